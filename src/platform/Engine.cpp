@@ -1,0 +1,137 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Scheduler.h"
+#include "platform/Time.h"
+
+namespace platform {
+namespace {
+Engine* currentEngine = nullptr;
+}
+
+Engine::Engine()
+    : resources_(std::make_unique<Resources>()),
+      world_(std::make_unique<World>()),
+      routines_(std::make_unique<RoutineScheduler>()),
+      timers_(std::make_unique<TimerQueue>()),
+      scenes_(std::make_unique<SceneManager>()),
+      previous_(currentEngine) {
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    // The world's components may still stop routines and timers while they go.
+    world_.reset();
+    routines_.reset();
+    currentEngine = previous_;
+}
+
+Engine& Engine::current() {
+    assert(currentEngine && "no engine exists");
+    return *currentEngine;
+}
+
+bool Engine::exists() { return currentEngine != nullptr; }
+
+void Engine::frame(double unscaledSeconds) {
+    step(unscaledSeconds);
+    gui();
+    endFrame();
+}
+
+void Engine::advanceTime(double unscaledSeconds) {
+    TimeState& t = time_;
+    ++t.frameCount;
+    t.unscaledDeltaTime = static_cast<float>(unscaledSeconds);
+    t.unscaledTime += unscaledSeconds;
+    t.deltaTime = std::min(static_cast<float>(unscaledSeconds), t.maximumDeltaTime) * t.timeScale;
+    t.gameTime += t.deltaTime;
+    t.accumulator += t.deltaTime;
+}
+
+void Engine::runFixedSteps() {
+    TimeState& t = time_;
+    int steps = 0;
+    // A small tolerance, so that a frame of exactly 0.02 s is one step and not sometimes none.
+    while (t.accumulator + 1e-9 >= t.fixedDeltaTime && steps < t.maxFixedStepsPerFrame) {
+        t.inFixedStep = true;
+        t.fixedTime += t.fixedDeltaTime;
+        world_->runHook(HookFixedUpdate);
+        for (size_t i = 0; i < fixedSteppers_.size(); ++i) fixedSteppers_[i]->step(t.fixedDeltaTime);
+        t.inFixedStep = false;
+        t.accumulator -= t.fixedDeltaTime;
+        ++steps;
+    }
+    // After a long stall the simulation drops time rather than trying to catch up forever.
+    if (steps == t.maxFixedStepsPerFrame) t.accumulator = std::min(t.accumulator, static_cast<double>(t.fixedDeltaTime));
+}
+
+void Engine::step(double unscaledSeconds) {
+    advanceTime(unscaledSeconds);
+    resources_->poll();
+    scenes_->poll();
+    world_->runStarts();
+    runFixedSteps();
+    world_->runHook(HookUpdate);
+    routines_->tick(time_.gameTime, time_.unscaledTime);
+    timers_->tick(time_.gameTime);
+    world_->runHook(HookLateUpdate);
+}
+
+void Engine::gui() { world_->runHook(HookGUI); }
+
+void Engine::endFrame() { world_->endFrame(time_.gameTime); }
+
+void Engine::addFixedStepper(FixedStepper* stepper) { fixedSteppers_.push_back(stepper); }
+
+void Engine::removeFixedStepper(FixedStepper* stepper) { std::erase(fixedSteppers_, stepper); }
+
+// The static views of time used by components.
+float Time::deltaTime() {
+    const TimeState& t = Engine::current().time();
+    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float Time::unscaledDeltaTime() { return Engine::current().time().unscaledDeltaTime; }
+float Time::time() { return static_cast<float>(Engine::current().time().gameTime); }
+double Time::timeAsDouble() { return Engine::current().time().gameTime; }
+float Time::unscaledTime() { return static_cast<float>(Engine::current().time().unscaledTime); }
+double Time::unscaledTimeAsDouble() { return Engine::current().time().unscaledTime; }
+float Time::fixedDeltaTime() { return Engine::current().time().fixedDeltaTime; }
+float Time::fixedTime() { return static_cast<float>(Engine::current().time().fixedTime); }
+float Time::timeScale() { return Engine::current().time().timeScale; }
+int Time::frameCount() { return Engine::current().time().frameCount; }
+float Time::maximumDeltaTime() { return Engine::current().time().maximumDeltaTime; }
+bool Time::inFixedStep() { return Engine::current().time().inFixedStep; }
+
+void Time::setFixedDeltaTime(float seconds) {
+    if (seconds <= 0.0f) {
+        Log::error("the fixed step must be greater than zero; it stays " +
+                   std::to_string(Engine::current().time().fixedDeltaTime));
+        return;
+    }
+    Engine::current().time().fixedDeltaTime = seconds;
+}
+
+void Time::setTimeScale(float scale) {
+    if (!(scale >= 0.0f)) {
+        Log::error("the time scale cannot be negative; it stays " + std::to_string(Engine::current().time().timeScale));
+        return;
+    }
+    Engine::current().time().timeScale = scale;
+}
+
+void Time::setMaximumDeltaTime(float seconds) {
+    if (seconds > 0.0f) Engine::current().time().maximumDeltaTime = seconds;
+}
+
+int Application::targetFrameRate() { return Engine::current().time().targetFrameRate; }
+void Application::setTargetFrameRate(int framesPerSecond) { Engine::current().time().targetFrameRate = framesPerSecond; }
+void Application::quit() { Engine::current().time().quitRequested = true; }
+bool Application::quitRequested() { return Engine::current().time().quitRequested; }
+
+}  // namespace platform

@@ -1,0 +1,352 @@
+#include "platform/prefs/PreferencesStore.h"
+
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The kind column holds the index of the value's type in PrefValue (and in Bound), so a key
+// can carry an int, a float and a text at once without one overwriting another.
+constexpr int kIntKind = 0;
+constexpr int kFloatKind = 1;
+constexpr int kTextKind = 2;
+static_assert(std::is_same_v<std::variant_alternative_t<kIntKind, PrefValue>, int>);
+static_assert(std::is_same_v<std::variant_alternative_t<kFloatKind, PrefValue>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<kTextKind, PrefValue>, std::string>);
+
+// Long enough to ride out another process's commit on the same file, short enough that a lock
+// somebody forgot to release costs a few frames instead of freezing the game.
+constexpr int kBusyTimeoutMs = 100;
+
+// SQLite reads a null text pointer as SQL NULL, and an empty string_view may carry one.
+const char* textPointer(std::string_view text) { return text.data() ? text.data() : ""; }
+
+std::string lastError(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// Runs a statement to completion and returns the first column of its first row (empty if it
+// has none). Returns false with `error` set if SQLite refuses it.
+bool runStatement(sqlite3* db, const char* sql, std::string& firstValue, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        error = fmt::format("{}: {}", sql, sqlite3_errmsg(db));
+        return false;
+    }
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first && sqlite3_column_count(stmt) > 0) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            firstValue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        }
+        first = false;
+    }
+    if (rc != SQLITE_DONE) error = fmt::format("{}: {}", sql, sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool runStatement(sqlite3* db, const char* sql, std::string& error) {
+    std::string ignored;
+    return runStatement(db, sql, ignored, error);
+}
+
+bool pathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+fs::path withSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+std::string timestampNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+constexpr std::string_view kCompanions[] = {"-wal", "-shm"};
+
+template <typename Map, typename Value>
+void assignOrInsert(Map& map, std::string_view key, const Value& value) {
+    if (auto it = map.find(key); it != map.end()) {
+        it->second = value;
+    } else {
+        map.emplace(std::string(key), value);
+    }
+}
+
+template <typename Map, typename Value>
+const Value* findIn(const Map& map, std::string_view key) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+fs::path defaultPreferencesPath() {
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+        return fs::path(xdg) / "aerolith" / "prefs.sqlite3";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local" / "share" / "aerolith" / "prefs.sqlite3";
+    }
+    return fs::path(".") / "aerolith-prefs.sqlite3";
+}
+
+PreferencesStore::PreferencesStore(fs::path path) : path_(std::move(path)) {
+    if (path_.has_parent_path()) {
+        // A failure here shows up below as SQLite being unable to create the file, with its message.
+        std::error_code ignored;
+        fs::create_directories(path_.parent_path(), ignored);
+    }
+    std::string problem = openAndLoad();
+    if (problem.empty()) return;
+    // Closing normally would checkpoint into the bad file and delete its -wal: the copy moved
+    // aside must keep exactly what the player had.
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+    moveAside(problem);
+    problem = openAndLoad();
+    if (!problem.empty()) {
+        close();
+        throw std::runtime_error(
+            fmt::format("preferences: cannot create a database at {}: {}", path_.string(), problem));
+    }
+}
+
+PreferencesStore::~PreferencesStore() {
+    // Game code reaches the store through the facade; leaving it pointing here would let the
+    // next read touch freed memory.
+    if (PlayerPrefs::current() == this) PlayerPrefs::use(nullptr);
+    close();
+}
+
+void PreferencesStore::close() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    ints_.clear();
+    floats_.clear();
+    texts_.clear();
+}
+
+// Returns an empty string when the database is open, checked and loaded; otherwise what went
+// wrong, in words a player could put in a bug report.
+std::string PreferencesStore::openAndLoad() {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return lastError(db_, rc);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    std::string error;
+    // Opening is lazy: this is the first statement that reads the file, so a file that is not a
+    // database fails here. It runs before anything writes, so a damaged file is judged as found.
+    std::string integrity;
+    if (!runStatement(db_, "PRAGMA integrity_check", integrity, error)) return error;
+    if (integrity != "ok") return fmt::format("integrity check failed: {}", integrity);
+
+    std::string journalMode;
+    if (!runStatement(db_, "PRAGMA journal_mode=WAL", journalMode, error)) return error;
+    if (journalMode != "wal") {
+        // A read-only file keeps its old journal; the store still works, writes will report.
+        Log::warning(fmt::format("preferences: {} stays in journal mode \"{}\" instead of WAL", path_.string(),
+                                 journalMode));
+    }
+    // WAL with synchronous=NORMAL makes a commit durable once write() returns: a crashed or
+    // killed game loses nothing it saved, only a power cut can lose the last few commits (never
+    // corrupt the file). synchronous=FULL would add an fsync to every setting the player
+    // touches, which stalls frames on slow disks for a guarantee a game does not need.
+    if (!runStatement(db_, "PRAGMA synchronous=NORMAL", error)) return error;
+
+    // WITHOUT ROWID: the table is its primary key index, so a write touches one b-tree, not two.
+    if (!runStatement(db_,
+                      "CREATE TABLE IF NOT EXISTS prefs(key TEXT NOT NULL, kind INTEGER NOT NULL, value,"
+                      " PRIMARY KEY(key, kind)) WITHOUT ROWID",
+                      error)) {
+        return error;
+    }
+
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return sqlite3_errmsg(db_);
+    int unreadable = 0;
+    std::string firstUnreadable;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string_view key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+        const int kind = sqlite3_column_int(select, 1);
+        const int type = sqlite3_column_type(select, 2);
+        bool read = false;
+        if (kind == kIntKind && type == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_column_int64(select, 2);
+            if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+                assignOrInsert(ints_, key, static_cast<int>(value));
+                read = true;
+            }
+        } else if (kind == kFloatKind && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+            assignOrInsert(floats_, key, static_cast<float>(sqlite3_column_double(select, 2)));
+            read = true;
+        } else if (kind == kFloatKind && type == SQLITE_BLOB && sqlite3_column_bytes(select, 2) == sizeof(float)) {
+            float value;
+            std::memcpy(&value, sqlite3_column_blob(select, 2), sizeof value);
+            assignOrInsert(floats_, key, value);
+            read = true;
+        } else if (kind == kTextKind && type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            assignOrInsert(texts_, key,
+                           std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 2))));
+            read = true;
+        }
+        if (!read && unreadable++ == 0) firstUnreadable = key;
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) return sqlite3_errmsg(db_);
+    if (unreadable > 0) {
+        // Rows only a hand edit can make; the rest of the file is fine, so keep it.
+        Log::warning(fmt::format("preferences: ignored {} unreadable value(s) in {}, the first for key \"{}\"",
+                                 unreadable, path_.string(), firstUnreadable));
+    }
+
+    rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1,
+                            SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return sqlite3_errmsg(db_);
+    return {};
+}
+
+void PreferencesStore::moveAside(const std::string& reason) {
+    // Nothing on disk means the folder itself is unusable; a rename cannot help with that.
+    if (!pathExists(path_) && !pathExists(withSuffix(path_, kCompanions[0])) &&
+        !pathExists(withSuffix(path_, kCompanions[1]))) {
+        throw std::runtime_error(
+            fmt::format("preferences: cannot create a database at {}: {}", path_.string(), reason));
+    }
+
+    const std::string base = path_.string() + ".corrupt-" + timestampNow();
+    fs::path target = base;
+    for (int counter = 2; pathExists(target) || pathExists(withSuffix(target, kCompanions[0])) ||
+                          pathExists(withSuffix(target, kCompanions[1]));
+         ++counter) {
+        target = base + "-" + std::to_string(counter);
+    }
+
+    std::error_code ec;
+    if (pathExists(path_)) {
+        fs::rename(path_, target, ec);
+        if (ec) {
+            throw std::runtime_error(fmt::format("preferences: {} is unusable ({}) and cannot be moved to {}: {}",
+                                                 path_.string(), reason, target.string(), ec.message()));
+        }
+    }
+    // The companions travel with the file: a -wal left behind would be replayed into the fresh
+    // database, and the moved copy needs it to be read back by whoever looks into the problem.
+    for (std::string_view suffix : kCompanions) {
+        const fs::path companion = withSuffix(path_, suffix);
+        if (!pathExists(companion)) continue;
+        fs::rename(companion, withSuffix(target, suffix), ec);
+        if (ec) fs::remove(companion, ec);
+    }
+    Log::warning(fmt::format("preferences: {} could not be used ({}); moved it to {} and starting from defaults",
+                             path_.string(), reason, target.string()));
+}
+
+bool PreferencesStore::write(std::string_view key, Bound value) {
+    if (!upsert_) return false;
+    sqlite3_bind_text64(upsert_, 1, textPointer(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(value.index()));
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(upsert_, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        if (std::isnan(*f)) {
+            // SQLite turns a NaN real into NULL; the raw bits keep it (payload and all).
+            sqlite3_bind_blob(upsert_, 3, f, sizeof *f, SQLITE_TRANSIENT);
+        } else {
+            // Widening to double is exact, and so is narrowing back, so the float's bits survive
+            // while the file stays readable in any SQLite browser.
+            sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+        }
+    } else {
+        const std::string_view text = std::get<std::string_view>(value);
+        sqlite3_bind_text64(upsert_, 3, textPointer(text), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        Log::error(fmt::format("preferences: could not save \"{}\" to {}: {}", key, path_.string(), message));
+        return false;
+    }
+    sqlite3_reset(upsert_);
+    return true;
+}
+
+int PreferencesStore::getInt(std::string_view key, int defaultValue) const {
+    const int* value = findIn<Mirror<int>, int>(ints_, key);
+    return value ? *value : defaultValue;
+}
+
+float PreferencesStore::getFloat(std::string_view key, float defaultValue) const {
+    const float* value = findIn<Mirror<float>, float>(floats_, key);
+    return value ? *value : defaultValue;
+}
+
+std::string PreferencesStore::getString(std::string_view key, std::string_view defaultValue) const {
+    const std::string* value = findIn<Mirror<std::string>, std::string>(texts_, key);
+    return value ? *value : std::string(defaultValue);
+}
+
+bool PreferencesStore::hasInt(std::string_view key) const { return ints_.find(key) != ints_.end(); }
+bool PreferencesStore::hasFloat(std::string_view key) const { return floats_.find(key) != floats_.end(); }
+bool PreferencesStore::hasString(std::string_view key) const { return texts_.find(key) != texts_.end(); }
+
+void PreferencesStore::setInt(std::string_view key, int value) {
+    assignOrInsert(ints_, key, value);
+    if (write(key, Bound(std::in_place_index<kIntKind>, value)) && listener_) {
+        listener_(key, PrefValue(std::in_place_index<kIntKind>, value));
+    }
+}
+
+void PreferencesStore::setFloat(std::string_view key, float value) {
+    assignOrInsert(floats_, key, value);
+    if (write(key, Bound(std::in_place_index<kFloatKind>, value)) && listener_) {
+        listener_(key, PrefValue(std::in_place_index<kFloatKind>, value));
+    }
+}
+
+void PreferencesStore::setString(std::string_view key, std::string_view value) {
+    assignOrInsert(texts_, key, value);
+    if (write(key, Bound(std::in_place_index<kTextKind>, value)) && listener_) {
+        listener_(key, PrefValue(std::in_place_index<kTextKind>, value));
+    }
+}
+
+const fs::path& PreferencesStore::path() const { return path_; }
+
+void PreferencesStore::setWriteListener(WriteListener listener) { listener_ = std::move(listener); }
+
+}  // namespace platform

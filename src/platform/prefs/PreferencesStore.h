@@ -1,0 +1,95 @@
+#pragma once
+// The player's stored settings and progress: keys to an int, a float or a text, kept in one
+// SQLite file. Every write goes straight to the file, so a crash or a killed process loses
+// nothing the game was told had been saved; every read comes from an in-memory copy, so the game
+// can ask for a setting every frame without touching the disk.
+//
+// Threading: main thread only. The store, its SQLite connection and the write listener are
+// touched only from the game loop's thread; there is no locking because there is no second
+// thread that could take it. Code that runs elsewhere (loader threads) must hand values to the
+// main thread instead of reading or writing preferences itself.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+using PrefValue = std::variant<int, float, std::string>;
+
+// The user's data directory: $XDG_DATA_HOME/aerolith/prefs.sqlite3, else
+// $HOME/.local/share/aerolith/prefs.sqlite3, else ./aerolith-prefs.sqlite3.
+std::filesystem::path defaultPreferencesPath();
+
+class PreferencesStore {
+public:
+    // Opens or creates the database at `path`, creating its parent folders. A file that cannot
+    // be opened, is not a database or fails its integrity check is renamed aside, together with
+    // its -wal and -shm files, to "<path>.corrupt-<YYYYmmdd-HHMMSS>" (with "-2", "-3", ... if
+    // that name is taken), one warning names both paths, and the store starts empty. Throws
+    // std::runtime_error only when not even a fresh database can be created at `path`.
+    explicit PreferencesStore(std::filesystem::path path);
+    ~PreferencesStore();
+
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // A key holds up to three independent values, one per type: a key written as a float is
+    // absent for getInt and getString.
+    int getInt(std::string_view key, int defaultValue) const;
+    float getFloat(std::string_view key, float defaultValue) const;
+    std::string getString(std::string_view key, std::string_view defaultValue) const;
+    bool hasInt(std::string_view key) const;
+    bool hasFloat(std::string_view key) const;
+    bool hasString(std::string_view key) const;
+
+    // Never throw into game code: when the file refuses a write (disk full, read-only, locked)
+    // the value is still kept for this session and one error line names the key and the reason.
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    const std::filesystem::path& path() const;
+
+    // Called after a write has reached the database (the trace writer records "pref" lines from
+    // it). A write the database refused is not reported here; its error line is. One listener at
+    // a time; pass an empty function to remove it.
+    using WriteListener = std::function<void(std::string_view key, const PrefValue& value)>;
+    void setWriteListener(WriteListener listener);
+
+private:
+    // Lets the mirror be searched with a string_view, so a read of an existing key allocates
+    // nothing.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    template <typename T>
+    using Mirror = std::unordered_map<std::string, T, KeyHash, std::equal_to<>>;
+
+    // What a write binds: the caller's text is bound in place, with no copy.
+    using Bound = std::variant<int, float, std::string_view>;
+
+    std::string openAndLoad();
+    void close();
+    void moveAside(const std::string& reason);
+    bool write(std::string_view key, Bound value);
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    Mirror<int> ints_;
+    Mirror<float> floats_;
+    Mirror<std::string> texts_;
+    WriteListener listener_;
+};
+
+}  // namespace platform

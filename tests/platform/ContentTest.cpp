@@ -1,0 +1,199 @@
+// Content files: what a good file builds, and what a broken one reports.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "EngineFixture.h"
+#include "platform/Fields.h"
+#include "platform/SceneManager.h"
+#include "platform/World.h"
+
+using namespace platform;
+
+namespace {
+
+enum class Flavour { Plain, Spicy };
+}  // namespace
+template <>
+struct platform::EnumNames<Flavour> {
+    static constexpr std::array<std::string_view, 2> names{"Plain", "Spicy"};
+};
+
+namespace {
+
+class Recipe : public Asset {
+public:
+    int servings = 1;
+    Flavour flavour = Flavour::Plain;
+    std::vector<float> weights;
+    static void reflect(ClassBuilder<Recipe>& b) {
+        b.field("servings", &Recipe::servings).field("flavour", &Recipe::flavour).field("weights", &Recipe::weights);
+    }
+};
+
+class Cook : public Component {
+public:
+    std::string title;
+    float speed = 0.0f;
+    Vector3 offset{0.0f};
+    Color tint;
+    Ref<Transform> pan;
+    Ref<Cook> partner;
+    std::shared_ptr<Recipe> recipe;
+    bool sawRecipeInAwake = false;
+    static void reflect(ClassBuilder<Cook>& b) {
+        b.field("title", &Cook::title).field("speed", &Cook::speed).field("offset", &Cook::offset);
+        b.field("tint", &Cook::tint).field("pan", &Cook::pan).field("partner", &Cook::partner);
+        b.field("recipe", &Cook::recipe);
+    }
+    void awake() override { sawRecipeInAwake = recipe && pan; }
+};
+
+class ContentTest : public testing_support::EngineTest {
+protected:
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("aerolith-content-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path previousRoot = contentRoot();
+
+    void SetUp() override {
+        std::filesystem::create_directories(root / "Scenes");
+        setContentRoot(root);
+        TypeRegistry::add<Recipe>();
+        TypeRegistry::add<Cook>();
+        write("Data/Soup", R"({"asset": "Recipe", "fields": {"servings": 4, "flavour": "Spicy", "weights": [1, 2.5]}})");
+        write("Kitchen", R"({"prefab": {"name": "Kitchen", "children": [
+            {"name": "Stove", "children": [{"name": "Pan", "position": [0, 1, 0]}]},
+            {"name": "Chef", "components": [{"class": "Cook", "fields": {
+                "title": "head", "speed": 2.5, "offset": [1, 2, 3], "tint": "#ff000080",
+                "pan": "Stove/Pan", "partner": "Chef", "recipe": "Data/Soup"}}]}]}})");
+    }
+    void TearDown() override {
+        setContentRoot(previousRoot);
+        std::filesystem::remove_all(root);
+    }
+    void write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / (path + ".json")) << text;
+    }
+};
+
+TEST_F(ContentTest, PrefabsBuildWithFieldsReferencesAndAssets) {
+    auto prefab = Resources::load<Prefab>("Kitchen");
+    ASSERT_TRUE(prefab);
+    GameObject* kitchen = instantiate(*prefab, {5.0f, 0.0f, 0.0f}, math::identity);
+    ASSERT_TRUE(kitchen);
+    Cook* cook = kitchen->getComponentInChildren<Cook>();
+    ASSERT_TRUE(cook);
+    EXPECT_EQ(cook->title, "head");
+    EXPECT_FLOAT_EQ(cook->speed, 2.5f);
+    EXPECT_EQ(cook->offset, Vector3(1, 2, 3));
+    EXPECT_NEAR(cook->tint.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(cook->pan.get(), kitchen->transform().find("Stove/Pan"));
+    EXPECT_EQ(cook->partner.get(), cook);
+    EXPECT_TRUE(cook->sawRecipeInAwake) << "fields and references are set before awake";
+    ASSERT_TRUE(cook->recipe);
+    EXPECT_EQ(cook->recipe->servings, 4);
+    EXPECT_EQ(cook->recipe->flavour, Flavour::Spicy);
+    EXPECT_EQ(cook->recipe->weights, (std::vector<float>{1.0f, 2.5f}));
+    EXPECT_NEAR(cook->pan->position().x, 5.0f, 1e-6f);
+
+    // A second copy is independent of the first.
+    GameObject* second = instantiate(*prefab);
+    second->getComponentInChildren<Cook>()->title = "other";
+    EXPECT_EQ(cook->title, "head");
+    EXPECT_EQ(Resources::load<Recipe>("Data/Soup"), cook->recipe) << "assets are shared, not copied";
+}
+
+TEST_F(ContentTest, BrokenFilesNameTheFileThePathAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* pointer;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"prefab": {"name": "x", )", "", "not valid JSON"},
+        {R"([1, 2])", "", "expected a JSON object"},
+        {R"({"thing": 1})", "", "expected a \"scene\", \"prefab\" or \"asset\""},
+        {R"({"prefab": {"name": "x", "colour": "red"}})", "/prefab/colour", "unknown key"},
+        {R"({"prefab": {"components": [{"class": "Chef"}]}})", "/prefab/components/0/class", "unknown component class \"Chef\""},
+        {R"({"prefab": {"components": [{"class": "Cook", "fields": {"sped": 1}}]}})", "/prefab/components/0/fields/sped", "Cook has no field \"sped\""},
+        {R"({"prefab": {"components": [{"class": "Cook", "fields": {"speed": "fast"}}]}})", "/prefab/components/0/fields/speed", "expected a number, got a text"},
+        {R"({"prefab": {"components": [{"class": "Cook", "fields": {"offset": [1, 2]}}]}})", "/prefab/components/0/fields/offset", "a list of 3 numbers"},
+        {R"({"prefab": {"components": [{"class": "Cook", "fields": {"tint": "#12"}}]}})", "/prefab/components/0/fields/tint", "#rrggbb"},
+        {R"({"prefab": {"children": [{"name": "a", "tag": "Chef"}]}})", "/prefab/children/0/tag", "unknown tag \"Chef\""},
+        {R"({"prefab": {"layer": "Lava"}})", "/prefab/layer", "unknown layer \"Lava\""},
+        {R"({"prefab": {"name": "a/b"}})", "/prefab/name", "cannot contain '/'"},
+        {R"({"asset": "Recipe", "fields": {"flavour": "Sweet"}})", "/fields/flavour", "unknown value \"Sweet\" (one of: Plain, Spicy)"},
+        {R"({"asset": "Recipe", "fields": {"servings": 2.5}})", "/fields/servings", "expected a whole number"},
+        {R"({"asset": "Recipe", "fields": {"weights": [1, "x"]}})", "/fields/weights/1", "expected a number"},
+        {R"({"asset": "Cook"})", "/asset", "unknown data asset class \"Cook\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parseContentText(c.text, "broken.json", "broken");
+            ADD_FAILURE() << "accepted a broken file";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "broken.json");
+            EXPECT_EQ(e.jsonPath(), c.pointer);
+            EXPECT_NE(e.message().find(c.says), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ContentTest, ProblemsFoundWhileBuildingLeaveNothingBehind) {
+    write("Dangling", R"({"prefab": {"name": "d", "components": [{"class": "Cook", "fields": {"pan": "Nowhere"}}]}})");
+    write("Missing", R"({"prefab": {"name": "m", "components": [{"class": "Cook", "fields": {"recipe": "Data/None"}}]}})");
+    write("Loop", R"({"prefab": {"name": "l", "children": [{"instance": "Loop"}]}})");
+    Log::setQuiet(true);
+    const size_t before = engine.world().objectCount();
+    auto dangling = Resources::load<Prefab>("Dangling");
+    ASSERT_TRUE(dangling);
+    EXPECT_EQ(instantiate(*dangling), nullptr);
+    EXPECT_EQ(Resources::load<Prefab>("Missing"), nullptr);
+    EXPECT_EQ(Resources::load<Prefab>("Loop"), nullptr);
+    EXPECT_EQ(Resources::load<Prefab>("NoSuchFile"), nullptr);
+    EXPECT_EQ(Resources::load<Prefab>("Data/Soup"), nullptr) << "an asset is not a prefab";
+    Log::setQuiet(false);
+    EXPECT_EQ(engine.world().objectCount(), before);
+}
+
+TEST_F(ContentTest, ScenesLoadInTheBackgroundAndCanBeHeldBack) {
+    write("Scenes/Diner", R"({"scene": "Diner", "objects": [{"instance": "Kitchen", "name": "Main"}, {"name": "Door"}]})");
+    GameObject* old = GameObject::create("leftover");
+    Ref<GameObject> oldRef = old;
+    engine.resources().setWaitForBackgroundWork(true);
+    auto load = SceneManager::loadSceneAsync("Diner");
+    load->allowSceneActivation = false;
+    frames(3);
+    EXPECT_FALSE(load->isDone());
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_TRUE(oldRef) << "the old scene stays while activation is held";
+    load->allowSceneActivation = true;
+    frames(1);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(SceneManager::activeSceneName(), "Diner");
+    EXPECT_FALSE(oldRef);
+    EXPECT_NE(engine.world().findByPath("Main/Chef"), nullptr);
+    EXPECT_NE(engine.world().findByPath("Door"), nullptr);
+}
+
+TEST_F(ContentTest, AsyncResourceRequestsAndUnloading) {
+    auto request = Resources::loadAsync("Data/Soup");
+    EXPECT_FALSE(request->isDone());
+    engine.resources().setWaitForBackgroundWork(true);
+    frames(1);
+    ASSERT_TRUE(request->isDone());
+    auto soup = std::dynamic_pointer_cast<Recipe>(request->asset());
+    ASSERT_TRUE(soup);
+    request.reset();
+    Resources::unloadUnusedAssets();
+    EXPECT_EQ(engine.resources().cachedCount(), 1u) << "still held by us";
+    soup.reset();
+    Resources::unloadUnusedAssets();
+    EXPECT_EQ(engine.resources().cachedCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,510 @@
+#include "platform/PlayerPrefs.h"
+#include "platform/Log.h"
+#include "platform/prefs/PreferencesStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::LogLevel;
+using platform::PlayerPrefs;
+using platform::PreferencesStore;
+using platform::PrefValue;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "aerolith-prefs-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Collects what the store logs, and keeps deliberate failures off the test output.
+class LogCapture {
+public:
+    LogCapture() {
+        platform::Log::setQuiet(true);
+        platform::Log::setListener([this](LogLevel level, std::string_view text) {
+            (level == LogLevel::Error ? errors : level == LogLevel::Warning ? warnings : infos).emplace_back(text);
+        });
+    }
+    ~LogCapture() {
+        platform::Log::setListener({});
+        platform::Log::setQuiet(false);
+    }
+    std::vector<std::string> infos, warnings, errors;
+};
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string randomBytes(std::mt19937& rng, size_t count) {
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(rng());
+    return bytes;
+}
+
+// The files the store moved aside, oldest name first (not their -wal/-shm companions).
+std::vector<fs::path> movedAside(const fs::path& path) {
+    std::vector<fs::path> found;
+    const std::string prefix = path.filename().string() + ".corrupt-";
+    for (const auto& entry : fs::directory_iterator(path.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+uint32_t bitsOf(float value) { return std::bit_cast<uint32_t>(value); }
+
+// Equal with floats compared by their bits, so -0.0 is not 0.0 and a NaN equals itself.
+bool sameValue(const PrefValue& a, const PrefValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a)) return bitsOf(*f) == bitsOf(std::get<float>(b));
+    return a == b;
+}
+
+std::string describe(const PrefValue& value) {
+    if (const int* i = std::get_if<int>(&value)) return "int " + std::to_string(*i);
+    if (const float* f = std::get_if<float>(&value)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "float %.9g (bits %08x)", static_cast<double>(*f), bitsOf(*f));
+        return text;
+    }
+    return "text \"" + std::get<std::string>(value) + "\"";
+}
+
+TEST(PreferencesStore, KeepsTypesApartAndRoundTripsExactlyAcrossReopen) {
+    TempDir dir;
+    const fs::path path = dir.path() / "not" / "there" / "yet" / "prefs.sqlite3";
+
+    const std::vector<int> ints{0, 1, -1, -123456, INT_MIN, INT_MAX};
+    const std::vector<float> floats{0.0f,
+                                    -0.0f,
+                                    1e-30f,
+                                    -1e-30f,
+                                    std::numeric_limits<float>::denorm_min(),
+                                    std::numeric_limits<float>::max(),
+                                    -std::numeric_limits<float>::infinity(),
+                                    0.1f,
+                                    std::bit_cast<float>(0x7fc12345u)};  // a NaN with a payload
+    const std::vector<std::string> texts{"",
+                                         "plain",
+                                         "ünïcødé ✈ 直升机 🚁",
+                                         std::string("nul\0inside", 10),
+                                         std::string(100000, 'z')};
+
+    auto check = [&](const PreferencesStore& store) {
+        for (size_t i = 0; i < ints.size(); ++i) {
+            SCOPED_TRACE("int " + std::to_string(i));
+            EXPECT_EQ(store.getInt("int" + std::to_string(i), 7), ints[i]);
+        }
+        for (size_t i = 0; i < floats.size(); ++i) {
+            SCOPED_TRACE("float " + std::to_string(i));
+            EXPECT_EQ(bitsOf(store.getFloat("float" + std::to_string(i), 7.0f)), bitsOf(floats[i]));
+        }
+        for (size_t i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE("text " + std::to_string(i));
+            EXPECT_TRUE(store.hasString("text" + std::to_string(i)));
+            EXPECT_EQ(store.getString("text" + std::to_string(i), "default"), texts[i]);
+        }
+        // An empty view without storage must still be saved as empty text, not as nothing.
+        EXPECT_TRUE(store.hasString("null view"));
+        EXPECT_EQ(store.getString("null view", "default"), "");
+        EXPECT_EQ(store.getInt("", 0), 99);
+
+        // One key, three independent values; the last int written wins.
+        EXPECT_EQ(store.getInt("shared", 0), -8);
+        EXPECT_EQ(store.getFloat("shared", 0.0f), 2.5f);
+        EXPECT_EQ(store.getString("shared", ""), "seven");
+
+        // A float-only key is absent for the other two types.
+        EXPECT_TRUE(store.hasFloat("float only"));
+        EXPECT_FALSE(store.hasInt("float only"));
+        EXPECT_FALSE(store.hasString("float only"));
+        EXPECT_EQ(store.getInt("float only", 31), 31);
+        EXPECT_EQ(store.getString("float only", "fallback"), "fallback");
+
+        EXPECT_FALSE(store.hasInt("never written"));
+        EXPECT_FALSE(store.hasFloat("never written"));
+        EXPECT_EQ(store.getFloat("never written", -4.5f), -4.5f);
+    };
+
+    LogCapture log;
+    {
+        PreferencesStore store(path);
+        EXPECT_EQ(store.path(), path);
+        for (size_t i = 0; i < ints.size(); ++i) store.setInt("int" + std::to_string(i), ints[i]);
+        for (size_t i = 0; i < floats.size(); ++i) store.setFloat("float" + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < texts.size(); ++i) store.setString("text" + std::to_string(i), texts[i]);
+        store.setString("null view", std::string_view{});
+        store.setInt("", 99);
+        store.setInt("shared", 7);
+        store.setFloat("shared", 2.5f);
+        store.setString("shared", "seven");
+        store.setInt("shared", -8);
+        store.setFloat("float only", 1.0f);
+        check(store);
+    }
+    PreferencesStore reopened(path);
+    check(reopened);
+    EXPECT_THAT(log.warnings, IsEmpty());
+    EXPECT_THAT(log.errors, IsEmpty());
+}
+
+TEST(PreferencesStore, MovesAnUnusableFileAsideAndStartsFromDefaults) {
+    TempDir dir;
+    const fs::path path = dir.path() / "prefs.sqlite3";
+    std::mt19937 rng(7);
+    LogCapture log;
+
+    // Garbage, with a -wal companion that must travel with it.
+    const std::string garbage = randomBytes(rng, 8192);
+    const std::string garbageWal = randomBytes(rng, 1000);
+    writeBytes(path, garbage);
+    writeBytes(fs::path(path.string() + "-wal"), garbageWal);
+    fs::path firstMoved;
+    {
+        PreferencesStore store(path);
+        EXPECT_FALSE(store.hasInt("missions"));
+        EXPECT_EQ(store.getInt("missions", 3), 3);
+        const auto moved = movedAside(path);
+        ASSERT_EQ(moved.size(), 1u);
+        firstMoved = moved[0];
+        EXPECT_EQ(readBytes(moved[0]), garbage);
+        EXPECT_EQ(readBytes(moved[0].string() + "-wal"), garbageWal);
+        EXPECT_THAT(log.warnings, ElementsAre(AllOf(HasSubstr(path.string()), HasSubstr(moved[0].string()))));
+
+        // The fresh file is a real database; fill it past a few pages for the next step.
+        for (int i = 0; i < 300; ++i) store.setString("pilot" + std::to_string(i), std::string(200, 'a' + i % 26));
+    }
+    {
+        PreferencesStore store(path);
+        ASSERT_EQ(store.getString("pilot299", ""), std::string(200, 'a' + 299 % 26));
+    }
+
+    // A real database cut short, as a full disk or a bad copy leaves it.
+    log.warnings.clear();
+    fs::resize_file(path, fs::file_size(path) / 2);
+    const std::string truncated = readBytes(path);
+    {
+        PreferencesStore store(path);
+        EXPECT_FALSE(store.hasString("pilot0"));
+        EXPECT_FALSE(store.hasString("pilot299"));
+        EXPECT_EQ(store.getString("pilot0", "nobody"), "nobody");
+        const auto moved = movedAside(path);
+        // Usually within the same second as the first move, so the name needs its counter.
+        ASSERT_EQ(moved.size(), 2u);
+        const fs::path second = moved[0] == firstMoved ? moved[1] : moved[0];
+        EXPECT_EQ(readBytes(second), truncated);
+        EXPECT_EQ(readBytes(firstMoved), garbage);
+        EXPECT_THAT(log.warnings, ElementsAre(AllOf(HasSubstr(path.string()), HasSubstr(second.string()))));
+        store.setInt("missions", 12);
+    }
+
+    // What replaced it keeps its writes like any other.
+    log.warnings.clear();
+    PreferencesStore store(path);
+    EXPECT_EQ(store.getInt("missions", 0), 12);
+    EXPECT_THAT(log.warnings, IsEmpty());
+    EXPECT_THAT(log.errors, IsEmpty());
+}
+
+TEST(PreferencesStore, RefusedWriteKeepsTheValueForTheSessionAndReportsTheKey) {
+    TempDir dir;
+    const fs::path path = dir.path() / "prefs.sqlite3";
+    PreferencesStore store(path);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto valueInFile = [&](const char* key) -> std::optional<double> {
+        sqlite3_stmt* stmt = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr), SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        std::optional<double> value;
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_double(stmt, 0);
+        sqlite3_finalize(stmt);
+        return value;
+    };
+
+    std::vector<std::pair<std::string, std::optional<double>>> heard;  // key, its value in the file then
+    store.setWriteListener([&](std::string_view key, const PrefValue&) {
+        heard.emplace_back(key, valueInFile(std::string(key).c_str()));
+    });
+
+    LogCapture log;
+    // Another process holding the write lock is the failure that needs no special file system.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_NO_THROW(store.setInt("difficulty", 5));
+    EXPECT_EQ(store.getInt("difficulty", 0), 5);
+    EXPECT_THAT(log.errors, ElementsAre(AllOf(HasSubstr("difficulty"), HasSubstr("database is locked"))));
+    EXPECT_THAT(heard, IsEmpty());
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Once the file takes writes again, the listener hears of each only when it is in the file.
+    store.setFloat("sensitivity", 0.75f);
+    store.setInt("difficulty", 6);
+    EXPECT_THAT(heard, ElementsAre(std::pair<std::string, std::optional<double>>("sensitivity", 0.75),
+                                   std::pair<std::string, std::optional<double>>("difficulty", 6.0)));
+    EXPECT_EQ(log.errors.size(), 1u);
+    sqlite3_close(other);
+}
+
+TEST(PlayerPrefs, ForwardsToTheAttachedStoreAndDropsWritesWhileDetached) {
+    TempDir dir;
+    LogCapture log;
+    PlayerPrefs::use(nullptr);
+    EXPECT_EQ(PlayerPrefs::getInt("missions", 4), 4);
+    EXPECT_EQ(PlayerPrefs::getString("pilot", "rookie"), "rookie");
+    EXPECT_FALSE(PlayerPrefs::hasKey("missions"));
+    PlayerPrefs::setInt("missions", 9);
+    PlayerPrefs::setString("pilot", "ace");
+    EXPECT_THAT(log.warnings, ElementsAre(HasSubstr("missions")));
+    {
+        PreferencesStore store(dir.path() / "prefs.sqlite3");
+        PlayerPrefs::use(&store);
+        EXPECT_EQ(PlayerPrefs::current(), &store);
+        EXPECT_FALSE(store.hasInt("missions"));
+        PlayerPrefs::setFloat("throttle", 0.25f);
+        EXPECT_EQ(store.getFloat("throttle", 0.0f), 0.25f);
+        EXPECT_EQ(PlayerPrefs::getFloat("throttle", 0.0f), 0.25f);
+        EXPECT_TRUE(PlayerPrefs::hasKey("throttle"));
+        EXPECT_EQ(PlayerPrefs::getInt("throttle", -1), -1);
+    }
+    // The store detached itself on the way out instead of leaving a dangling pointer.
+    EXPECT_EQ(PlayerPrefs::current(), nullptr);
+    EXPECT_EQ(PlayerPrefs::getFloat("throttle", -2.0f), -2.0f);
+}
+
+// ---- Crash safety -------------------------------------------------------------------------
+
+using Contents = std::map<std::pair<std::string, int>, PrefValue>;  // (key, type index) -> value
+
+// Write number n of prefs_writer (see tests/tools/prefs_writer.cpp; the two must agree).
+void applyWriteNumber(Contents& contents, uint32_t n) {
+    const std::string key = n % 2 == 0 ? "grow/" + std::to_string(n) : "slot/" + std::to_string(n % 7);
+    PrefValue value;
+    switch (n % 3) {
+        case 0: value = static_cast<int32_t>(n * 2654435761u); break;
+        case 1: {
+            uint32_t bits = n * 2246822519u;
+            if ((bits & 0x7F800000u) == 0x7F800000u) bits &= ~0x40000000u;
+            value = std::bit_cast<float>(bits);
+            break;
+        }
+        default: {
+            std::string text;
+            if (n % 11 != 0) {
+                text = "t";
+                text += std::to_string(n);
+                text += " ✈ é";
+                text.append(n % 97 == 0 ? 5000 : n % 40, 'x');
+            }
+            value = std::move(text);
+            break;
+        }
+    }
+    contents[{key, static_cast<int>(value.index())}] = std::move(value);
+}
+
+// What differs between the file and the expected contents, or nothing.
+std::string difference(const Contents& actual, const Contents& expected) {
+    for (const auto& [id, value] : expected) {
+        auto it = actual.find(id);
+        if (it == actual.end()) return "missing " + id.first + " (" + describe(value) + ")";
+        if (!sameValue(it->second, value)) {
+            return id.first + " is " + describe(it->second) + ", expected " + describe(value);
+        }
+    }
+    for (const auto& [id, value] : actual) {
+        if (!expected.count(id)) return "unexpected " + id.first + " (" + describe(value) + ")";
+    }
+    return {};
+}
+
+// Reads the file with SQLite alone, so the check does not trust the code under test.
+std::optional<Contents> readWithSqlite(const fs::path& path, std::string& integrity) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        integrity = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    integrity = sqlite3_step(stmt) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
+                                                 : sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+
+    std::optional<Contents> contents;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
+        contents.emplace();
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+            const int kind = sqlite3_column_int(stmt, 1);
+            PrefValue value;
+            if (kind == 0) {
+                value = sqlite3_column_int(stmt, 2);
+            } else if (kind == 1) {
+                value = static_cast<float>(sqlite3_column_double(stmt, 2));
+            } else {
+                value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
+                                    static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+            }
+            (*contents)[{key, kind}] = std::move(value);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return contents;
+}
+
+TEST(PreferencesStore, AcknowledgedWritesSurviveAKilledProcess) {
+    const std::string writer = AEROLITH_BINARY_DIR "/prefs_writer";
+    ASSERT_TRUE(fs::exists(writer)) << writer;
+    std::mt19937 rng(20260601);
+
+    for (int run = 0; run < 100; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TempDir dir;
+        const fs::path path = dir.path() / "prefs.sqlite3";
+        // Most runs die among the writes; every tenth dies while the file is still being created.
+        const bool duringStartup = run % 10 == 0;
+        const auto delay =
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, duringStartup ? 8000 : 30000)(rng));
+
+        int pipeFds[2];
+        ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+        std::string pathText = path.string();
+        char* argv[] = {const_cast<char*>(writer.c_str()), pathText.data(), nullptr};
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        close(pipeFds[1]);
+
+        std::string output;
+        bool eof = false;
+        auto readFor = [&](int timeoutMs) {
+            pollfd pfd{pipeFds[0], POLLIN, 0};
+            if (eof || poll(&pfd, 1, timeoutMs) <= 0) return;
+            char buffer[65536];
+            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) eof = true;
+            else output.append(buffer, static_cast<size_t>(n));
+        };
+        if (!duringStartup) {
+            while (!eof && output.find('\n') == std::string::npos) readFor(-1);
+        }
+        const auto killAt = std::chrono::steady_clock::now() + delay;
+        for (auto now = std::chrono::steady_clock::now(); !eof && now < killAt; now = std::chrono::steady_clock::now()) {
+            readFor(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(killAt - now).count()));
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        while (!eof) readFor(-1);
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "prefs_writer ended on its own, status " << status << ", after: " << output;
+
+        // Only whole lines are acknowledgements; they must count up from 0.
+        uint32_t acknowledged = 0;
+        for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+            ASSERT_EQ(output.substr(start, end - start), std::to_string(acknowledged));
+            ++acknowledged;
+        }
+
+        // The write after the last acknowledged one may or may not have reached the file.
+        Contents before;
+        for (uint32_t n = 0; n < acknowledged; ++n) applyWriteNumber(before, n);
+        Contents after = before;
+        applyWriteNumber(after, acknowledged);
+
+        if (!fs::exists(path)) {
+            ASSERT_EQ(acknowledged, 0u);
+            continue;
+        }
+        std::string integrity;
+        const std::optional<Contents> contents = readWithSqlite(path, integrity);
+        ASSERT_EQ(integrity, "ok");
+        if (!contents) {
+            ASSERT_EQ(acknowledged, 0u) << "the file has no preferences table";
+        } else {
+            const std::string missed = difference(*contents, before);
+            if (!missed.empty()) {
+                ASSERT_EQ(difference(*contents, after), "")
+                    << "after " << acknowledged << " acknowledged writes: " << missed;
+            }
+        }
+
+        // And the game itself opens what the kill left, without calling it corrupt, and reads
+        // what SQLite reads.
+        LogCapture log;
+        PreferencesStore store(path);
+        EXPECT_THAT(log.warnings, IsEmpty());
+        if (!contents) continue;
+        for (const auto& [id, value] : *contents) {
+            const std::string& key = id.first;
+            if (const int* i = std::get_if<int>(&value)) {
+                ASSERT_EQ(store.getInt(key, ~*i), *i) << key;
+            } else if (const float* f = std::get_if<float>(&value)) {
+                ASSERT_EQ(bitsOf(store.getFloat(key, std::bit_cast<float>(~bitsOf(*f)))), bitsOf(*f)) << key;
+            } else {
+                ASSERT_EQ(store.getString(key, "\x01"), std::get<std::string>(value)) << key;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game builds and runs with, when any is missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  libsdl2-dev libimgui-dev libbullet-dev libopenal-dev nlohmann-json3-dev libcli11-dev libspdlog-dev
+  libfmt-dev libglm-dev libstb-dev libepoxy-dev libsqlite3-dev libgtest-dev libgmock-dev googletest
+  libbenchmark-dev libgl1-mesa-dri libgl-dev xvfb xauth sox fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  run=()
+elif command -v sudo >/dev/null 2>&1; then
+  run=(sudo)
+else
+  echo "error: these Debian packages are missing and installing them needs root: ${missing[*]}" >&2
+  echo "       run 'make' as root, install sudo, or install them yourself with apt-get." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${run[@]}" apt-get update -qq
+"${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
