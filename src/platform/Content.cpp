@@ -283,6 +283,24 @@ ContentFile parseContentFile(const std::filesystem::path& file, std::string reso
     return parseContentText(text.str(), file.string(), std::move(resourcePath));
 }
 
+ContentBundle parseContentBundle(const std::filesystem::path& file, std::string resourcePath) {
+    ContentBundle bundle{parseContentFile(file, std::move(resourcePath)), {}};
+    std::vector<std::string> seen{bundle.main.resourcePath};
+    std::vector<std::string> queue = bundle.main.dependencies;
+    while (!queue.empty()) {
+        std::string path = std::move(queue.back());
+        queue.pop_back();
+        if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        seen.push_back(path);
+        // A missing file is reported when the main thread asks for it, with the usual message.
+        if (!std::filesystem::exists(resourceFile(path))) continue;
+        bundle.dependencies.push_back(parseContentFile(resourceFile(path), path));
+        const auto& more = bundle.dependencies.back().dependencies;
+        queue.insert(queue.end(), more.begin(), more.end());
+    }
+    return bundle;
+}
+
 std::vector<GameObject*> buildObjects(const ContentFile& content, Transform* parent, const Placement* placement) {
     World& world = World::current();
     LoadContext context;

@@ -88,9 +88,18 @@ const std::filesystem::path& contentRoot();
 std::filesystem::path resourceFile(std::string_view resourcePath);
 std::filesystem::path sceneFile(std::string_view sceneName);
 
+// A file with every file it refers to, directly or not, read and checked together.
+struct ContentBundle {
+    ContentFile main;
+    std::vector<ContentFile> dependencies;
+};
+
 // Reads and checks a file; safe on the loader thread. Throws ContentError.
 ContentFile parseContentFile(const std::filesystem::path& file, std::string resourcePath);
 ContentFile parseContentText(std::string_view text, std::string file, std::string resourcePath);
+// Reads a file and, behind it, every resource it refers to; for background loads, so that
+// taking the result in on the main thread touches no file. Throws ContentError.
+ContentBundle parseContentBundle(const std::filesystem::path& file, std::string resourcePath);
 
 // Where built roots go in the world, set before they wake so awake already sees it.
 struct Placement {

@@ -55,7 +55,18 @@ std::shared_ptr<Asset> Resources::finish(ContentFile content) {
 }
 
 std::shared_ptr<Asset> Resources::loadNow(const std::string& path) {
+    if (auto it = preparsed_.find(path); it != preparsed_.end()) {
+        ContentFile content = std::move(it->second);
+        preparsed_.erase(it);
+        return finish(std::move(content));
+    }
     return finish(parseContentFile(resourceFile(path), path));
+}
+
+void Resources::adopt(std::vector<ContentFile> files) {
+    for (ContentFile& file : files) {
+        if (!cache_.count(file.resourcePath)) preparsed_.insert_or_assign(file.resourcePath, std::move(file));
+    }
 }
 
 std::shared_ptr<Asset> Resources::load(std::string_view path) {
@@ -84,7 +95,7 @@ std::shared_ptr<ResourceRequest> Resources::loadAsync(std::string_view path) {
         request->done_ = true;
         return request;
     }
-    std::function<ContentFile()> job = [key] { return parseContentFile(resourceFile(key), key); };
+    std::function<ContentBundle()> job = [key] { return parseContentBundle(resourceFile(key), key); };
     r.pending_.push_back({request, key, r.loader_.run(std::move(job))});
     return request;
 }
@@ -99,7 +110,13 @@ void Resources::poll() {
         }
         try {
             auto cached = cache_.find(p.path);
-            p.request->asset_ = cached != cache_.end() ? cached->second : finish(p.parsed.get());
+            if (cached != cache_.end()) {
+                p.request->asset_ = cached->second;
+            } else {
+                ContentBundle bundle = p.parsed.get();
+                adopt(std::move(bundle.dependencies));
+                p.request->asset_ = finish(std::move(bundle.main));
+            }
         } catch (const ContentError& e) {
             p.request->error_ = e.what();
             Log::error(e.what());

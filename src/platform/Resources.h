@@ -80,6 +80,8 @@ public:
     BackgroundLoader& loader() { return loader_; }
     // Engine: takes in finished background loads.
     void poll();
+    // Keeps files a background load has read, for the synchronous loads they feed.
+    void adopt(std::vector<ContentFile> files);
     size_t cachedCount() const { return cache_.size(); }
 
 private:
@@ -91,9 +93,10 @@ private:
     struct Pending {
         std::shared_ptr<ResourceRequest> request;
         std::string path;
-        std::future<ContentFile> parsed;
+        std::future<ContentBundle> parsed;
     };
     BackgroundLoader loader_;
+    std::unordered_map<std::string, ContentFile> preparsed_;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache_;
     std::vector<Pending> pending_;
     std::vector<std::string> loading_;  // paths being built now, to refuse a file that includes itself

@@ -32,7 +32,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(std::string_view na
     SceneManager& s = self();
     auto operation = std::make_shared<AsyncOperation>();
     const std::string sceneName(name);
-    std::function<ContentFile()> job = [sceneName] { return parseContentFile(sceneFile(sceneName), sceneName); };
+    std::function<ContentBundle()> job = [sceneName] { return parseContentBundle(sceneFile(sceneName), sceneName); };
     // A newer request replaces one that has not been taken in yet, as a second load would.
     s.pending_ = Pending{sceneName, operation, Engine::current().resources().loader().run(std::move(job)), std::nullopt};
     return operation;
@@ -48,7 +48,9 @@ void SceneManager::poll() {
             return;
         }
         try {
-            p.ready = p.parsed.get();
+            ContentBundle bundle = p.parsed.get();
+            Engine::current().resources().adopt(std::move(bundle.dependencies));
+            p.ready = std::move(bundle.main);
         } catch (const ContentError& e) {
             p.operation->error_ = e.what();
             p.operation->progress_ = 1.0f;

@@ -38,7 +38,7 @@ private:
     struct Pending {
         std::string name;
         std::shared_ptr<AsyncOperation> operation;
-        std::future<ContentFile> parsed;
+        std::future<ContentBundle> parsed;
         std::optional<ContentFile> ready;
     };
     std::optional<Pending> pending_;
