@@ -73,6 +73,8 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
+    // A joint on this object broke under `breakForce`; the joint removes itself afterwards.
+    virtual void onJointBreak(float /*force*/) {}
 
 protected:
     Component() = default;

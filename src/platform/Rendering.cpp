@@ -1,0 +1,47 @@
+#include "platform/Rendering.h"
+
+#include "platform/Fields.h"
+#include "platform/Time.h"
+
+namespace platform {
+
+void Material::reflect(ClassBuilder<Material>& b) {
+    b.field("color", &Material::color).field("smoothness", &Material::smoothness);
+    b.field("metallic", &Material::metallic).field("emission", &Material::emission);
+}
+
+void Sprite::reflect(ClassBuilder<Sprite>& b) { b.field("texture", &Sprite::texture).field("tint", &Sprite::tint); }
+
+void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& b) {
+    b.field("shape", &MeshRenderer::shape).field("size", &MeshRenderer::size);
+    b.field("material", &MeshRenderer::material).field("castShadows", &MeshRenderer::castShadows);
+}
+
+void Camera::reflect(ClassBuilder<Camera>& b) {
+    b.field("fieldOfView", &Camera::fieldOfView).field("nearClipPlane", &Camera::nearClipPlane);
+    b.field("farClipPlane", &Camera::farClipPlane).field("backgroundColor", &Camera::backgroundColor);
+    b.field("depth", &Camera::depth);
+}
+
+void SpinAnimation::reflect(ClassBuilder<SpinAnimation>& b) {
+    b.field("axis", &SpinAnimation::axis).field("degreesPerSecond", &SpinAnimation::degreesPerSecond);
+    b.field("speed", &SpinAnimation::speed);
+}
+
+void Material::setFloat(std::string_view property, float value) {
+    if (property == "_Glossiness") smoothness = value;
+    if (property == "_Metallic") metallic = value;
+}
+
+float Material::getFloat(std::string_view property) const {
+    if (property == "_Glossiness") return smoothness;
+    if (property == "_Metallic") return metallic;
+    return 0.0f;
+}
+
+void SpinAnimation::update() {
+    if (speed == 0.0f) return;
+    transform().setLocalRotation(transform().localRotation() * math::angleAxis(degreesPerSecond * speed * Time::deltaTime(), axis));
+}
+
+}  // namespace platform
