@@ -1,5 +1,6 @@
 #pragma once
 // How each field type is read from content. Include this where a class defines reflect().
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -166,6 +167,53 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         auto asset = std::dynamic_pointer_cast<T>(c.loadAsset(v.get<std::string>()));
         if (!asset) c.fail("\"" + v.get<std::string>() + "\" is not a " + classInfoOf<T>().name());
         if (out) *out = std::move(asset);
+    }
+};
+
+// A plain record inside a component or asset (a settings block), read as a JSON object whose
+// keys are the record's fields. The record describes itself:
+//   static void reflectRecord(platform::RecordBuilder<Settings>& b) { b.field("maxAltitude", &Settings::maxAltitude); }
+template <class R>
+class RecordBuilder {
+public:
+    template <class V>
+    RecordBuilder& field(std::string name, V R::*member) {
+        fields_.push_back({std::move(name), [member](R* record, const nlohmann::json& value, LoadContext& c) {
+                               FieldCodec<V>::read(value, record ? &(record->*member) : nullptr, c);
+                           }});
+        return *this;
+    }
+    struct Field {
+        std::string name;
+        std::function<void(R*, const nlohmann::json&, LoadContext&)> read;
+    };
+    std::vector<Field> fields_;
+};
+
+template <class R>
+concept Record = requires(RecordBuilder<R>& b) { R::reflectRecord(b); };
+
+template <Record R>
+struct FieldCodec<R> {
+    static const RecordBuilder<R>& description() {
+        static const RecordBuilder<R> built = [] {
+            RecordBuilder<R> b;
+            R::reflectRecord(b);
+            return b;
+        }();
+        return built;
+    }
+    static void read(const nlohmann::json& v, R* out, LoadContext& c) {
+        if (!v.is_object()) detail::wrongType(c, "an object of field values", v);
+        const std::string base = c.pointer;
+        for (const auto& item : v.items()) {
+            c.pointer = base + "/" + item.key();
+            const auto& fields = description().fields_;
+            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == item.key(); });
+            if (it == fields.end()) c.fail("no field \"" + item.key() + "\" here");
+            it->read(out, item.value(), c);
+        }
+        c.pointer = base;
     }
 };
 

@@ -197,3 +197,35 @@ TEST_F(ContentTest, AsyncResourceRequestsAndUnloading) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Tuning {
+    float lift = 1.0f;
+    int blades = 2;
+    static void reflectRecord(RecordBuilder<Tuning>& b) { b.field("lift", &Tuning::lift).field("blades", &Tuning::blades); }
+};
+
+class Tuned : public Component {
+public:
+    Tuning tuning;
+    static void reflect(ClassBuilder<Tuned>& b) { b.field("tuning", &Tuned::tuning); }
+};
+
+TEST_F(ContentTest, RecordsReadTheirOwnFields) {
+    TypeRegistry::add<Tuned>();
+    auto parsed = parseContentText(R"({"prefab": {"components": [{"class": "Tuned", "fields": {"tuning": {"blades": 4}}}]}})",
+                                   "tuned.json", "tuned");
+    GameObject* object = buildObjects(parsed, nullptr).front();
+    EXPECT_EQ(object->getComponent<Tuned>()->tuning.blades, 4);
+    EXPECT_FLOAT_EQ(object->getComponent<Tuned>()->tuning.lift, 1.0f) << "unset fields keep their defaults";
+    try {
+        parseContentText(R"({"prefab": {"components": [{"class": "Tuned", "fields": {"tuning": {"lfit": 2}}}]}})",
+                         "tuned.json", "tuned");
+        ADD_FAILURE() << "accepted a misspelt record field";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.jsonPath(), "/prefab/components/0/fields/tuning/lfit");
+    }
+}
+
+}  // namespace
