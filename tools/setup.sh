@@ -6,8 +6,20 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libimgui-dev libbullet-dev libopenal-dev nlohmann-json3-dev libcli11-dev libspdlog-dev
   libfmt-dev libglm-dev libstb-dev libepoxy-dev libsqlite3-dev libgtest-dev libgmock-dev googletest
-  libbenchmark-dev libgl1-mesa-dri libgl-dev xvfb xauth sox fonts-dejavu-core
+  libbenchmark-dev libgl1-mesa-dri libgl-dev xvfb xauth sox fonts-dejavu-core locales
 )
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null 2>&1; then sudo "$@"; else return 1; fi
+}
+
+# The tests prove that stored numbers and dates do not follow the device's language, which
+# needs a language with a decimal comma to be installed.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  as_root localedef -i de_DE -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 ||
+    echo "note: could not generate the de_DE.UTF-8 locale; the language tests will be skipped" >&2
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -15,7 +27,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_test_locale
+  exit 0
+fi
 
 echo "Installing missing packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -30,3 +45,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${run[@]}" apt-get update -qq
 "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+ensure_test_locale
