@@ -1,0 +1,133 @@
+#include "missions/GoalRules.h"
+
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace {
+
+// Every counted checkpoint also plays the checkpoint sound of SoundEffects; that call joins
+// enterPositionEvent once the sound effects are in the game.
+constexpr std::string_view kCheckpoint = "checkpoint";
+constexpr std::string_view kFinish = "finish";
+
+}  // namespace
+
+// The thresholds are worked out in single precision exactly as written, so that a timer
+// standing on a boundary (24 s of 30) gets the better rating.
+int32_t countDownStars(float timeLeft, float goodFinishTime) {
+    const float g = goodFinishTime;
+    if (timeLeft >= g) return 3;
+    if (timeLeft >= g + (g * -20.0f) / 100.0f) return 2;
+    if (timeLeft > 0.0f) return 1;
+    return 0;
+}
+
+int32_t countUpStars(float timeUsed, float goodFinishTime) {
+    const float g = goodFinishTime;
+    if (timeUsed <= g) return 3;
+    if (timeUsed <= g + (g * 40.0f) / 100.0f) return 2;
+    if (timeUsed <= g + (g * 70.0f) / 100.0f) return 1;
+    return 0;
+}
+
+float AbstractType::goodFinishTime() const {
+    const Level* level = host.currentLevel();
+    return level ? level->goodFinishTime : 0.0f;
+}
+
+int32_t AbstractType::neededCheckpointsCount() const {
+    const Level* level = host.currentLevel();
+    return level ? level->neededCheckpointsCount : 0;
+}
+
+void AbstractType::writeProgress(int32_t passed, int32_t total) {
+    host.setCheckPointInfo(std::to_string(passed) + "/" + std::to_string(total));
+}
+
+void AbstractType::win() {
+    if (!host.isGameFinished()) host.doWinAction();
+}
+
+void AbstractType::dieOfTime() {
+    if (!host.isGameFinished()) host.doDeathAction(DeathReason::TIME);
+}
+
+void CheckPointsType::checkWin() {
+    if (passedCheckpointsCount < registeredCheckpointsCount || host.isGameFinished()) return;
+    const int32_t stars = calculateLevelStars();
+    platform::Log::info("you won: " + std::to_string(stars) + " stars");
+    win();
+}
+
+void CheckPointsType::timerFinished() { dieOfTime(); }
+
+void CheckPointsType::registerCheckpoint() {
+    ++registeredCheckpointsCount;
+    writeProgress(passedCheckpointsCount, registeredCheckpointsCount);
+}
+
+void CheckPointsType::enterPositionEvent(std::string_view info) {
+    if (info != kCheckpoint) return;
+    ++passedCheckpointsCount;
+    writeProgress(passedCheckpointsCount, registeredCheckpointsCount);
+    checkWin();
+}
+
+int32_t CheckPointsType::calculateLevelStars() { return countDownStars(host.timerTime(), goodFinishTime()); }
+
+void RandomCheckPointsType::gameStart() { writeProgress(0, neededCheckpointsCount()); }
+
+void RandomCheckPointsType::checkWin() {
+    if (passedCheckpointsCount >= neededCheckpointsCount()) win();
+}
+
+void RandomCheckPointsType::timerFinished() { dieOfTime(); }
+
+void RandomCheckPointsType::enterPositionEvent(std::string_view info) {
+    if (info != kCheckpoint) return;
+    ++passedCheckpointsCount;
+    writeProgress(passedCheckpointsCount, neededCheckpointsCount());
+    checkWin();
+}
+
+int32_t RandomCheckPointsType::calculateLevelStars() { return countDownStars(host.timerTime(), goodFinishTime()); }
+
+void FinalPositionType::checkWin() {
+    if (passedCheckpointsCount >= registeredCheckpointsCount) win();
+}
+
+// Without a reference time every moment after the start rates 0, so a time-out would kill the
+// player at once; such a level is flown without a time limit instead.
+void FinalPositionType::timerFinished() {
+    if (goodFinishTime() != 0.0f) dieOfTime();
+}
+
+void FinalPositionType::registerCheckpoint() {
+    ++registeredCheckpointsCount;
+    writeProgress(passedCheckpointsCount, registeredCheckpointsCount);
+}
+
+// Checkpoints on the way only count; the finish is what wins.
+void FinalPositionType::enterPositionEvent(std::string_view info) {
+    if (info == kFinish) {
+        checkWin();
+    } else if (info == kCheckpoint) {
+        ++passedCheckpointsCount;
+        writeProgress(passedCheckpointsCount, registeredCheckpointsCount);
+    }
+}
+
+int32_t FinalPositionType::calculateLevelStars() { return countUpStars(host.timerTime(), goodFinishTime()); }
+
+std::unique_ptr<AbstractType> createGoalRule(Level::GameType gameType, GoalRuleHost& host) {
+    switch (gameType) {
+        case Level::GameType::CheckPoints:
+            return std::make_unique<CheckPointsType>(host);
+        case Level::GameType::RandomCheckPoints:
+            return std::make_unique<RandomCheckPointsType>(host);
+        case Level::GameType::FinalPosition:
+            return std::make_unique<FinalPositionType>(host);
+    }
+    return nullptr;
+}
