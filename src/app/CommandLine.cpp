@@ -1,0 +1,166 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/Enums.h"
+
+namespace app {
+namespace {
+
+constexpr double kLongestFrame = 0.25;
+
+struct UsageError {
+    std::string message;
+};
+
+[[noreturn]] void refuse(const std::string& flag, const std::string& message) {
+    throw UsageError{flag + ": " + message};
+}
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+uint64_t readSeed(const std::string& text) {
+    uint64_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+        refuse("--seed", inQuotes(text) + " is not a whole number from 0 to 18446744073709551615");
+    return value;
+}
+
+double readSeconds(const std::string& flag, const std::string& text) {
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        refuse(flag, inQuotes(text) + " is not a number of seconds");
+    return value;
+}
+
+template <class E>
+std::string namesOf() {
+    std::string names;
+    for (auto name : platform::EnumNames<E>::names) names += (names.empty() ? "" : ", ") + std::string(name);
+    return names;
+}
+
+// CLI11 says "--seed: 1 required N missing" or "At Most 1 required but received 2"; a player
+// deserves plainer words, so the two common slips are caught before it sees them.
+void checkValuesGiven(int argc, const char* const* argv, const CLI::App& cli) {
+    std::vector<std::string> seen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg.size() < 3 || arg.substr(0, 2) != "--") continue;
+        const size_t equals = arg.find('=');
+        const std::string name(arg.substr(0, equals));
+        const CLI::Option* option = cli.get_option_no_throw(name);
+        if (!option || option->get_items_expected_max() == 0) continue;  // unknown (CLI11 reports it) or a flag
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) refuse(name, "given more than once");
+        seen.push_back(name);
+        if (equals != std::string_view::npos) continue;
+        const bool hasValue = i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--";
+        if (!hasValue) refuse(name, "needs a value (" + option->get_type_name() + ")");
+        ++i;
+    }
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CLI::App cli("Aerolith: fly helicopters. Without a display the game runs headless.", "aerolith");
+    LaunchOptions options;
+    std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content;
+
+    cli.add_flag("--headless", options.headless, "Run without a window, at a fixed frame time");
+    cli.add_option("--script", script, "Automation script to run")->type_name("FILE");
+    cli.add_option("--trace", trace, "Write the trace of the run (JSON lines) to FILE")->type_name("FILE");
+    cli.add_option("--seed", seed, "Seed of the game's random numbers")->type_name("N");
+    cli.add_option("--clock", clock, "Start a simulated calendar clock at this local time")
+        ->type_name("YYYY-MM-DDTHH:MM:SS");
+    cli.add_option("--prefs", prefs, "Preferences database (default: in the user's data directory)")
+        ->type_name("PATH");
+    cli.add_option("--scene", scene, "Scene to start in (default: Intro)")->type_name("NAME");
+    cli.add_option("--mode", mode, "Game mode: " + namesOf<GameMode>())->type_name("NAME");
+    cli.add_option("--frame-dt", frameDt, "Headless frame time, above 0 and at most 0.25 (default: 1/45)")
+        ->type_name("SECONDS");
+    cli.add_option("--max-seconds", maxSeconds, "Stop after this much unscaled time")->type_name("S");
+    cli.add_option("--content", content, "Content folder to load from")->type_name("DIR");
+
+    CommandLine result;
+    const std::string usageHint = "\nRun aerolith --help to see the options.";
+    try {
+        checkValuesGiven(argc, argv, cli);
+        cli.parse(argc, argv);
+    } catch (const UsageError& e) {
+        result.exitCode = kExitUsage;
+        result.text = "aerolith: " + e.message + usageHint;
+        return result;
+    } catch (const CLI::CallForHelp&) {
+        result.exitCode = kExitOk;
+        result.text = cli.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = kExitUsage;
+        result.text = std::string("aerolith: ") + e.what() + usageHint;
+        return result;
+    }
+
+    try {
+        auto given = [&cli](const char* flag) { return cli.get_option(flag)->count() > 0; };
+        auto notEmpty = [&given](const char* flag, const std::string& value, const char* what) {
+            if (given(flag) && value.empty()) refuse(flag, std::string("needs ") + what + ", got an empty value");
+        };
+        notEmpty("--script", script, "a script file");
+        notEmpty("--trace", trace, "a file to write");
+        notEmpty("--prefs", prefs, "a database path");
+        notEmpty("--scene", scene, "a scene name");
+        notEmpty("--content", content, "a folder");
+
+        if (!script.empty()) {
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(script, error))
+                refuse("--script", "no script file " + inQuotes(script));
+            options.script = script;
+        }
+        options.trace = trace;
+        if (given("--seed")) options.seed = readSeed(seed);
+        if (given("--clock")) {
+            options.clock = platform::parseDateTime(clock);
+            if (!options.clock)
+                refuse("--clock", inQuotes(clock) + " is not a date and time written as YYYY-MM-DDTHH:MM:SS, e.g. 2026-06-01T10:30:00");
+        }
+        options.prefs = prefs;
+        options.scene = scene;
+        if (given("--mode")) {
+            options.mode = platform::parseEnum<GameMode>(mode);
+            if (!options.mode) refuse("--mode", "unknown game mode " + inQuotes(mode) + " (modes: " + namesOf<GameMode>() + ")");
+        }
+        if (given("--frame-dt")) {
+            options.frameSeconds = readSeconds("--frame-dt", frameDt);
+            if (!(options.frameSeconds > 0.0) || options.frameSeconds > kLongestFrame)
+                refuse("--frame-dt", frameDt + " is out of range: the frame time must be above 0 and at most 0.25 s");
+        }
+        if (given("--max-seconds")) {
+            options.maxSeconds = readSeconds("--max-seconds", maxSeconds);
+            if (!(*options.maxSeconds > 0.0)) refuse("--max-seconds", maxSeconds + " is not above 0");
+        }
+        if (!content.empty()) {
+            std::error_code error;
+            if (!std::filesystem::is_directory(content, error)) refuse("--content", "no folder " + inQuotes(content));
+            options.content = content;
+        }
+    } catch (const UsageError& e) {
+        result.exitCode = kExitUsage;
+        result.text = "aerolith: " + e.message + usageHint;
+        return result;
+    }
+    result.options = std::move(options);
+    return result;
+}
+
+}  // namespace app

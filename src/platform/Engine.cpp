@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Scheduler.h"
@@ -25,8 +26,15 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
+    // Nobody hears trigger exits while everything goes.
+    if (physics_) physics_->beginShutdown();
     // The world's components may still stop routines and timers while they go.
     world_.reset();
+    // After the objects: their colliders and bodies leave the physics world as they go.
+    if (physics_) {
+        removeFixedStepper(physics_.get());
+        physics_.reset();
+    }
     routines_.reset();
     currentEngine = previous_;
 }
@@ -86,6 +94,14 @@ void Engine::step(double unscaledSeconds) {
 void Engine::gui() { world_->runHook(HookGUI); }
 
 void Engine::endFrame() { world_->endFrame(time_.gameTime); }
+
+PhysicsWorld& Engine::physics() {
+    if (!physics_) {
+        physics_ = std::make_unique<PhysicsWorld>();
+        addFixedStepper(physics_.get());
+    }
+    return *physics_;
+}
 
 void Engine::addFixedStepper(FixedStepper* stepper) { fixedSteppers_.push_back(stepper); }
 

@@ -18,6 +18,7 @@ class RoutineScheduler;
 class TimerQueue;
 class SceneManager;
 class Resources;
+class PhysicsWorld;
 
 struct TimeState {
     double unscaledTime = 0.0;
@@ -59,6 +60,9 @@ public:
     TimerQueue& timers() { return *timers_; }
     SceneManager& scenes() { return *scenes_; }
     Resources& resources() { return *resources_; }
+    // Made when the first body or collider needs it; stepped right after fixedUpdate.
+    PhysicsWorld& physics();
+    PhysicsWorld* physicsIfCreated() const { return physics_.get(); }
 
     // A whole frame of `unscaledSeconds`, GUI pass included: what the headless driver runs.
     void frame(double unscaledSeconds);
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     std::unique_ptr<TimerQueue> timers_;
     std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::vector<FixedStepper*> fixedSteppers_;
     Engine* previous_ = nullptr;
 };

@@ -65,6 +65,13 @@ public:
 
     void invoke(Args... args) {
         ++invoking_;
+        // Also when a listener throws, so the event keeps working afterwards.
+        struct Done {
+            Event& event;
+            ~Done() {
+                if (--event.invoking_ == 0 && event.holes_) event.compact();
+            }
+        } done{*this};
         // Only the listeners present now. The vector may grow during the loop, so it is indexed;
         // each function lives on the heap and a removed one is freed only after the outermost
         // invoke, so the function being run stays where it is.
@@ -74,7 +81,6 @@ public:
             Listener* call = entries_[i].listener.get();
             (*call)(args...);
         }
-        if (--invoking_ == 0 && holes_) compact();
     }
 
 private:

@@ -1,0 +1,64 @@
+#pragma once
+// The automation script of a headless (or windowed) run: one command a line, read whole before
+// the run starts so that a typo fails at once instead of minutes into a run.
+//
+//   # comments start with '#', anywhere on a line; blank lines are fine
+//   wait 2.5                      seconds of unscaled time, in whole frames (rounded up)
+//   key down W                    Up Down Left Right Escape Space Return A..Z 0..9 F1..F12
+//   key up W
+//   stick cyclic 0.5 -1           holds an on-screen stick at a deflection, each axis -1..1
+//   stick throttle release
+//   click Canvas/Menu/Play        object names from the scene root joined by '/'
+//   toggle Canvas/Settings/Sound on|off
+//   slider Canvas/Settings/Volume 0.75
+//   screenshot menu.png
+//   quit
+//
+// Object names may contain spaces: the path is everything between the command and its value.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+
+namespace app {
+
+enum class CommandKind { Wait, KeyDown, KeyUp, Stick, StickRelease, Click, Toggle, Slider, Screenshot, Quit };
+
+struct ScriptCommand {
+    CommandKind kind = CommandKind::Quit;
+    int line = 0;
+    double seconds = 0.0;                 // Wait
+    platform::Key key = platform::Key::None;  // KeyDown, KeyUp
+    std::string target;                   // stick name, object path or screenshot file
+    platform::Vector2 stick{0.0f, 0.0f};  // Stick
+    bool on = false;                      // Toggle
+    float value = 0.0f;                   // Slider
+};
+
+// "FILE:LINE: what is wrong" (or "FILE: what is wrong" when the file cannot be read).
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class AutomationScript {
+public:
+    // Throws ScriptError for the first bad line; `name` is what the messages call the file.
+    static AutomationScript parse(std::string_view text, const std::string& name);
+    static AutomationScript load(const std::filesystem::path& file);
+
+    const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+private:
+    std::vector<ScriptCommand> commands_;
+};
+
+// How many frames of `frameSeconds` a wait of `seconds` takes: whole frames, rounded up, with a
+// tolerance so that 0.3 s at 0.1 s a frame is 3 frames and not 4.
+long framesForWait(double seconds, double frameSeconds);
+
+}  // namespace app

@@ -1,0 +1,93 @@
+#include "app/HeadlessDriver.h"
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "platform/WallClock.h"
+#include "platform/Widgets.h"
+
+namespace app {
+
+std::string_view stopReasonName(StopReason reason) {
+    switch (reason) {
+        case StopReason::ScriptQuit: return "script";
+        case StopReason::EndOfScript: return "end of script";
+        case StopReason::MaxSeconds: return "max seconds";
+        case StopReason::ApplicationQuit: return "application";
+    }
+    return "unknown";
+}
+
+HeadlessDriver::HeadlessDriver(platform::Engine& engine, DriverSettings settings, const AutomationScript* script)
+    : engine_(engine), settings_(settings), script_(script) {}
+
+std::optional<StopReason> HeadlessDriver::runCommands() {
+    if (!script_) return std::nullopt;
+    const auto& commands = script_->commands();
+    while (framesToWait_ == 0 && next_ < commands.size()) {
+        const ScriptCommand& command = commands[next_++];
+        if (command.kind == CommandKind::Quit) return StopReason::ScriptQuit;
+        if (command.kind == CommandKind::Wait) {
+            framesToWait_ = framesForWait(command.seconds, settings_.frameSeconds);
+        } else {
+            execute(command);
+        }
+    }
+    if (framesToWait_ == 0 && next_ == commands.size() && !settings_.maxSeconds) return StopReason::EndOfScript;
+    return std::nullopt;
+}
+
+void HeadlessDriver::execute(const ScriptCommand& command) {
+    using platform::Input;
+    switch (command.kind) {
+        case CommandKind::KeyDown: Input::setKey(command.key, true); break;
+        case CommandKind::KeyUp: Input::setKey(command.key, false); break;
+        case CommandKind::Stick: Input::setStick(command.target, command.stick, true); break;
+        case CommandKind::StickRelease: Input::setStick(command.target, {0.0f, 0.0f}, false); break;
+        case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
+        case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
+        case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
+        case CommandKind::Screenshot:
+            platform::Log::info("screenshot " + command.target + " skipped: the headless driver does not draw");
+            break;
+        case CommandKind::Wait:
+        case CommandKind::Quit: break;  // handled by runCommands
+    }
+}
+
+StopReason HeadlessDriver::run() {
+    if (!script_ && !settings_.maxSeconds)
+        platform::Log::info("no script and no --max-seconds: running until the game quits");
+    StopReason reason;
+    for (;;) {
+        if (auto stop = runCommands()) {
+            reason = *stop;
+            break;
+        }
+        // The same tolerance as the waits, so --max-seconds 1 at 0.1 s a frame is 10 frames.
+        if (settings_.maxSeconds && engine_.time().unscaledTime + 1e-9 >= *settings_.maxSeconds) {
+            reason = StopReason::MaxSeconds;
+            break;
+        }
+        // The clock moves first, so that during frame n both it and Time.unscaledTime have
+        // advanced by n frames.
+        platform::WallClock::advance(settings_.frameSeconds);
+        engine_.frame(settings_.frameSeconds);
+        platform::Input::endFrame();
+        if (platform::Trace* trace = platform::Trace::current()) trace->sampleIfDue();
+        if (framesToWait_ > 0) --framesToWait_;
+        if (engine_.time().quitRequested) {
+            reason = StopReason::ApplicationQuit;
+            break;
+        }
+    }
+    if (platform::Trace* trace = platform::Trace::current()) {
+        trace->write("quit", {{"reason", stopReasonName(reason)}});
+        trace->flush();
+    }
+    return reason;
+}
+
+}  // namespace app

@@ -1,0 +1,199 @@
+#include "app/Launch.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <variant>
+#include <vector>
+
+#include "app/AutomationScript.h"
+#include "app/HeadlessDriver.h"
+#include "helicopter/HelicopterTypes.h"
+#include "input/InputTypes.h"
+#include "platform/AudioTypes.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PhysicsTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SceneManager.h"
+#include "platform/Tags.h"
+#include "platform/Trace.h"
+#include "platform/WallClock.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "progress/ProgressTypes.h"
+
+namespace app {
+namespace {
+
+template <class F>
+class OnExit {
+public:
+    explicit OnExit(F f) : f_(std::move(f)) {}
+    ~OnExit() { f_(); }
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+
+private:
+    F f_;
+};
+
+std::string_view levelName(platform::LogLevel level) {
+    switch (level) {
+        case platform::LogLevel::Info: return "info";
+        case platform::LogLevel::Warning: return "warning";
+        case platform::LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+platform::TraceValue traceValue(const platform::PrefValue& value) {
+    return std::visit([](const auto& v) { return platform::TraceValue(v); }, value);
+}
+
+std::string sceneNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::contentRoot() / "Scenes", error)) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined.empty() ? "none" : joined;
+}
+
+void printError(const std::string& text) { std::cerr << "aerolith: " << text << std::endl; }
+
+}  // namespace
+
+void registerTypes() {
+    platform::registerPlatformTypes();
+    platform::registerPhysicsTypes();
+    platform::registerAudioTypes();
+    // The game's own classes; each subsystem adds its registration here as it arrives.
+    registerInputTypes();
+    registerProgressTypes();
+    registerHelicopterTypes();
+}
+
+int runGame(const LaunchOptions& options) {
+    using namespace platform;
+
+    const std::filesystem::path previousContent = contentRoot();
+    OnExit restoreContent([&] { setContentRoot(previousContent); });
+    if (!options.content.empty()) setContentRoot(options.content);
+
+    if (!SceneManager::sceneExists(options.scene)) {
+        printError("--scene: no scene \"" + options.scene + "\" in " + (contentRoot() / "Scenes").string() +
+                   " (scenes: " + sceneNames() + ")");
+        return kExitUsage;
+    }
+
+    std::optional<AutomationScript> script;
+    if (!options.script.empty()) {
+        try {
+            script = AutomationScript::load(options.script);
+        } catch (const ScriptError& e) {
+            printError(e.what());
+            return kExitUsage;
+        }
+    }
+
+    std::unique_ptr<Trace> trace;
+    if (!options.trace.empty()) {
+        try {
+            trace = std::make_unique<Trace>(options.trace);
+        } catch (const std::runtime_error& e) {
+            printError(std::string("--trace: ") + e.what());
+            return kExitUsage;
+        }
+        Trace::use(trace.get());
+        Log::setListener([](LogLevel level, std::string_view text) {
+            Trace::record("log", {{"level", levelName(level)}, {"text", text}});
+        });
+    }
+    // The listener goes before the trace does (declared after it, so destroyed first).
+    OnExit detachLog([&] {
+        if (trace) {
+            Log::setListener({});
+            Trace::use(nullptr);
+        }
+    });
+
+    const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    Random::seedAll(seed);
+    if (trace) {
+        Trace::record("start", {{"seed", seed},
+                                {"clock", options.clock ? formatDateTime(*options.clock) : std::string("system")},
+                                {"scene", options.scene},
+                                {"frameDt", options.frameSeconds}});
+    }
+    if (!options.headless) Log::info("there is no windowed driver yet: running headless");
+    if (!options.seed) Log::info("random seed " + std::to_string(seed) + " (pass --seed to repeat this run)");
+
+    const bool simulatedBefore = WallClock::isSimulated();
+    if (options.clock) WallClock::startAt(*options.clock);
+    OnExit restoreClock([&] {
+        if (options.clock && !simulatedBefore) WallClock::useSystemClock();
+    });
+
+    try {
+        Layers::loadFromContent();
+    } catch (const ContentError& e) {
+        Log::error(e.what());
+        return kExitCannotStart;
+    }
+    registerTypes();
+
+    const std::filesystem::path prefsPath = options.prefs.empty() ? defaultPreferencesPath() : options.prefs;
+    std::unique_ptr<PreferencesStore> store;
+    try {
+        store = std::make_unique<PreferencesStore>(prefsPath);
+    } catch (const std::runtime_error& e) {
+        printError(std::string(options.prefs.empty() ? "" : "--prefs: ") + e.what());
+        return options.prefs.empty() ? kExitCannotStart : kExitUsage;
+    }
+    if (trace) {
+        store->setWriteListener([](std::string_view key, const PrefValue& value) {
+            Trace::record("pref", {{"key", key}, {"value", traceValue(value)}});
+        });
+    }
+    PlayerPrefs::use(store.get());
+    OnExit detachStore([&] { PlayerPrefs::use(nullptr); });
+
+    if (options.mode) {
+        Log::info("game mode " + std::string(enumName(*options.mode)) + " will apply once the game manager exists");
+    }
+
+    Input::reset();
+    OnExit releaseInput([] { Input::reset(); });
+    // No audio device is opened: every run is headless for now, a headless run is silent, and
+    // the audio layer is harmless without a device. The null output would also run its mixer on
+    // the wall clock, which nothing in a reproducible run may depend on. The windowed driver
+    // opens the device when it arrives.
+
+    // The store outlives the engine: components may still save while they are destroyed.
+    Engine engine;
+    engine.resources().setWaitForBackgroundWork(true);
+    if (trace) SceneManager::setActivatedListener([](const std::string& name) { Trace::record("scene", {{"name", name}}); });
+    try {
+        engine.scenes().activateNow(options.scene);
+    } catch (const ContentError& e) {
+        Log::error(e.what());
+        if (trace) trace->flush();
+        return kExitCannotStart;
+    }
+
+    HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds}, script ? &*script : nullptr);
+    driver.run();
+    if (trace && !trace->flush()) Log::warning("the trace file " + trace->path().string() + " could not be written in full");
+    return kExitOk;
+}
+
+}  // namespace app

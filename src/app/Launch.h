@@ -1,0 +1,42 @@
+#pragma once
+// Start-up and shut-down around the game loop: what main() runs once the command line is read.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "game/SharedTypes.h"
+#include "platform/DateTime.h"
+
+namespace app {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::filesystem::path script;              // empty: no automation script
+    std::filesystem::path trace;               // empty: no trace
+    std::optional<uint64_t> seed;              // none: a fresh seed, logged so the run can be repeated
+    std::optional<platform::DateTime> clock;   // none: the system clock
+    std::filesystem::path prefs;               // empty: defaultPreferencesPath()
+    std::string scene = "Intro";
+    // Parsed and kept for the game manager; nothing reads it yet.
+    std::optional<GameMode> mode;
+    double frameSeconds = 1.0 / 45.0;
+    std::optional<double> maxSeconds;          // none: until the script or the game quits
+    std::filesystem::path content;             // empty: the content folder of the build
+};
+
+// Exit codes: 0 after a normal quit, 1 when the game cannot start (broken content, no store),
+// 2 for a bad option value or script (the message names the option or the script line).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCannotStart = 1;
+inline constexpr int kExitUsage = 2;
+
+// Registers every class content may name. Safe to call more than once.
+void registerTypes();
+
+// Runs the game to its end and returns the exit code; errors are printed to standard error.
+// Leaves the process as it found it (log listener, content root, clock, attached store and
+// trace), so tests can run it more than once.
+int runGame(const LaunchOptions& options);
+
+}  // namespace app

@@ -1,0 +1,263 @@
+#include "helicopter/HelicopterManagerScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/TimerUtil.h"
+#include "input/UIInputData.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Tags.h"
+#include "platform/Time.h"
+#include "progress/GameplayData.h"
+#include "progress/Registry.h"
+
+namespace Aerolith::Helicopter {
+
+using platform::Vector3;
+namespace math = platform::math;
+
+namespace {
+constexpr float kDeadZone = 0.25f;
+constexpr float kRotorRate = 0.5f;          // rotor speed per second, up and down
+constexpr float kRiseAltitude = 3.0f;       // metres above the landing point that count as flying
+constexpr float kSampleSeconds = 0.5f;
+constexpr float kRecoveryLockSeconds = 8.0f;
+constexpr float kImpulsePerDurability = 0.00025f;
+}  // namespace
+
+void HelicopterManagerScript::Settings::reflectRecord(platform::RecordBuilder<Settings>& b) {
+    b.field("verticalForceMultiplier", &Settings::verticalForceMultiplier);
+    b.field("forwardForceMultiplier", &Settings::forwardForceMultiplier);
+    b.field("sideForceMultiplier", &Settings::sideForceMultiplier);
+    b.field("rudderForceMultiplier", &Settings::rudderForceMultiplier);
+    b.field("rollForceMultiplier", &Settings::rollForceMultiplier);
+    b.field("pitchForceMultiplier", &Settings::pitchForceMultiplier);
+    b.field("maxAltitude", &Settings::maxAltitude);
+    b.field("durability", &Settings::durability);
+}
+
+void HelicopterManagerScript::reflect(platform::ClassBuilder<HelicopterManagerScript>& b) {
+    b.field("settings", &HelicopterManagerScript::settings);
+    b.operation("afterDestroy", &HelicopterManagerScript::afterDestroy);
+}
+
+float HelicopterManagerScript::calculateTurnValue(float value) {
+    if (std::fabs(value) < kDeadZone) return 0.0f;
+    return value > 0.0f ? value - kDeadZone : value + kDeadZone;
+}
+
+float HelicopterManagerScript::verticalCommand(float throttle, float verticalForceMultiplier, float height,
+                                               float maxAltitude) {
+    if (height < maxAltitude || throttle < 0.0f) return throttle * verticalForceMultiplier;
+    return throttle * verticalForceMultiplier * std::pow(maxAltitude / height, 10.0f);
+}
+
+float HelicopterManagerScript::takeoffRamp(float height, float landedHeight) {
+    return std::clamp(std::fabs(height - landedHeight) / 10.0f + 0.1f, 0.0f, 1.0f);
+}
+
+bool HelicopterManagerScript::isSurvivable(float impulse, float durability, float mass) {
+    return impulse < durability * mass * kImpulsePerDurability;
+}
+
+void HelicopterManagerScript::setState(HState next) {
+    if (!helicopter || helicopter->state == next) return;
+    // A routine still waiting to lift off must not bring a wreck back to life.
+    if (helicopter->state == HState::Explosion) return;
+    helicopter->state = next;
+    platform::Trace::record("state", {{"name", next}});
+}
+
+void HelicopterManagerScript::start() {
+    UIInputData& input = UIInputData::instance();
+    engine = &input.getEngineInput();
+    engineActive = &input.getEnginePressedInput();
+    joystick = &input.getJoysticAxisInput();
+    joystickActive = &input.getJoysticPressedInput();
+
+    thisTransform = &transform();
+    helicopter = getComponent<HelicopterControllerScript>();
+    body_ = getComponent<platform::Rigidbody>();
+    if (!helicopter || !body_) {
+        platform::Log::error("HelicopterManagerScript on \"" + name() +
+                             "\" needs a HelicopterControllerScript and a Rigidbody beside it; it does nothing");
+        helicopter = nullptr;
+        setEnabled(false);
+        return;
+    }
+    gameplay_ = &GameplayData::instance();
+    waterLayer_ = platform::Layers::nameToLayer("Water");
+    damagedLayer_ = platform::Layers::nameToLayer("PlayerDamaged");
+
+    rotorSpeed = 0.0f;
+    helicopter->state = HState::OnStart;
+    platform::Trace::record("state", {{"name", HState::OnStart}});
+    startRoutine(getHorizontalSpeed());
+}
+
+void HelicopterManagerScript::onEnable() { platform::Trace::addSampleSource(*this); }
+
+void HelicopterManagerScript::onDisable() { platform::Trace::removeSampleSource(*this); }
+
+void HelicopterManagerScript::update() {
+    if (TimerUtil::paused() || !helicopter) return;
+    const HState current = helicopter->state;
+    const float dt = platform::Time::deltaTime();
+    const Vector3 position = thisTransform->position();
+
+    if (current == HState::Takeoff || current == HState::InAir) {
+        const float roll = thisTransform->eulerAngles().z;
+        // The recovery routine would end at once while locked; not starting it saves its frame.
+        if (roll > 135.0f && roll < 225.0f && !lockRotation) startRoutine(helicopterRotation());
+
+        if (current == HState::InAir) {
+            const Vector2Variable& stick = *joystick;
+            helicopter->xTurnValue = settings.pitchForceMultiplier * calculateTurnValue(stick.value.y);
+            helicopter->yTurnValue = engineActive->value ? settings.rudderForceMultiplier * engine->value.x : 0.0f;
+            helicopter->zTurnValue = settings.rollForceMultiplier * calculateTurnValue(stick.value.x);
+            const bool held = joystickActive->value;
+            helicopter->xEngineValue =
+                math::lerp(helicopter->xEngineValue, held ? stick.value.x * settings.sideForceMultiplier : 0.0f, dt);
+            helicopter->zEngineValue =
+                math::lerp(helicopter->zEngineValue, held ? stick.value.y * settings.forwardForceMultiplier : 0.0f, dt);
+        }
+
+        // The throttle counts whether or not its stick is held: a released stick reads 0.
+        helicopter->yEngineValue =
+            verticalCommand(engine->value.y, settings.verticalForceMultiplier, position.y, settings.maxAltitude);
+        if (current == HState::Takeoff) {
+            helicopter->yEngineValue *= takeoffRamp(position.y, gameplay_->lastLandedPosition.y);
+        }
+    }
+
+    Registry::vehicleCurrentPosition = position;
+
+    if (current == HState::Landed) {
+        if (engineActive->value && engine->value.y > 0.0f) {
+            rotorSpeed = std::clamp(rotorSpeed + kRotorRate * dt, 0.0f, 1.0f);
+            if (rotorSpeed == 1.0f && !risingStarted) risingStarted = startRoutine(rising());
+        } else {
+            rotorSpeed = std::clamp(rotorSpeed - kRotorRate * dt, 0.0f, 1.0f);
+        }
+    }
+}
+
+platform::Routine HelicopterManagerScript::getHorizontalSpeed() {
+    cachedPosition = thisTransform->position();
+    gameplay_->flightSpeed = 0.0f;
+    gameplay_->flightAltitude = 0.0f;
+    co_await platform::waitSeconds(kSampleSeconds);
+    for (;;) {
+        const Vector3 position = thisTransform->position();
+        gameplay_->flightAltitude = position.y;
+        Vector3 travelled = position - cachedPosition;
+        travelled.y = 0.0f;
+        cachedPosition = position;
+        gameplay_->flightSpeed = std::trunc(glm::length(travelled));
+        co_await platform::waitSeconds(kSampleSeconds);
+    }
+}
+
+platform::Routine HelicopterManagerScript::rising() {
+    // Half a second of rotor sound, half a second with the extra rotors showing, then lift.
+    co_await platform::waitSeconds(0.5f);
+    co_await platform::waitSeconds(0.5f);
+    setState(HState::Takeoff);
+    co_await platform::waitUntil(
+        [this] { return gameplay_->flightAltitude - gameplay_->lastLandedPosition.y > kRiseAltitude; });
+    setState(HState::InAir);
+}
+
+platform::Routine HelicopterManagerScript::helicopterRotation() {
+    if (lockRotation) co_return;
+    lockRotation = true;
+    const Vector3 euler = thisTransform->eulerAngles();
+    thisTransform->setEulerAngles({euler.x, euler.y, 0.0f});
+    co_await platform::waitSeconds(kRecoveryLockSeconds);
+    lockRotation = false;
+}
+
+void HelicopterManagerScript::settle() {
+    gameplay_->lastLandedPosition = thisTransform->position();
+    setState(HState::Landed);
+    risingStarted = {};
+    releaseControls();
+}
+
+void HelicopterManagerScript::releaseControls() {
+    helicopter->xTurnValue = helicopter->yTurnValue = helicopter->zTurnValue = 0.0f;
+    helicopter->xEngineValue = helicopter->yEngineValue = helicopter->zEngineValue = 0.0f;
+}
+
+void HelicopterManagerScript::onCollisionEnter(const platform::Collision& collision) {
+    if (!helicopter) return;
+    switch (helicopter->state) {
+        case HState::OnStart:
+            // The drop onto the pad after spawning: whatever the impulse, it settles.
+            settle();
+            break;
+        case HState::Takeoff:
+        case HState::InAir:
+            if (isSurvivable(glm::length(collision.impulse), settings.durability, helicopter->mass())) {
+                settle();
+            } else {
+                setState(HState::Explosion);
+                deathReason = DeathReason::BAD_LANDING;
+                doDestroy();
+            }
+            break;
+        case HState::Crashing:
+            setState(HState::Explosion);
+            deathReason = DeathReason::HIT_CRASH_IN_AIR;
+            doDestroy();
+            break;
+        case HState::Landed:
+        case HState::Explosion: break;
+    }
+}
+
+void HelicopterManagerScript::onTriggerEnter(platform::Collider& other) {
+    if (!helicopter) return;
+    const platform::GameObject& volume = other.gameObject();
+    // Contract points, checkpoints and homes carry tags of their own; water and bare volumes kill.
+    if (volume.layer() != waterLayer_ && !volume.compareTag("Untagged")) return;
+    setState(HState::Explosion);
+    deathReason = DeathReason::WATER_CRASH;
+    helicopter->freezeAll();
+    doDestroy();
+}
+
+void HelicopterManagerScript::doDestroy() {
+    if (destroyed_ || gameObject().layer() == damagedLayer_) return;
+    destroyed_ = true;
+    helicopter->freezeAll();
+    releaseControls();
+    if (damagedLayer_ >= 0) setLayerRecursively(transform(), damagedLayer_);
+    platform::destroy(&gameObject(), 3.0f);
+    invoke("afterDestroy", 0.2f);
+}
+
+void HelicopterManagerScript::afterDestroy() {
+    helicopter->freezeAll();
+    platform::Log::info(std::string("helicopter destroyed: ") + std::string(platform::enumName(deathReason)));
+    platform::Trace::record("death", {{"reason", deathReason}});
+}
+
+void HelicopterManagerScript::setLayerRecursively(platform::Transform& root, int layer) {
+    root.gameObject().setLayer(layer);
+    for (platform::Transform* child : root.children()) setLayerRecursively(*child, layer);
+}
+
+void HelicopterManagerScript::addSampleFields(platform::TraceRecord& sample) {
+    if (!helicopter) return;
+    sample.add("pos", thisTransform->position());
+    sample.add("vel", body_->velocity());
+    sample.add("rot", thisTransform->eulerAngles());
+    sample.add("state", helicopter->state);
+    sample.add("rotor", rotorSpeed);
+}
+
+}  // namespace Aerolith::Helicopter

@@ -1,0 +1,119 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr size_t kKeyCount = static_cast<size_t>(Key::Count);
+
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "",       "Up",  "Down", "Left", "Right", "Escape", "Space", "Return", "A",  "B",  "C",  "D",  "E",
+    "F",      "G",   "H",    "I",    "J",     "K",      "L",     "M",      "N",  "O",  "P",  "Q",  "R",
+    "S",      "T",   "U",    "V",    "W",     "X",      "Y",     "Z",      "0",  "1",  "2",  "3",  "4",
+    "5",      "6",   "7",    "8",    "9",     "F1",     "F2",    "F3",     "F4", "F5", "F6", "F7", "F8",
+    "F9",     "F10", "F11",  "F12",
+};
+
+struct NamedStick {
+    std::string name;
+    StickState state;
+};
+
+struct InputState {
+    std::array<bool, kKeyCount> held{};
+    std::array<bool, kKeyCount> pressed{};
+    std::array<bool, kKeyCount> released{};
+    bool anyPressed = false;
+    // The two sticks the game has are there from the start, so the usual writes never allocate.
+    std::vector<NamedStick> sticks{{"cyclic", {}}, {"throttle", {}}};
+};
+
+InputState& state() {
+    static InputState instance;
+    return instance;
+}
+
+size_t indexOf(Key key) { return static_cast<size_t>(key); }
+bool isRealKey(Key key) { return key != Key::None && key < Key::Count; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+float clampAxis(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+
+}  // namespace
+
+Key keyFromName(std::string_view name) {
+    for (size_t i = 1; i < kKeyCount; ++i) {
+        if (equalsIgnoringCase(name, kKeyNames[i])) return static_cast<Key>(i);
+    }
+    return Key::None;
+}
+
+std::string_view keyName(Key key) { return isRealKey(key) ? kKeyNames[indexOf(key)] : std::string_view{}; }
+
+void Input::setKey(Key key, bool down) {
+    if (!isRealKey(key)) return;
+    InputState& s = state();
+    const size_t i = indexOf(key);
+    if (s.held[i] == down) return;
+    s.held[i] = down;
+    if (down) {
+        s.pressed[i] = true;
+        s.anyPressed = true;
+    } else {
+        s.released[i] = true;
+    }
+}
+
+void Input::setStick(std::string_view name, Vector2 value, bool held) {
+    InputState& s = state();
+    const StickState next{{clampAxis(value.x), clampAxis(value.y)}, held};
+    for (NamedStick& stick : s.sticks) {
+        if (stick.name == name) {
+            stick.state = next;
+            return;
+        }
+    }
+    s.sticks.push_back({std::string(name), next});
+}
+
+void Input::endFrame() {
+    InputState& s = state();
+    s.pressed.fill(false);
+    s.released.fill(false);
+    s.anyPressed = false;
+}
+
+void Input::reset() {
+    InputState& s = state();
+    s.held.fill(false);
+    endFrame();
+    for (NamedStick& stick : s.sticks) stick.state = {};
+}
+
+bool Input::getKey(Key key) { return isRealKey(key) && state().held[indexOf(key)]; }
+bool Input::getKeyDown(Key key) { return isRealKey(key) && state().pressed[indexOf(key)]; }
+bool Input::getKeyUp(Key key) { return isRealKey(key) && state().released[indexOf(key)]; }
+
+bool Input::anyKey() {
+    const auto& held = state().held;
+    return std::find(held.begin(), held.end(), true) != held.end();
+}
+
+bool Input::anyKeyDown() { return state().anyPressed; }
+
+StickState Input::stick(std::string_view name) {
+    for (const NamedStick& stick : state().sticks) {
+        if (stick.name == name) return stick.state;
+    }
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// What the player is pressing, as the game reads it during a frame. The driver writes it between
+// frames (from SDL events, or from an automation script); components only read it.
+//
+// Keys: getKey is true while a key is held; getKeyDown / getKeyUp are true during the one frame
+// after it went down / up (a press and release between the same two frames shows both edges).
+// The driver calls endFrame() after every frame to clear the edges.
+//
+// Virtual sticks by name ("cyclic", "throttle"): the on-screen joysticks write them, the
+// helicopter reads them. A stick has a deflection in -1..1 on each axis and a "held" flag that
+// says whether a finger (or the script) is on it.
+//
+// Main thread only. Reading and writing allocate nothing, except the first write of a stick name
+// that has never been written.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace platform {
+
+enum class Key : uint8_t {
+    None,
+    Up, Down, Left, Right,
+    Escape, Space, Return,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// "Up", "Escape", "Return", "W", "7", "F11"; letters and names in any case. Key::None when the
+// name is unknown.
+Key keyFromName(std::string_view name);
+// The name keyFromName reads back ("Space", "A", "0", "F1"); empty for None and Count.
+std::string_view keyName(Key key);
+
+struct StickState {
+    Vector2 value{0.0f, 0.0f};
+    bool held = false;
+};
+
+class Input {
+public:
+    // Written by the drivers.
+    static void setKey(Key key, bool down);
+    // Each axis is clamped to -1..1; a non-finite axis reads as 0.
+    static void setStick(std::string_view name, Vector2 value, bool held);
+    // Clears this frame's key edges; called by the driver after each frame.
+    static void endFrame();
+    // Releases every key and stick without edges: a fresh start for a new run or a test.
+    static void reset();
+
+    // Read by the game.
+    static bool getKey(Key key);
+    static bool getKeyDown(Key key);
+    static bool getKeyUp(Key key);
+    static bool anyKey();
+    static bool anyKeyDown();
+    // A stick nobody has written reads as centred and not held.
+    static StickState stick(std::string_view name);
+};
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#include "platform/PlatformTypes.h"
+
+#include "platform/Fields.h"
+#include "platform/Rendering.h"
+#include "platform/Widgets.h"
+
+namespace platform {
+
+void registerPlatformTypes() {
+    TypeRegistry::add<Button>();
+    TypeRegistry::add<Toggle>();
+    TypeRegistry::add<Slider>();
+    TypeRegistry::add<Text>();
+    TypeRegistry::add<Material>();
+    TypeRegistry::add<Sprite>();
+    TypeRegistry::add<MeshRenderer>();
+    TypeRegistry::add<Camera>();
+    TypeRegistry::add<SpinAnimation>();
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "progress/QualityManager.h"
+
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/QualitySettings.h"
+#include "progress/StoredKeys.h"
+
+using platform::AnisotropicFiltering;
+using platform::QualitySettings;
+using platform::ShadowQuality;
+
+QualityManager::QualityMode QualityManager::currentMode() {
+    const std::string stored =
+        platform::PlayerPrefs::getString(StoredKeys::qualityManagerQualitymode, platform::enumName(defaultMode));
+    if (const auto mode = platform::parseEnum<QualityMode>(stored)) return *mode;
+    platform::Log::warning("stored \"" + std::string(StoredKeys::qualityManagerQualitymode) + "\" holds \"" + stored +
+                           "\", which is no quality level; " + std::string(platform::enumName(defaultMode)) +
+                           " is used");
+    return defaultMode;
+}
+
+void QualityManager::setCurrentMode(QualityMode mode) {
+    _currentMode = mode;
+    platform::PlayerPrefs::setString(StoredKeys::qualityManagerQualitymode, platform::enumName(mode));
+}
+
+void QualityManager::setQualitySettings() {
+    // The analytics event "quality " + the level's name belongs here once analytics exists.
+    setQualitySettings(currentMode());
+}
+
+void QualityManager::setQualitySettings(QualityMode mode) {
+    if (mode == _currentMode) return;
+    if (platform::enumName(mode).empty()) {
+        platform::Log::warning("QualityManager: no quality level " + std::to_string(static_cast<int>(mode)) +
+                               "; nothing changed");
+        return;
+    }
+    // Anti-aliasing is never worth its cost on the phones this level adapts to; shadows only
+    // at the top, where they are affordable.
+    switch (mode) {
+        case QualityMode::LOW:
+            QualitySettings::setAntiAliasing(0);
+            QualitySettings::setShadows(ShadowQuality::Disable);
+            QualitySettings::setAnisotropicFiltering(AnisotropicFiltering::Enable);
+            break;
+        case QualityMode::NORMAL:
+        case QualityMode::HIGH:
+            QualitySettings::setAntiAliasing(0);
+            QualitySettings::setShadows(ShadowQuality::Disable);
+            QualitySettings::setAnisotropicFiltering(AnisotropicFiltering::ForceEnable);
+            break;
+        case QualityMode::BEST:
+            QualitySettings::setAntiAliasing(0);
+            QualitySettings::setShadows(ShadowQuality::HardOnly);
+            QualitySettings::setShadowResolution(platform::ShadowResolution::Medium);
+            QualitySettings::setAnisotropicFiltering(AnisotropicFiltering::ForceEnable);
+            break;
+        case QualityMode::NONE:
+            break;
+    }
+    setCurrentMode(mode);
+}
+
+void QualityManager::resetForTests() { _currentMode = QualityMode::NONE; }

@@ -1,0 +1,123 @@
+// Reading automation scripts: every bad line is refused before the run, by file and line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/AutomationScript.h"
+
+using app::AutomationScript;
+using app::CommandKind;
+using app::ScriptError;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+namespace {
+
+// Two lines of comment and a blank line come first, so each bad line is line 4: the count must
+// include the lines that hold no command.
+const std::string kPreamble = "# a scenario\n\n  # indented comment\n";
+
+struct BadLine {
+    std::string line;
+    std::string problem;
+};
+
+const BadLine kBadLines[] = {
+    {"jump 3", "unknown command \"jump\""},
+    {"wait", "wait needs a number of seconds"},
+    {"wait -1", "0 or more"},
+    {"wait soon", "\"soon\""},
+    {"wait 1 2", "unexpected \"2\""},
+    {"wait 2000000", "longer than a run can be"},
+    {"key sideways W", "key down NAME"},
+    {"key down", "needs a key name"},
+    {"key down Banana", "unknown key \"Banana\""},
+    {"key up F13", "unknown key \"F13\""},
+    {"key down W S", "unexpected \"S\""},
+    {"stick rudder 0 0", "unknown stick \"rudder\""},
+    {"stick cyclic 1.5 0", "stick X must be a number from -1 to 1"},
+    {"stick cyclic 0 -1.01", "stick Y must be a number from -1 to 1"},
+    {"stick throttle 0.5", "needs X and Y"},
+    {"stick throttle 0 0 0", "unexpected \"0\""},
+    {"stick cyclic inf 0", "stick X"},
+    {"click", "the object path is missing"},
+    {"click Canvas//Play", "not an object path"},
+    {"click /Canvas", "not an object path"},
+    {"toggle Canvas/Sound maybe", "\"on\" or \"off\""},
+    {"toggle on", "the object path is missing"},
+    {"slider Canvas/Volume loud", "slider needs a number"},
+    {"slider 0.5", "the object path is missing"},
+    {"screenshot", "needs a file name"},
+    {"screenshot shot.jpg", "must end in .png"},
+    {"quit now", "unexpected \"now\""},
+};
+
+TEST(AutomationScript, BadLinesNameTheFileAndLine) {
+    for (const BadLine& bad : kBadLines) {
+        const std::string text = kPreamble + bad.line + "\nwait 1\n";
+        try {
+            AutomationScript::parse(text, "cases.txt");
+            ADD_FAILURE() << "accepted \"" << bad.line << "\"";
+        } catch (const ScriptError& e) {
+            EXPECT_THAT(e.what(), StartsWith("cases.txt:4: ")) << bad.line;
+            EXPECT_THAT(e.what(), HasSubstr(bad.problem)) << bad.line;
+        }
+    }
+}
+
+TEST(AutomationScript, ReadsEveryCommand) {
+    const auto script = AutomationScript::parse(
+        "wait 0.5   # settle\r\n"
+        "key down w\n"
+        "key up F12\n"
+        "key down 7\n"
+        "\t stick cyclic 0.25 -1\n"
+        "stick throttle release\n"
+        "click Canvas/Main Menu/Play Button\n"
+        "toggle Canvas/Sound   off\n"
+        "slider Canvas/Master Volume -3\n"
+        "screenshot shots/menu one.png\n"
+        "quit",
+        "all.txt");
+    const auto& c = script.commands();
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[0].kind, CommandKind::Wait);
+    EXPECT_DOUBLE_EQ(c[0].seconds, 0.5);
+    EXPECT_EQ(c[1].kind, CommandKind::KeyDown);
+    EXPECT_EQ(c[1].key, platform::Key::W);
+    EXPECT_EQ(c[2].kind, CommandKind::KeyUp);
+    EXPECT_EQ(c[2].key, platform::Key::F12);
+    EXPECT_EQ(c[3].key, platform::Key::Digit7);
+    EXPECT_EQ(c[4].kind, CommandKind::Stick);
+    EXPECT_EQ(c[4].target, "cyclic");
+    EXPECT_EQ(c[4].stick, platform::Vector2(0.25f, -1.0f));
+    EXPECT_EQ(c[5].kind, CommandKind::StickRelease);
+    EXPECT_EQ(c[5].target, "throttle");
+    EXPECT_EQ(c[6].target, "Canvas/Main Menu/Play Button");
+    EXPECT_EQ(c[7].kind, CommandKind::Toggle);
+    EXPECT_EQ(c[7].target, "Canvas/Sound");
+    EXPECT_FALSE(c[7].on);
+    EXPECT_EQ(c[8].target, "Canvas/Master Volume");
+    EXPECT_FLOAT_EQ(c[8].value, -3.0f) << "the slider clamps, the script does not";
+    EXPECT_EQ(c[9].target, "shots/menu one.png");
+    EXPECT_EQ(c[10].kind, CommandKind::Quit);
+    EXPECT_EQ(c[10].line, 11);
+}
+
+TEST(AutomationScript, WaitsTakeWholeFramesRoundedUp) {
+    struct Case {
+        double seconds, frame;
+        long frames;
+    };
+    const Case cases[] = {
+        {1.0, 1.0 / 45.0, 45}, {0.1, 1.0 / 45.0, 5}, {0.3, 0.1, 3},  {0.7, 0.1, 7},
+        {0.14, 0.02, 7},       {0.25, 0.25, 1},      {0.26, 0.25, 2}, {0.0, 0.02, 0}, {0.001, 0.02, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::framesForWait(c.seconds, c.frame), c.frames) << c.seconds << " at " << c.frame;
+}
+
+TEST(AutomationScript, AMissingFileIsNamed) {
+    EXPECT_THAT([] { AutomationScript::load("/no/such/file.txt"); },
+                ::testing::ThrowsMessage<ScriptError>(HasSubstr("/no/such/file.txt: cannot read")));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The command line as a player or a CI job types it: the built binary, its exit code and what it
+// says on standard error.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "app/CommandLine.h"
+
+using app_test::TempDir;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct BadCommandLine {
+    std::vector<std::string> args;
+    std::string flag;      // the message must name it
+    std::string problem;   // and say what is wrong
+};
+
+// Every case also gets a preferences file of its own and a time limit, so a value that slips
+// through shows as exit code 0 instead of a run that never ends or writes the user's settings.
+const BadCommandLine kBadCommandLines[] = {
+    {{"--bogus"}, "--bogus", "not expected"},
+    {{"--seed"}, "--seed", "needs a value"},
+    {{"--seed", "seven"}, "--seed", "\"seven\" is not a whole number"},
+    {{"--seed", "-1"}, "--seed", "not a whole number"},
+    {{"--seed", "18446744073709551616"}, "--seed", "not a whole number"},
+    {{"--seed", "1", "--seed", "2"}, "--seed", "more than once"},
+    {{"--clock", "2026-02-30T10:00:00"}, "--clock", "YYYY-MM-DDTHH:MM:SS"},
+    {{"--clock", "tomorrow"}, "--clock", "\"tomorrow\""},
+    {{"--mode", "Arcade"}, "--mode", "unknown game mode \"Arcade\" (modes: Try, Free"},
+    {{"--frame-dt", "0"}, "--frame-dt", "above 0 and at most 0.25"},
+    {{"--frame-dt", "0.26"}, "--frame-dt", "above 0 and at most 0.25"},
+    {{"--frame-dt", "1/60"}, "--frame-dt", "not a number of seconds"},
+    {{"--max-seconds", "0"}, "--max-seconds", "not above 0"},
+    {{"--max-seconds", "nan"}, "--max-seconds", "not a number of seconds"},
+    {{"--scene", "Nowhere"}, "--scene", "no scene \"Nowhere\""},
+    {{"--scene", ""}, "--scene", "empty"},
+    {{"--content", "/no/such/folder"}, "--content", "no folder"},
+    {{"--script", "/no/such/script.txt"}, "--script", "no script file"},
+    {{"--trace", "/no/such/folder/trace.jsonl"}, "--trace", "cannot write"},
+    {{"--headless", "stray"}, "stray", "not expected"},
+};
+
+TEST(CommandLine, BadFlagsExitWithCode2AndNameTheFlag) {
+    TempDir dir;
+    for (const BadCommandLine& bad : kBadCommandLines) {
+        std::vector<std::string> args = bad.args;
+        if (bad.flag != "--max-seconds") args.insert(args.end(), {"--max-seconds", "0.1"});
+        args.insert(args.end(), {"--prefs", (dir / "prefs.sqlite3").string()});
+        const auto result = app_test::runAerolith(args, dir);
+        std::string shown;
+        for (const auto& arg : bad.args) shown += arg + " ";
+        EXPECT_EQ(result.exitCode, 2) << shown << "\n" << result.err;
+        EXPECT_THAT(result.err, HasSubstr(bad.flag)) << shown;
+        EXPECT_THAT(result.err, HasSubstr(bad.problem)) << shown;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite3")) << "a refused command line must not start the game";
+}
+
+TEST(CommandLine, GoodLinesRunAndHelpExitsCleanly) {
+    TempDir dir;
+    const auto run = app_test::runAerolith({"--headless", "--seed", "3", "--clock", "2026-06-01T10:30:00", "--frame-dt",
+                                            "0.05", "--max-seconds", "0.2", "--mode", "Free", "--prefs",
+                                            (dir / "p.sqlite3").string()},
+                                           dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("game mode Free will apply once the game manager exists"));
+
+    const auto windowed = app_test::runAerolith({"--max-seconds", "0.1", "--prefs", (dir / "p.sqlite3").string()}, dir);
+    EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
+    EXPECT_THAT(windowed.err, HasSubstr("running headless")) << "without --headless the run must say it is headless";
+
+    const auto help = app_test::runAerolith({"--help"}, dir);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* flag : {"--headless", "--script", "--trace", "--seed", "--clock", "--prefs", "--scene", "--mode",
+                             "--frame-dt", "--max-seconds", "--content"})
+        EXPECT_THAT(help.out, HasSubstr(flag));
+}
+
+TEST(CommandLine, BrokenSceneExitsWithCode1NamingTheFileAndField) {
+    TempDir dir;
+    const auto result = app_test::runAerolith({"--headless", "--content", AEROLITH_TEST_DIR "/app/content", "--scene",
+                                               "Broken", "--max-seconds", "0.1", "--prefs",
+                                               (dir / "p.sqlite3").string()},
+                                              dir);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, HasSubstr("Broken.json"));
+    EXPECT_THAT(result.err, HasSubstr("/objects/0/components/0/fields/value"));
+}
+
+// Each value reaches the launch options (a flag read into the wrong field would pass the checks
+// above and still be wrong).
+TEST(CommandLine, ValuesReachTheLaunchOptions) {
+    const char* argv[] = {"aerolith",  "--headless",   "--script",    AEROLITH_TEST_DIR "/scenarios/settings.txt",
+                          "--trace",   "/tmp/t.jsonl", "--seed",      "18446744073709551615",
+                          "--clock",   "2026-06-01T10:30:00", "--prefs", "/tmp/p.sqlite3",
+                          "--scene",   "World New",    "--mode",      "LowFuel",
+                          "--frame-dt", "0.02",        "--max-seconds", "12.5",
+                          "--content", AEROLITH_TEST_DIR "/app/content"};
+    const auto parsed = app::parseCommandLine(static_cast<int>(std::size(argv)), argv);
+    ASSERT_TRUE(parsed.options) << parsed.text;
+    const app::LaunchOptions& o = *parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, AEROLITH_TEST_DIR "/scenarios/settings.txt");
+    EXPECT_EQ(o.trace, "/tmp/t.jsonl");
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    ASSERT_TRUE(o.clock);
+    EXPECT_EQ(platform::formatDateTime(*o.clock), "2026-06-01T10:30:00");
+    EXPECT_EQ(o.prefs, "/tmp/p.sqlite3");
+    EXPECT_EQ(o.scene, "World New");
+    EXPECT_EQ(o.mode, GameMode::LowFuel);
+    EXPECT_DOUBLE_EQ(o.frameSeconds, 0.02);
+    EXPECT_EQ(o.maxSeconds, 12.5);
+    EXPECT_EQ(o.content, AEROLITH_TEST_DIR "/app/content");
+
+    const char* bare[] = {"aerolith"};
+    const auto defaults = app::parseCommandLine(1, bare);
+    ASSERT_TRUE(defaults.options);
+    EXPECT_EQ(defaults.options->scene, "Intro");
+    EXPECT_DOUBLE_EQ(defaults.options->frameSeconds, 1.0 / 45.0);
+    EXPECT_FALSE(defaults.options->seed);
+    EXPECT_FALSE(defaults.options->maxSeconds);
+    EXPECT_TRUE(defaults.options->prefs.empty()) << "empty means the user's data directory";
+}
+
+}  // namespace
