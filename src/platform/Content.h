@@ -114,13 +114,5 @@ std::vector<GameObject*> buildObjects(const ContentFile& content, Transform* par
 // Fills a new data asset from its file.
 std::shared_ptr<Asset> buildAsset(const ContentFile& content);
 
-// The classes content may name. Registered once at start-up, before anything is loaded.
-class TypeRegistry {
-public:
-    static void add(const ClassInfo& info);
-    template <class T>
-    static void add();
-    static const ClassInfo* find(std::string_view name);
-};
 
 }  // namespace platform

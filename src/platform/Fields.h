@@ -10,6 +10,7 @@
 #include "platform/Enums.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
+#include "platform/TypeRegistry.h"
 
 namespace platform {
 
@@ -224,11 +225,6 @@ ClassBuilder<T>& ClassBuilder<T>::field(std::string name, V T::*member) {
                                  FieldCodec<V>::read(value, target ? &(static_cast<T*>(target)->*member) : nullptr, c);
                              }});
     return *this;
-}
-
-template <class T>
-void TypeRegistry::add() {
-    add(classInfoOf<T>());
 }
 
 }  // namespace platform

@@ -85,7 +85,7 @@ void PhysicsWorld::gatherContacts() {
         size_t e = s;
         bool overlap = false;
         while (e < samples_.size() && samples_[e].loKey == samples_[s].loKey && samples_[e].hiKey == samples_[s].hiKey) {
-            overlap = overlap || samples_[e].distance < 1.0f;
+            overlap = overlap || samples_[e].distance < 0.0f;
             ++e;
         }
         const ContactSample& first = samples_[s];

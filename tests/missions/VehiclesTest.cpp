@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Content.h"
+#include "platform/TypeRegistry.h"
 #include "platform/DateTime.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"

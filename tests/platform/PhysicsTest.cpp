@@ -332,14 +332,14 @@ protected:
     Listener* gateEars = nullptr;
     Listener* ballEars = nullptr;
 
-    void build(Vector3 ballStart, Vector3 ballVelocity) {
+    void build(Vector3 ballStart, Vector3 ballVelocity, float gateTurn = 0.0f) {
         gate = make("gate");
+        gate->transform().setEulerAngles({0.0f, gateTurn, 0.0f});
         box(gate, Vector3(2.0f), true);
         gateEars = gate->addComponent<Listener>();
         gate->setActive(true);
         ball = make("ball", ballStart);
-        auto* sphere = ball->addComponent<SphereCollider>();
-        sphere->radius = 0.5f;
+        ball->addComponent<SphereCollider>()->radius = 0.5f;
         body(ball, 1.0f, false);
         ballEars = ball->addComponent<Listener>();
         ball->setActive(true);
@@ -356,24 +356,28 @@ protected:
 };
 
 TEST_F(PhysicsTriggerTest, EnterStayExitInOrderAsABodyPassesThrough) {
-    build({-2.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
-    run(4.0);
+    // The gate turned 45°, the ball passing 1 m off its centre: their bounds overlap well before
+    // the shapes do, at x = -(sqrt(2) - 1) - sqrt(2) / 2.
+    build({-1.6f, 0.0f, 1.0f}, {0.25f, 0.0f, 0.0f}, 45.0f);
+    run(13.0);
     EXPECT_EQ(kinds(*ballEars), "enter stay+ exit");
     EXPECT_EQ(kinds(*gateEars), "enter stay+ exit");
     EXPECT_EQ(ballEars->heard.front().other, "gate");
     EXPECT_EQ(gateEars->heard.front().other, "ball");
     EXPECT_EQ(ballEars->heard.size(), gateEars->heard.size());
-    EXPECT_EQ(ball->getComponent<Rigidbody>()->velocity().x, 1.0f) << "a trigger does not push";
+    EXPECT_EQ(ball->getComponent<Rigidbody>()->velocity().x, 0.25f) << "a trigger does not push";
 
-    // The shapes first overlap at x = -1.5 and part at +1.5; contacts are found at the positions
-    // the step starts from, so each event comes one step (2 cm) after. Slow enough that firing
-    // on bounds or on Bullet's points a little apart would show as too early.
+    // Contacts are found at the positions the step starts from, so each event comes one step
+    // (5 mm) after the shapes meet or part. Slow enough that firing on bounds, or on Bullet's
+    // points a little apart, would show as too early.
+    const float touch = std::sqrt(2.0f) - 1.0f + std::sqrt(0.5f);
+    const float step = 0.25f * kDt;
     const float enterX = ballEars->heard.front().selfPosition.x;
     const float exitX = ballEars->heard.back().selfPosition.x;
-    EXPECT_GT(enterX, -1.5f + 0.02f - 1e-3f);
-    EXPECT_LE(enterX, -1.5f + 0.04f + 1e-3f);
-    EXPECT_GT(exitX, 1.5f + 0.02f - 1e-3f);
-    EXPECT_LE(exitX, 1.5f + 0.04f + 1e-3f);
+    EXPECT_GT(enterX, -touch + step - 1e-3f);
+    EXPECT_LE(enterX, -touch + 2.0f * step + 1e-3f);
+    EXPECT_GT(exitX, touch + step - 1e-3f);
+    EXPECT_LE(exitX, touch + 2.0f * step + 1e-3f);
 }
 
 TEST_F(PhysicsTriggerTest, ExitWhenTheTriggerIsDisabledOrDestroyed) {
