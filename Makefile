@@ -10,12 +10,12 @@ setup:
 
 build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
-	@cmake --build $(BUILD) -j$(JOBS)
+	@MAKEFLAGS= cmake --build $(BUILD) -j$(JOBS)
 
-# There is no window to draw in yet, so the game runs headless through its demo script and
+# There is no window to draw in yet, so the game flies its demo headless on the test range and
 # tells what happened.
 play: build
-	$(BUILD)/aerolith --headless --script scripts/demo.txt
+	$(BUILD)/aerolith --headless --scene TestRange --script scripts/demo.txt
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -17,7 +17,8 @@
 //
 // Allocations: global operator new and Bullet's allocator (btAlignedAllocSetCustom) are both
 // counted, over 1,000 steady-state frames flying and 1,000 resting (300 of those paused at time
-// scale 0). Both counts must be 0; the program exits with status 2 otherwise.
+// scale 0), with the whole map inside a trigger volume so that notifications are delivered
+// every step as well. Both counts must be 0; the program exits with status 2 otherwise.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -187,13 +188,31 @@ public:
     }
 };
 
+// Counts the trigger notifications the body's object hears.
+class ZoneCounter : public platform::Component {
+public:
+    long long stays = 0;
+    void onTriggerStay(platform::Collider&) override { ++stays; }
+};
+
 struct OurScene {
     platform::Engine engine;
     Flight* flight = nullptr;
     platform::Rigidbody* body = nullptr;
+    ZoneCounter* zone = nullptr;
 
-    OurScene() {
+    // withZone: the whole map is also inside a trigger, so every step delivers notifications.
+    explicit OurScene(bool withZone = false) {
         using namespace platform;
+        if (withZone) {
+            GameObject* weather = GameObject::create("Weather");
+            weather->setActive(false);
+            weather->transform().setPosition({kCentre, 0.0f, kCentre});
+            auto* volume = weather->addComponent<BoxCollider>();
+            volume->size = {kTerrainSize + 100.0f, 100.0f, kTerrainSize + 100.0f};
+            volume->isTrigger = true;
+            weather->setActive(true);
+        }
         GameObject* terrain = GameObject::create("Terrain");
         terrain->setActive(false);
         auto* field = terrain->addComponent<HeightfieldCollider>();
@@ -222,6 +241,7 @@ struct OurScene {
                                                         2 * part.halfExtents.z()};
         }
         flight = heli->addComponent<Flight>();
+        zone = heli->addComponent<ZoneCounter>();
         heli->setActive(true);
         body->setVelocity({0.0f, 0.0f, kSpeed});
     }
@@ -354,15 +374,17 @@ struct AllocationResult {
     bool ran = false;
     long long news = 0, bullets = 0, frames = 0;
     bool stillFlying = false, resting = false;
+    long long triggerStays = 0;
 };
 AllocationResult flyingAllocations, restingAllocations;
 
 void countAllocations(bool resting, AllocationResult& result) {
-    OurScene scene;
+    OurScene scene(true);
     land(scene, resting);
     constexpr int kFrames = 1000;
     newCount = 0;
     bulletCount = 0;
+    const long long staysBefore = scene.zone->stays;
     countingOn = true;
     for (int i = 0; i < kFrames; ++i) {
         if (resting && i == 400) platform::Time::setTimeScale(0.0f);
@@ -373,7 +395,7 @@ void countAllocations(bool resting, AllocationResult& result) {
     const platform::Vector3 p = scene.body->position();
     result = {true, newCount.load(), bulletCount.load(), kFrames,
               std::abs(p.y - kAltitude) < 1.0f && std::abs(std::hypot(p.x - kCentre, p.z - kCentre) - kRadius) < 2.0f,
-              glm::length(scene.body->velocity()) < 0.05f};
+              glm::length(scene.body->velocity()) < 0.05f, scene.zone->stays - staysBefore};
 }
 
 void BM_AllocationsFlying(benchmark::State& state) {
@@ -410,9 +432,10 @@ int main(int argc, char** argv) {
     for (const auto* r : {&flyingAllocations, &restingAllocations}) {
         if (!r->ran) continue;
         const char* what = r == &flyingAllocations ? "flying" : "resting (300 of them paused)";
-        std::printf("Steady-state heap allocations, %s: %lld operator new + %lld Bullet over %lld steps = %.3f per step\n",
+        std::printf("Steady-state heap allocations, %s: %lld operator new + %lld Bullet over %lld steps = %.3f per step "
+                    "(%lld trigger stays delivered)\n",
                     what, r->news, r->bullets, r->frames,
-                    static_cast<double>(r->news + r->bullets) / static_cast<double>(r->frames));
+                    static_cast<double>(r->news + r->bullets) / static_cast<double>(r->frames), r->triggerStays);
         if (r == &flyingAllocations && !r->stillFlying) std::printf("  (the body left its path: the scene is wrong)\n");
         if (r == &restingAllocations && !r->resting) std::printf("  (the body did not come to rest: the scene is wrong)\n");
         if (r->news + r->bullets != 0) status = 2;

@@ -69,6 +69,7 @@ void HelicopterManagerScript::setState(HState next) {
     if (helicopter->state == HState::Explosion) return;
     helicopter->state = next;
     platform::Trace::record("state", {{"name", next}});
+    platform::Log::info(name() + ": " + std::string(platform::enumName(next)));
 }
 
 void HelicopterManagerScript::start() {

@@ -103,13 +103,16 @@ public:
     uint32_t buffer();
 
 private:
-    void takeResult();
+    // Loading is not a change a reader of the clip can see, so the const readers may do it.
+    void startLoad() const;
+    void takeResult() const;
+    const audio::ClipData* loaded() const;
 
     std::string file_;
     ClipRecipe recipe_;
-    std::shared_future<std::shared_ptr<const audio::ClipData>> pending_;
-    std::shared_ptr<const audio::ClipData> data_;
-    bool failureLogged_ = false;
+    mutable std::shared_future<std::shared_ptr<const audio::ClipData>> pending_;
+    mutable std::shared_ptr<const audio::ClipData> data_;
+    mutable bool failureLogged_ = false;
     uint32_t buffer_ = 0;
     uint32_t bufferGeneration_ = 0;
 };

@@ -174,8 +174,9 @@ SeamReport seam(const std::vector<float>& samples) {
     if (samples.size() < 4) return report;
     std::vector<float> steps(samples.size() - 1);
     for (size_t i = 1; i < samples.size(); ++i) steps[i - 1] = std::abs(samples[i] - samples[i - 1]);
-    std::sort(steps.begin(), steps.end());
-    report.typicalStep = steps[static_cast<size_t>(0.999 * static_cast<double>(steps.size() - 1))];
+    const auto at = steps.begin() + static_cast<std::ptrdiff_t>(0.999 * static_cast<double>(steps.size() - 1));
+    std::nth_element(steps.begin(), at, steps.end());
+    report.typicalStep = *at;
     report.seamStep = std::abs(samples.front() - samples.back());
     return report;
 }

@@ -47,6 +47,9 @@ std::shared_future<DataPtr> runInBackground(std::function<DataPtr()> job) {
     return result;
 }
 
+// A recipe knows its length and layout; a file has to be read for them.
+bool fromRecipe(const std::string& file, const ClipRecipe& recipe) { return file.empty() && !recipe.empty(); }
+
 }  // namespace
 
 AudioClip::AudioClip() = default;
@@ -65,7 +68,9 @@ std::shared_ptr<AudioClip> AudioClip::create(const PcmBuffer& pcm) {
     return clip;
 }
 
-void AudioClip::loadAudioData() {
+void AudioClip::loadAudioData() { startLoad(); }
+
+void AudioClip::startLoad() const {
     if (data_ || pending_.valid()) return;
     const std::string label = resourcePath().empty() ? std::string("a clip") : "\"" + resourcePath() + "\"";
     if (!file_.empty()) {
@@ -84,7 +89,7 @@ void AudioClip::loadAudioData() {
     }
 }
 
-void AudioClip::takeResult() {
+void AudioClip::takeResult() const {
     if (!data_ && pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         data_ = pending_.get();
         pending_ = {};
@@ -95,47 +100,46 @@ void AudioClip::takeResult() {
     }
 }
 
+const audio::ClipData* AudioClip::loaded() const {
+    startLoad();
+    if (pending_.valid()) pending_.wait();
+    takeResult();
+    return data_.get();
+}
+
 AudioClip::LoadState AudioClip::loadState() const {
+    takeResult();
     if (data_) return data_->error.empty() ? LoadState::Loaded : LoadState::Failed;
-    if (pending_.valid()) {
-        if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return LoadState::Loading;
-        return pending_.get()->error.empty() ? LoadState::Loaded : LoadState::Failed;
-    }
-    return LoadState::Unloaded;
+    return pending_.valid() ? LoadState::Loading : LoadState::Unloaded;
 }
 
 bool AudioClip::waitUntilLoaded() {
-    loadAudioData();
-    if (pending_.valid()) pending_.wait();
-    takeResult();
-    return data_ && data_->error.empty();
+    const audio::ClipData* data = loaded();
+    return data && data->error.empty();
 }
 
 float AudioClip::length() const {
-    if (!file_.empty() || recipe_.empty()) {
-        // A file's length is in its header: it has to be read.
-        if (!data_) const_cast<AudioClip*>(this)->waitUntilLoaded();
-        return data_ && data_->sampleRate > 0 ? static_cast<float>(data_->frames()) / data_->sampleRate : 0.0f;
-    }
-    return static_cast<float>(recipe_.length());
+    if (fromRecipe(file_, recipe_)) return static_cast<float>(recipe_.length());
+    const audio::ClipData* data = loaded();
+    return data && data->sampleRate > 0 ? static_cast<float>(data->frames()) / data->sampleRate : 0.0f;
 }
 
 int AudioClip::channels() const {
-    if (file_.empty() && !recipe_.empty()) return recipe_.channels;
-    if (!data_) const_cast<AudioClip*>(this)->waitUntilLoaded();
-    return data_ ? data_->sourceChannels : 0;
+    if (fromRecipe(file_, recipe_)) return recipe_.channels;
+    const audio::ClipData* data = loaded();
+    return data ? data->sourceChannels : 0;
 }
 
 int AudioClip::frequency() const {
-    if (file_.empty() && !recipe_.empty()) return recipe_.sampleRate;
-    if (!data_) const_cast<AudioClip*>(this)->waitUntilLoaded();
-    return data_ ? data_->sampleRate : 0;
+    if (fromRecipe(file_, recipe_)) return recipe_.sampleRate;
+    const audio::ClipData* data = loaded();
+    return data ? data->sampleRate : 0;
 }
 
 uint32_t AudioClip::buffer() {
     if (!audio::available()) return 0;
     if (buffer_ && bufferGeneration_ == audio::generation()) return buffer_;
-    loadAudioData();
+    startLoad();
     takeResult();
     if (!data_ || !data_->error.empty()) return 0;
     buffer_ = audio::uploadBuffer(*data_);

@@ -44,8 +44,9 @@ struct Device {
     std::optional<OutputChoice> fixed;  // what OpenAL was configured with, at its first call
 };
 
+// Never destroyed: voices on objects that outlive main's statics may still unregister.
 Device& self() {
-    static Device device;
+    static Device& device = *new Device;
     return device;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 // Every source alive, so that a mixer change reaches them all at once.
 std::vector<AudioSource*>& registry() {
-    static std::vector<AudioSource*> sources;
+    static auto& sources = *new std::vector<AudioSource*>;  // never destroyed, like the device
     return sources;
 }
 

@@ -130,7 +130,8 @@ void VideoPlayer::syncAudio() {
     for (size_t i = 0; i < clip->audioTracks.size() && i < tracks_.size(); ++i) {
         Track& t = tracks_[i];
         const auto& audioClip = clip->audioTracks[i];
-        if (!t.voice || !audioClip || time_ >= audioClip->length()) continue;
+        // Near its end a track that stopped has simply finished: starting it again would blip.
+        if (!t.voice || !audioClip || time_ >= audioClip->length() - kDriftTolerance) continue;
         if (!t.voice->playing()) {
             if (!t.voice->paused() && audioClip->loadState() == AudioClip::LoadState::Loaded && !audio::listenerPaused())
                 t.voice->start(audioClip, false, trackGain(t), playbackSpeed_, time_);

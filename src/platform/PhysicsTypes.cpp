@@ -2,6 +2,7 @@
 
 #include "platform/Fields.h"
 #include "platform/Physics.h"
+#include "platform/TypeRegistry.h"
 
 namespace platform {
 

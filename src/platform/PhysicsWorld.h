@@ -8,7 +8,8 @@
 //      their velocity from the move), dynamic bodies whose transform was moved are put there;
 //      pending movePosition/moveRotation; triggers riding on bodies follow them
 //   3. wheels: ray, suspension and friction forces
-//   4. drag (v *= max(0, 1 - drag dt)), velocities saved for Collision.relativeVelocity
+//   4. drag (v *= max(0, 1 - drag dt)), then the impulses and velocity changes added since the
+//      last step; velocities saved for Collision.relativeVelocity
 //   5. one Bullet step of dt; the angular cap and frozen axes are applied inside it, after the
 //      solver and before positions are integrated
 //   6. transforms from dynamic bodies

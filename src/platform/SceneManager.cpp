@@ -84,6 +84,7 @@ void SceneManager::activate(const ContentFile& scene, const std::string& name) {
     world.setActiveSceneId(nextSceneId_++);
     activeName_ = name;
     if (listener_) listener_(name);
+    Log::info("scene \"" + name + "\" is active");
     buildObjects(scene, nullptr);
 }
 

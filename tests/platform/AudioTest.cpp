@@ -374,8 +374,8 @@ TEST_F(AudioTest, WithoutADeviceEverythingIsHarmless) {
 }
 
 // Our clips as a player meets them: audible, never clipped, no click where a loop comes round
-// or where a one-shot ends. Long clips are checked at a low sample rate: the seam does not
-// depend on it, and a minute of music renders slowly in a debug build.
+// or where a one-shot ends. Clips of more than two seconds are checked at a low sample rate:
+// seams and endings do not depend on it, and a minute of music renders slowly in a debug build.
 TEST_F(AudioTest, EveryClipIsCleanAndEveryLoopIsSeamless) {
     const std::vector<std::string> clips = Resources::listFolder("Audio");
     ASSERT_GE(clips.size(), 19u);
@@ -385,7 +385,7 @@ TEST_F(AudioTest, EveryClipIsCleanAndEveryLoopIsSeamless) {
         ASSERT_TRUE(clip);
         ClipRecipe recipe = clip->recipe();
         ASSERT_FALSE(recipe.empty());
-        if (recipe.length() > 10.0) recipe.sampleRate = 11025;
+        if (recipe.length() > 2.0) recipe.sampleRate = 8000;
         const PcmBuffer pcm = synthesize(recipe);
         ASSERT_NEAR(pcm.seconds(), recipe.length(), 1.0 / recipe.sampleRate);
         float peak = 0.0f;
