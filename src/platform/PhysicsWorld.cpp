@@ -199,6 +199,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& wheel : wheels_) wheel->component->handle_ = nullptr;
     joints_.clear();
     wheels_.clear();
+    layerWatch_.clear();
     colliders_.clear();
     bodies_.clear();
     if (steppingMatrix == layerMatrix_) steppingMatrix = nullptr;
@@ -323,6 +324,7 @@ void PhysicsWorld::addCollider(Collider& component) {
     record.trigger = component.isTrigger;
     record.listIndex = colliders_.size();
     colliders_.push_back(std::move(owned));
+    layerWatch_.push_back({record.object, record.observedLayer});
     component.handle_ = &record;
     buildShape(record);
     attach(record);
@@ -349,6 +351,8 @@ void PhysicsWorld::destroyCollider(ColliderRecord& record, std::vector<PendingEv
     endPairsOf(record, exits);
     detach(record);
     record.component->handle_ = nullptr;
+    layerWatch_[record.listIndex] = layerWatch_.back();
+    layerWatch_.pop_back();
     removeSwapped(colliders_, record);
 }
 
@@ -833,10 +837,12 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::pollLayers() {
-    for (size_t i = 0; i < colliders_.size(); ++i) {
+    for (size_t i = 0; i < layerWatch_.size(); ++i) {
+        LayerWatch& watch = layerWatch_[i];
+        const int layer = watch.object->layer();
+        if (layer == watch.layer) continue;
+        watch.layer = layer;
         ColliderRecord& collider = *colliders_[i];
-        const int layer = collider.object->layer();
-        if (layer == collider.observedLayer) continue;
         collider.observedLayer = layer;
         collider.layer = clampLayer(layer);
         refilter(collider);

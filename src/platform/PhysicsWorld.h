@@ -288,6 +288,14 @@ private:
     std::vector<std::unique_ptr<JointRecord>> joints_;
     std::vector<std::unique_ptr<WheelRecord>> wheels_;
 
+    // Each collider's object and its layer as last seen, in collider order: the per-step poll
+    // walks this instead of the records.
+    struct LayerWatch {
+        const GameObject* object;
+        int layer;
+    };
+    std::vector<LayerWatch> layerWatch_;
+
     // Step buffers, kept at their size.
     std::vector<physics_detail::ContactSample> samples_;
     std::vector<physics_detail::PairState> pairs_, nextPairs_;

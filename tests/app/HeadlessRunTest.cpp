@@ -221,7 +221,7 @@ TEST(DemoRun, BinaryRunsTheDemoReproducibly) {
     for (int i = 0; i < 2; ++i) {
         std::filesystem::remove(dir / "p.sqlite3");
         const auto trace = dir / ("demo" + std::to_string(i) + ".jsonl");
-        const auto result = app_test::runAerolith({"--headless", "--seed", "7", "--clock", "2026-06-01T10:30:00",
+        const auto result = app_test::runAerolith({"--headless", "--scene", "TestRange", "--seed", "7", "--clock", "2026-06-01T10:30:00",
                                                    "--prefs", (dir / "p.sqlite3").string(), "--script",
                                                    AEROLITH_TEST_DIR "/../scripts/demo.txt", "--trace", trace.string()},
                                                   dir);
@@ -229,9 +229,13 @@ TEST(DemoRun, BinaryRunsTheDemoReproducibly) {
         traces[i] = app_test::readFile(trace);
         const auto records = app_test::readTrace(trace);
         ASSERT_FALSE(records.empty());
-        EXPECT_EQ(ofType(records, "scene").at(0)["name"], "Intro");
+        EXPECT_EQ(ofType(records, "scene").at(0)["name"], "TestRange");
         EXPECT_EQ(records.back()["reason"], "script");
-        EXPECT_THAT(traces[i], HasSubstr("screenshot intro.png skipped: the headless driver does not draw"));
+        std::vector<std::string> states;
+        for (const auto& state : ofType(records, "state")) states.push_back(state["name"]);
+        EXPECT_EQ(states, (std::vector<std::string>{"OnStart", "Landed", "Takeoff", "InAir", "Landed"}))
+            << "the demo flies up and comes back down";
+        EXPECT_THAT(traces[i], HasSubstr("screenshot flight.png skipped: the headless driver does not draw"));
     }
     EXPECT_EQ(traces[0], traces[1]);
 }

@@ -17,6 +17,7 @@
 #include "platform/prefs/PreferencesStore.h"
 #include "progress/PlayerModel.h"
 #include "progress/StoredKeys.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -28,22 +29,7 @@ using platform::PreferencesStore;
 const DateTime kFirstStart = DateTime::fromCivil(2026, 6, 1, 10, 30, 0);
 constexpr int kHour = 3600;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "aerolith-vehicles-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testing_support::TempDir;
 
 // A fresh install per test: its own store, the shipped content, the wall clock at kFirstStart.
 class VehiclesTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "platform/Fields.h"
 #include "platform/SceneManager.h"
 #include "platform/World.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 
@@ -51,9 +52,8 @@ public:
 
 class ContentTest : public testing_support::EngineTest {
 protected:
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("aerolith-content-" + std::to_string(::getpid()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testing_support::TempDir dir;
+    std::filesystem::path root = dir.path();
     std::filesystem::path previousRoot = contentRoot();
 
     void SetUp() override {
@@ -70,7 +70,6 @@ protected:
     }
     void TearDown() override {
         setContentRoot(previousRoot);
-        std::filesystem::remove_all(root);
     }
     void write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((root / path).parent_path());

@@ -26,6 +26,7 @@
 #include "platform/WallClock.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "progress/StoredKeys.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -38,22 +39,7 @@ using platform::Vector3;
 
 const DateTime kFirstStart = DateTime::fromCivil(2026, 6, 1, 10, 30, 0);
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "aerolith-player-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testing_support::TempDir;
 
 struct LogCapture {
     LogCapture() {

@@ -27,27 +27,13 @@
 #include "progress/ProgressTypes.h"
 #include "progress/QualityManager.h"
 #include "progress/Registry.h"
+#include "support/TempDir.h"
 
 namespace progress_testing {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "aerolith-progress-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testing_support::TempDir;
 
 struct LogCapture {
     LogCapture() {
