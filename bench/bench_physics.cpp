@@ -152,7 +152,7 @@ std::vector<BoxPlacement> boxPlacements() {
 struct Part {
     btVector3 halfExtents, offset;
 };
-const Part kParts[3] = {{{1.0f, 1.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},      // cabin
+const Part kParts[3] = {{{1.0f, 1.0f, 3.0f}, {0.0f, 0.0f, 0.0f}},     // cabin
                         {{0.25f, 0.25f, 2.5f}, {0.0f, 0.5f, -5.0f}},  // tail boom
                         {{1.0f, 0.15f, 1.5f}, {0.0f, -1.2f, 0.0f}}};  // skids
 
@@ -281,8 +281,8 @@ struct BareScene {
         for (const BoxPlacement& b : boxPlacements()) {
             boxShapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size, b.size, b.size) * 0.5f));
             auto box = std::make_unique<btRigidBody>(0.0f, nullptr, boxShapes.back().get());
-            box->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                               btVector3(b.x, terrainHeight(b.x, b.z) + b.size * 0.5f, b.z)));
+            box->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(b.x, terrainHeight(b.x, b.z) + b.size * 0.5f, b.z)));
             world.addRigidBody(box.get());
             boxes.push_back(std::move(box));
         }
@@ -393,18 +393,24 @@ void countAllocations(bool resting, AllocationResult& result) {
     }
     countingOn = false;
     const platform::Vector3 p = scene.body->position();
-    result = {true, newCount.load(), bulletCount.load(), kFrames,
+    result = {true,
+              newCount.load(),
+              bulletCount.load(),
+              kFrames,
               std::abs(p.y - kAltitude) < 1.0f && std::abs(std::hypot(p.x - kCentre, p.z - kCentre) - kRadius) < 2.0f,
-              glm::length(scene.body->velocity()) < 0.05f, scene.zone->stays - staysBefore};
+              glm::length(scene.body->velocity()) < 0.05f,
+              scene.zone->stays - staysBefore};
 }
 
 void BM_AllocationsFlying(benchmark::State& state) {
     for (auto _ : state) countAllocations(false, flyingAllocations);
-    state.counters["allocs_per_step"] = static_cast<double>(flyingAllocations.news + flyingAllocations.bullets) / 1000.0;
+    state.counters["allocs_per_step"] =
+        static_cast<double>(flyingAllocations.news + flyingAllocations.bullets) / 1000.0;
 }
 void BM_AllocationsResting(benchmark::State& state) {
     for (auto _ : state) countAllocations(true, restingAllocations);
-    state.counters["allocs_per_step"] = static_cast<double>(restingAllocations.news + restingAllocations.bullets) / 1000.0;
+    state.counters["allocs_per_step"] =
+        static_cast<double>(restingAllocations.news + restingAllocations.bullets) / 1000.0;
 }
 BENCHMARK(BM_AllocationsFlying)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllocationsResting)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -432,12 +438,14 @@ int main(int argc, char** argv) {
     for (const auto* r : {&flyingAllocations, &restingAllocations}) {
         if (!r->ran) continue;
         const char* what = r == &flyingAllocations ? "flying" : "resting (300 of them paused)";
-        std::printf("Steady-state heap allocations, %s: %lld operator new + %lld Bullet over %lld steps = %.3f per step "
-                    "(%lld trigger stays delivered)\n",
-                    what, r->news, r->bullets, r->frames,
-                    static_cast<double>(r->news + r->bullets) / static_cast<double>(r->frames), r->triggerStays);
+        std::printf(
+            "Steady-state heap allocations, %s: %lld operator new + %lld Bullet over %lld steps = %.3f per step "
+            "(%lld trigger stays delivered)\n",
+            what, r->news, r->bullets, r->frames,
+            static_cast<double>(r->news + r->bullets) / static_cast<double>(r->frames), r->triggerStays);
         if (r == &flyingAllocations && !r->stillFlying) std::printf("  (the body left its path: the scene is wrong)\n");
-        if (r == &restingAllocations && !r->resting) std::printf("  (the body did not come to rest: the scene is wrong)\n");
+        if (r == &restingAllocations && !r->resting)
+            std::printf("  (the body did not come to rest: the scene is wrong)\n");
         if (r->news + r->bullets != 0) status = 2;
     }
     if (status) std::printf("NOT ZERO\n");
