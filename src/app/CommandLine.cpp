@@ -74,7 +74,7 @@ void checkValuesGiven(int argc, const char* const* argv, const CLI::App& cli) {
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli("Aerolith: fly helicopters. Without a display the game runs headless.", "aerolith");
     LaunchOptions options;
-    std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content;
+    std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content, audioOut;
 
     cli.add_flag("--headless", options.headless, "Run without a window, at a fixed frame time");
     cli.add_option("--script", script, "Automation script to run")->type_name("FILE");
@@ -90,6 +90,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->type_name("SECONDS");
     cli.add_option("--max-seconds", maxSeconds, "Stop after this much unscaled time")->type_name("S");
     cli.add_option("--content", content, "Content folder to load from")->type_name("DIR");
+    cli.add_option("--audio-out", audioOut, "Record the game's sound to a WAV file (frames then run in real time)")
+        ->type_name("FILE.wav");
 
     CommandLine result;
     const std::string usageHint = "\nRun aerolith --help to see the options.";
@@ -120,6 +122,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         notEmpty("--prefs", prefs, "a database path");
         notEmpty("--scene", scene, "a scene name");
         notEmpty("--content", content, "a folder");
+        notEmpty("--audio-out", audioOut, "a WAV file to write");
 
         if (!script.empty()) {
             std::error_code error;
@@ -148,6 +151,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (given("--max-seconds")) {
             options.maxSeconds = readSeconds("--max-seconds", maxSeconds);
             if (!(*options.maxSeconds > 0.0)) refuse("--max-seconds", maxSeconds + " is not above 0");
+        }
+        if (!audioOut.empty()) {
+            const std::filesystem::path folder = std::filesystem::absolute(audioOut).parent_path();
+            std::error_code error;
+            if (!std::filesystem::is_directory(folder, error)) refuse("--audio-out", "no folder " + inQuotes(folder.string()));
+            options.audioOut = audioOut;
         }
         if (!content.empty()) {
             std::error_code error;

@@ -1,5 +1,8 @@
 #include "app/HeadlessDriver.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -61,6 +64,7 @@ StopReason HeadlessDriver::run() {
     if (!script_ && !settings_.maxSeconds)
         platform::Log::info("no script and no --max-seconds: running until the game quits");
     StopReason reason;
+    const auto started = std::chrono::steady_clock::now();
     for (;;) {
         if (auto stop = runCommands()) {
             reason = *stop;
@@ -78,6 +82,10 @@ StopReason HeadlessDriver::run() {
         platform::Input::endFrame();
         if (platform::Trace* trace = platform::Trace::current()) trace->sampleIfDue();
         if (framesToWait_ > 0) --framesToWait_;
+        if (settings_.realTime) {
+            std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double>(engine_.time().unscaledTime)));
+        }
         if (engine_.time().quitRequested) {
             reason = StopReason::ApplicationQuit;
             break;

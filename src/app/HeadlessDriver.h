@@ -24,6 +24,9 @@ std::string_view stopReasonName(StopReason reason);
 struct DriverSettings {
     double frameSeconds = 1.0 / 45.0;
     std::optional<double> maxSeconds;
+    // Frames wait for the wall clock, so that a recording of the sound (which the audio device
+    // makes in real time) lines up with the game.
+    bool realTime = false;
 };
 
 class HeadlessDriver {

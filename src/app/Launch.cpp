@@ -11,6 +11,7 @@
 #include "app/HeadlessDriver.h"
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
+#include "platform/Audio.h"
 #include "platform/AudioTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -173,10 +174,13 @@ int runGame(const LaunchOptions& options) {
 
     Input::reset();
     OnExit releaseInput([] { Input::reset(); });
-    // No audio device is opened: every run is headless for now, a headless run is silent, and
-    // the audio layer is harmless without a device. The null output would also run its mixer on
-    // the wall clock, which nothing in a reproducible run may depend on. The windowed driver
-    // opens the device when it arrives.
+    // A headless run opens no sound device unless asked to record one: the audio layer is
+    // harmless without a device, and a device's mixer runs on the wall clock, which nothing in
+    // a reproducible run may depend on. The windowed driver opens the device when it arrives.
+    if (!options.audioOut.empty()) Audio::init({false, options.audioOut.string()});
+    OnExit closeAudio([&] {
+        if (!options.audioOut.empty()) Audio::shutdown();
+    });
 
     // The store outlives the engine: components may still save while they are destroyed.
     Engine engine;
@@ -190,7 +194,8 @@ int runGame(const LaunchOptions& options) {
         return kExitCannotStart;
     }
 
-    HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds}, script ? &*script : nullptr);
+    HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds, !options.audioOut.empty()},
+                          script ? &*script : nullptr);
     driver.run();
     if (trace && !trace->flush()) Log::warning("the trace file " + trace->path().string() + " could not be written in full");
     return kExitOk;

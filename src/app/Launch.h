@@ -23,6 +23,7 @@ struct LaunchOptions {
     double frameSeconds = 1.0 / 45.0;
     std::optional<double> maxSeconds;          // none: until the script or the game quits
     std::filesystem::path content;             // empty: the content folder of the build
+    std::filesystem::path audioOut;            // empty: no sound device in a headless run
 };
 
 // Exit codes: 0 after a normal quit, 1 when the game cannot start (broken content, no store),

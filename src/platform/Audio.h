@@ -33,7 +33,8 @@ class Voice;
 }  // namespace audio
 
 struct AudioOptions {
-    // The null output: everything runs, nothing is heard (headless runs and tests).
+    // The null output: everything runs, nothing is heard (headless runs and tests). Clips made
+    // from recipes are not rendered then: they play as silence of their own length.
     bool silent = false;
     // Records the output to this WAV file (32-bit float stereo, in real time) instead of playing
     // it: a tester listens to the file, or measures it.

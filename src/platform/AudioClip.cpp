@@ -14,6 +14,9 @@ namespace {
 
 using DataPtr = std::shared_ptr<const audio::ClipData>;
 
+// Sample rate of the silence that stands in for a recipe on the silent output.
+constexpr int kSilentRate = 1000;
+
 DataPtr toClipData(const PcmBuffer& pcm) {
     auto data = std::make_shared<audio::ClipData>();
     data->sourceChannels = pcm.channels;
@@ -82,6 +85,14 @@ void AudioClip::startLoad() const {
             if (!readWav(path, pcm, error)) return failed(label + ": " + error);
             return toClipData(pcm);
         });
+    } else if (!recipe_.empty() && audio::silent()) {
+        // Nothing will be heard: silence of the clip's length keeps every source's timing (a
+        // one-shot ends when it would have) without rendering a minute of music.
+        auto data = std::make_shared<audio::ClipData>();
+        data->sourceChannels = recipe_.channels;
+        data->sampleRate = kSilentRate;
+        data->stereo.assign(2 * static_cast<size_t>(std::max(1.0, std::round(recipe_.length() * kSilentRate))), 0);
+        data_ = std::move(data);
     } else if (!recipe_.empty()) {
         pending_ = runInBackground([recipe = recipe_]() -> DataPtr { return toClipData(synthesize(recipe)); });
     } else {

@@ -52,6 +52,9 @@ Device& self() {
 
 // OpenAL Soft takes its driver list and its configuration file from the environment, once.
 void configure(const OutputChoice& choice) {
+    // Our own log line says when there is no device; OpenAL's would repeat it. ALSOFT_LOGLEVEL=3
+    // in the environment brings its diagnostics back.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     if (choice.output == Output::Silent) {
         setenv("ALSOFT_DRIVERS", "null", 1);
         return;
@@ -141,6 +144,7 @@ void close() {
 }
 
 bool available() { return self().context != nullptr; }
+bool silent() { return available() && self().fixed && self().fixed->output == Output::Silent; }
 uint32_t generation() { return self().generation; }
 
 double deviceTime() {

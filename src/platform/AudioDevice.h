@@ -35,6 +35,8 @@ enum class Output { Default, Silent, WaveFile };
 bool open(const AudioOptions& options);
 void close();
 bool available();
+// The output is the null one: nothing is heard, so recipes need not be rendered.
+bool silent();
 // Bumped at every open: buffers and sources made on an earlier device are gone.
 uint32_t generation();
 double deviceTime();

@@ -49,14 +49,16 @@ struct FieldCodec<RigidbodyConstraintsField> {
                                          [&](const auto& entry) { return entry.first == name; });
             if (it == kConstraintNames.end()) {
                 std::string known;
-                for (const auto& entry : kConstraintNames) known += (known.empty() ? "" : ", ") + std::string(entry.first);
+                for (const auto& entry : kConstraintNames)
+                    known += (known.empty() ? "" : ", ") + std::string(entry.first);
                 c.fail("unknown constraint \"" + name + "\" (one of: " + known + ")");
             }
             bits |= it->second;
         };
         if (v.is_number_integer()) {
             FieldCodec<uint32_t>::read(v, &bits, c);
-            if (bits & ~static_cast<uint32_t>(FreezeAll)) c.fail("the constraint bits " + std::to_string(bits) + " name no constraint");
+            if (bits & ~static_cast<uint32_t>(FreezeAll))
+                c.fail("the constraint bits " + std::to_string(bits) + " name no constraint");
         } else if (v.is_string()) {
             readName(v);
         } else if (v.is_array()) {
@@ -153,7 +155,9 @@ float HeightfieldCollider::heightAt(float worldX, float worldZ) const {
     const int iz = std::min(static_cast<int>(gz), n - 2);
     const float fx = gx - static_cast<float>(ix);
     const float fz = gz - static_cast<float>(iz);
-    auto at = [&](int x, int z) { return heights[static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)]; };
+    auto at = [&](int x, int z) {
+        return heights[static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)];
+    };
     const float h00 = at(ix, iz), h10 = at(ix + 1, iz), h01 = at(ix, iz + 1), h11 = at(ix + 1, iz + 1);
     // The cell's two triangles meet on the diagonal from (x+1, z) to (x, z+1), as Bullet's do.
     const float h = fx + fz <= 1.0f ? h00 + fx * (h10 - h00) + fz * (h01 - h00)

@@ -113,8 +113,8 @@ public:
 
 // Terrain: heights in metres on a regular grid of resolution x resolution samples, x fastest,
 // covering size.x by size.z metres from the object's position towards +x and +z. Always static,
-// never rotated, and the object's scale does not apply. Each grid cell is two triangles split along the diagonal from (x+1, z) to
-// (x, z+1), the same surface the colliders touch.
+// never rotated, and the object's scale does not apply. Each grid cell is two triangles split
+// along the diagonal from (x+1, z) to (x, z+1), the same surface the colliders touch.
 class HeightfieldCollider : public Collider {
 public:
     int resolution = 0;

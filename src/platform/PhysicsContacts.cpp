@@ -13,9 +13,7 @@ using namespace physics_detail;
 
 namespace {
 
-bool pairLess(uint64_t loA, uint64_t hiA, uint64_t loB, uint64_t hiB) {
-    return loA != loB ? loA < loB : hiA < hiB;
-}
+bool pairLess(uint64_t loA, uint64_t hiA, uint64_t loB, uint64_t hiB) { return loA != loB ? loA < loB : hiA < hiB; }
 
 ObjectId bodyObjectOf(const ColliderRecord& collider) {
     if (!collider.body || collider.body->object == collider.object) return {};
@@ -84,7 +82,8 @@ void PhysicsWorld::gatherContacts() {
     for (size_t s = 0; s < samples_.size();) {
         size_t e = s;
         bool overlap = false;
-        while (e < samples_.size() && samples_[e].loKey == samples_[s].loKey && samples_[e].hiKey == samples_[s].hiKey) {
+        while (e < samples_.size() && samples_[e].loKey == samples_[s].loKey &&
+               samples_[e].hiKey == samples_[s].hiKey) {
             overlap = overlap || samples_[e].distance < 0.0f;
             ++e;
         }
@@ -227,8 +226,9 @@ void PhysicsWorld::deliver(const PendingEvent& event, std::vector<ObjectId>& scr
                 case EventKind::CollisionEnter: {
                     const float sign = side == 0 ? 1.0f : -1.0f;
                     const std::span<const ContactPoint> view =
-                        side == 0 ? std::span<const ContactPoint>(contacts_.data() + event.contactOffset, event.contactCount)
-                                  : std::span<const ContactPoint>(flipped.data(), flipped.size());
+                        side == 0
+                            ? std::span<const ContactPoint>(contacts_.data() + event.contactOffset, event.contactCount)
+                            : std::span<const ContactPoint>(flipped.data(), flipped.size());
                     deliverTo(target, event, scratch, [&](Component& c) {
                         Collider& o = otherNow();
                         const auto* record = static_cast<const ColliderRecord*>(o.handle_);

@@ -15,7 +15,8 @@ void PhysicsWorld::addJoint(FixedJoint& component) {
     if (component.handle_) return;
     const auto* own = component.getComponent<Rigidbody>();
     if (!own || !own->handle_) {
-        Log::error("\"" + component.name() + "\": a FixedJoint needs an enabled Rigidbody on its object; it holds nothing");
+        Log::error("\"" + component.name() +
+                   "\": a FixedJoint needs an enabled Rigidbody on its object; it holds nothing");
         return;
     }
     auto* a = static_cast<BodyRecord*>(own->handle_);

@@ -83,7 +83,8 @@ void PhysicsWorld::applyWheels(float dt) {
         const btVector3 arm = contact - rb.getCenterOfMassPosition();
         const Vector3 velocity = fromBt(rb.getVelocityInLocalPoint(arm));
 
-        const float load = std::max(0.0f, c.suspensionSpring * compression - c.suspensionDamper * glm::dot(velocity, up));
+        const float load =
+            std::max(0.0f, c.suspensionSpring * compression - c.suspensionDamper * glm::dot(velocity, up));
         Vector3 force = up * load;
 
         const Vector3 heading = math::angleAxis(c.steerAngle, up) * (rotation * math::forward);

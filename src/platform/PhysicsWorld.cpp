@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -239,7 +241,8 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
         const Vector3 half = glm::abs(box->size) * scale * 0.5f;
         const float smallest = std::min({half.x, half.y, half.z});
         if (!(smallest > 0.0f)) {
-            Log::error("\"" + name + "\": a BoxCollider needs a size above zero on every axis; it collides with nothing");
+            Log::error("\"" + name +
+                       "\": a BoxCollider needs a size above zero on every axis; it collides with nothing");
             return false;
         }
         auto shape = std::make_unique<btBoxShape>(toBt(half));
@@ -280,7 +283,8 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
         const int n = field->resolution;
         if (n < 2 || field->heights.size() != static_cast<size_t>(n) * static_cast<size_t>(n) ||
             !(field->size.x > 0.0f) || !(field->size.z > 0.0f)) {
-            Log::error("\"" + name + "\": a HeightfieldCollider needs a resolution of at least 2, resolution² heights "
+            Log::error("\"" + name +
+                       "\": a HeightfieldCollider needs a resolution of at least 2, resolution² heights "
                        "and a size above zero in x and z; it collides with nothing (resolution " +
                        std::to_string(n) + ", " + std::to_string(field->heights.size()) + " heights)");
             return false;
@@ -288,8 +292,8 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
         record.heights = field->heights;
         const auto [low, high] = std::minmax_element(record.heights.begin(), record.heights.end());
         auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, record.heights.data(), *low, *high, 1, false);
-        shape->setLocalScaling(btVector3(field->size.x / static_cast<float>(n - 1), 1.0f,
-                                         field->size.z / static_cast<float>(n - 1)));
+        shape->setLocalScaling(
+            btVector3(field->size.x / static_cast<float>(n - 1), 1.0f, field->size.z / static_cast<float>(n - 1)));
         record.shape = std::move(shape);
     } else {
         Log::error("\"" + name + "\": " + component.classInfo().name() + " is not a shape the physics knows");
@@ -361,7 +365,8 @@ void PhysicsWorld::attach(ColliderRecord& record) {
     BodyRecord* body = nullptr;
     if (record.kind == ShapeKind::Heightfield) {
         if (nearestBody(*record.object))
-            Log::warning("\"" + record.component->name() + "\": terrain is always static; the body above it is ignored");
+            Log::warning("\"" + record.component->name() +
+                         "\": terrain is always static; the body above it is ignored");
     } else {
         body = nearestBody(*record.object);
     }
@@ -729,8 +734,7 @@ void PhysicsWorld::addTorque(BodyRecord& body, const Vector3& torque, ForceMode 
     if (!t.isZero()) rb.activate();
 }
 
-void PhysicsWorld::addForceAtPosition(BodyRecord& body, const Vector3& force, const Vector3& position,
-                                      ForceMode mode) {
+void PhysicsWorld::addForceAtPosition(BodyRecord& body, const Vector3& force, const Vector3& position, ForceMode mode) {
     if (body.kinematic) return;
     btRigidBody& rb = *body.body;
     const btVector3 f = toBt(force);
@@ -832,6 +836,22 @@ void PhysicsWorld::step(float dt) {
     aabbsStale_ = true;
     syncTransformsFromBodies();
     gatherContacts();
+    if (getenv("PDBG")) {
+        static int stepNo = 0; ++stepNo;
+        for (auto& b : bodies_) {
+            btRigidBody& rb = *b->body;
+            const btVector3 p = rb.getCenterOfMassPosition(), v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
+            const btVector3 f = rb.getTotalForce();
+            fprintf(stderr, "step %d body %s state %d deact %.3f pos %.5f %.5f %.5f v %.4f %.4f %.4f w %.4f %.4f %.4f F %.1f\n", stepNo, b->object->name().c_str(), rb.getActivationState(), rb.getDeactivationTime(), p.x(), p.y(), p.z(), v.x(), v.y(), v.z(), w.x(), w.y(), w.z(), f.y());
+        }
+        for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+            fprintf(stderr, "   manifold %d pts %d:", i, m->getNumContacts());
+            for (int j = 0; j < m->getNumContacts(); ++j) { const auto& pt = m->getContactPoint(j); fprintf(stderr, " [d %.4f imp %.1f life %d i0 %d i1 %d]", pt.getDistance(), pt.getAppliedImpulse(), pt.getLifeTime(), pt.m_index0, pt.m_index1); }
+            fprintf(stderr, "\n");
+        }
+        fprintf(stderr, "   pairs %zu events %zu\n", pairs_.size(), events_.size());
+    }
     checkJoints();
     deliverEvents();
 }

@@ -101,7 +101,7 @@ struct JointRecord {
     FixedJoint* component = nullptr;
     ObjectId componentId;
     BodyRecord* a = nullptr;
-    BodyRecord* b = nullptr;  // null: the world
+    BodyRecord* b = nullptr;                              // null: the world
     btTransform objectAInB = btTransform::getIdentity();  // A's object pose in B's object (or the world)
     std::unique_ptr<btFixedConstraint> constraint;
     btJointFeedback feedback;
@@ -141,10 +141,10 @@ enum class EventKind : uint8_t { CollisionEnter, TriggerEnter, TriggerStay, Trig
 
 struct PendingEvent {
     EventKind kind;
-    ObjectId lo, hi;  // colliders; for a joint break, lo is the joint
+    ObjectId lo, hi;                      // colliders; for a joint break, lo is the joint
     ObjectId loBodyObject, hiBodyObject;  // their bodies' objects when not their own, else null
-    Vector3 impulse{0.0f};           // on lo
-    Vector3 relativeVelocity{0.0f};  // hi's minus lo's
+    Vector3 impulse{0.0f};                // on lo
+    Vector3 relativeVelocity{0.0f};       // hi's minus lo's
     float force = 0.0f;
     uint32_t contactOffset = 0, contactCount = 0;  // lo's view in contacts_
 };

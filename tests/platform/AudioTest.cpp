@@ -56,27 +56,20 @@ protected:
     }
 };
 
-// Records the output through a wave file. OpenAL Soft reads its configuration once per process,
-// at its first call, so a recording has to be the first use of OpenAL in its process: each of
-// these tests runs again in a fresh copy of this test binary, and the copy does the work.
-class AudioRecordingTest : public AudioTest {
+// OpenAL Soft reads its configuration once per process, at its first call, so a test that needs
+// a particular output has to be the first to open one in its process: each of these tests runs
+// again in a fresh copy of this test binary, and the copy does the work.
+class FreshOutputTest : public AudioTest {
 protected:
     void SetUp() override {
         AudioTest::SetUp();
         child_ = std::getenv(kChildVariable) != nullptr;
-        if (!child_) return;
-        wave_ = std::filesystem::temp_directory_path() / ("aerolith-audio-test-" + std::to_string(getpid()) + ".wav");
-        AudioOptions options;
-        options.waveFile = wave_.string();
-        ASSERT_TRUE(Audio::init(options));
-        rate_ = 44100;
     }
 
     void TearDown() override {
         Audio::shutdown();
         AudioListener::setVolume(1.0f);
         AudioListener::setPause(false);
-        if (!wave_.empty()) std::filesystem::remove(wave_);
     }
 
     // True in the fresh process, where the test body runs; in the first process it runs the copy
@@ -102,8 +95,8 @@ protected:
         return false;
     }
 
-    // Lets the device mix `seconds` more of sound, running engine frames meanwhile. The wave
-    // output runs at its own pace, so this waits on what it has mixed, not on the clock.
+    // Lets the device mix `seconds` more of sound, running engine frames meanwhile. The output
+    // runs at its own pace, so this waits on what it has mixed, not on the clock.
     double mix(double seconds) {
         const double until = Audio::deviceTime() + seconds;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -118,6 +111,26 @@ protected:
         return Audio::deviceTime();
     }
 
+    bool child_ = false;
+};
+
+// Records the output through a wave file and measures what was heard.
+class AudioRecordingTest : public FreshOutputTest {
+protected:
+    void SetUp() override {
+        FreshOutputTest::SetUp();
+        if (!child_) return;
+        wave_ = std::filesystem::temp_directory_path() / ("aerolith-audio-test-" + std::to_string(getpid()) + ".wav");
+        AudioOptions options;
+        options.waveFile = wave_.string();
+        ASSERT_TRUE(Audio::init(options));
+    }
+
+    void TearDown() override {
+        FreshOutputTest::TearDown();
+        if (!wave_.empty()) std::filesystem::remove(wave_);
+    }
+
     struct Span {
         double from, to;
     };
@@ -127,7 +140,7 @@ protected:
         return {from, mix(seconds)};
     }
 
-    // Closes the device (completing the file) and reads back both channels' mean.
+    // Closes the device (completing the file) and reads the recording back.
     void finish() {
         Audio::shutdown();
         PcmBuffer pcm;
@@ -149,7 +162,6 @@ protected:
     }
     float rmsOf(const Span& span) const { return analysis::rms(heard(span)); }
 
-    bool child_ = false;
     std::filesystem::path wave_;
     std::vector<float> left_, right_;
     int rate_ = 44100;
@@ -277,6 +289,28 @@ TEST_F(AudioRecordingTest, VideoTrackVolumeAndMute) {
 
     EXPECT_NEAR(rmsOf(half), toneRms(0.5f), 0.02f * toneRms(0.5f));
     EXPECT_LT(rmsOf(muted), kSilent);
+}
+
+// Headless runs use the null output: recipes are not rendered, yet a sound still lasts as long
+// as it would have, so a run behaves the same with and without a speaker.
+using AudioSilentOutputTest = FreshOutputTest;
+TEST_F(AudioSilentOutputTest, RecipesPlayAsSilenceOfTheirLength) {
+    if (!runHere()) return;
+    AudioOptions options;
+    options.silent = true;
+    ASSERT_TRUE(Audio::init(options));
+    auto clip = std::dynamic_pointer_cast<AudioClip>(buildAsset(parseContentText(
+        R"({"asset": "AudioClip", "fields": {"recipe": {"layers": [{"duration": 0.4, "release": 0}]}}})", "Beep.json",
+        "Audio/Beep")));
+    ASSERT_TRUE(clip);
+    AudioSource* source = makeSource(clip);
+    source->setLoop(false);
+    source->play();
+    EXPECT_EQ(clip->loadState(), AudioClip::LoadState::Loaded);  // nothing was rendered
+    mix(0.2);
+    EXPECT_TRUE(source->isPlaying());
+    mix(0.4);
+    EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(AudioTest, VideoPlayerEndsOnceOnUnscaledTime) {

@@ -1,4 +1,5 @@
 // Rigid bodies, colliders, triggers, joints and wheels as the game's components see them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -204,11 +205,13 @@ TEST_F(PhysicsTest, DroppedBoxHitsOnceWithItsMomentumAndSettles) {
 }
 
 TEST_F(PhysicsTest, EveryForceModeOfWeightUpwardHovers) {
-    const ForceMode modes[] = {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange};
+    const ForceMode modes[] = {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse,
+                               ForceMode::VelocityChange};
     const float mass = 1500.0f;
     std::vector<GameObject*> hovering;
     for (ForceMode mode : modes) {
-        GameObject* o = make("h" + std::to_string(hovering.size()), {10.0f * static_cast<float>(hovering.size()), 50.0f, 0.0f});
+        GameObject* o =
+            make("h" + std::to_string(hovering.size()), {10.0f * static_cast<float>(hovering.size()), 50.0f, 0.0f});
         box(o, {3.0f, 1.0f, 6.0f});
         body(o, mass)->drag = 0.3f;
         auto* pusher = o->addComponent<Pusher>();
@@ -253,7 +256,8 @@ TEST_F(PhysicsTest, TorqueAboutYSpinsByTheCollidersInertiaUpToTheCap) {
     // The body turned at that rate too, not only reported it.
     const Quaternion before = o->transform().rotation();
     engine.frame(kDt);
-    EXPECT_NEAR(glm::degrees(glm::angle(o->transform().rotation() * glm::inverse(before))), glm::degrees(7.0f * kDt), 1e-2f);
+    EXPECT_NEAR(glm::degrees(glm::angle(o->transform().rotation() * glm::inverse(before))), glm::degrees(7.0f * kDt),
+                1e-2f);
 
     rb->maxAngularVelocity = 20.0f;
     frames(100);
@@ -631,7 +635,8 @@ TEST_F(PhysicsTest, PauseFreezesBodiesBitForBit) {
 
     Time::setTimeScale(1.0f);
     frames(1);
-    EXPECT_NEAR(o->transform().position().y, position.y + (velocity.y - kG * kDt) * kDt, 1e-4f) << "on from where it stopped";
+    EXPECT_NEAR(o->transform().position().y, position.y + (velocity.y - kG * kDt) * kDt, 1e-4f)
+        << "on from where it stopped";
 }
 
 class PhysicsWheelTest : public PhysicsTest {
@@ -772,9 +777,10 @@ TEST_F(PhysicsTest, AComponentDestroyedDuringDeliveryIsNotCalled) {
     wrecker->victimThere = floorNote;
     run(1.0);
     // The side of the collider with the smaller id hears first.
-    const ObjectId floorId = floor->getComponent<BoxCollider>()->id(), crateId = crate->getComponent<BoxCollider>()->id();
-    const bool floorFirst = floorId.index != crateId.index ? floorId.index < crateId.index
-                                                           : floorId.generation < crateId.generation;
+    const ObjectId floorId = floor->getComponent<BoxCollider>()->id(),
+                   crateId = crate->getComponent<BoxCollider>()->id();
+    const bool floorFirst =
+        floorId.index != crateId.index ? floorId.index < crateId.index : floorId.generation < crateId.generation;
     EXPECT_EQ(journal, floorFirst ? (std::vector<std::string>{"floor", "wrecker", "later"})
                                   : (std::vector<std::string>{"wrecker", "later"}));
 }
@@ -816,7 +822,8 @@ TEST_F(PhysicsTest, ContentSetsPhysicsFieldsByName) {
 }
 
 // The same scene twice from scratch: every body ends bit for bit in the same place, and every
-// object heard the same things in the same order.
+// object heard the same things in the same steps. (Within a step the order follows the colliders'
+// ids, which depend on what this process freed before, so it is compared as a set.)
 TEST(PhysicsDeterminismTest, TwoRunsOfASceneAgree) {
     struct Result {
         std::vector<Vector3> positions;
@@ -838,7 +845,8 @@ TEST(PhysicsDeterminismTest, TwoRunsOfASceneAgree) {
         zoneBox->refreshShape();
         for (int i = 0; i < 12; ++i) {
             GameObject* o = World::current().createObject("box" + std::to_string(i));
-            o->transform().setPosition({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
+            o->transform().setPosition({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i),
+                                        0.2f * static_cast<float>(i % 2)});
             o->transform().setEulerAngles({5.0f * static_cast<float>(i), 7.0f * static_cast<float>(i), 0.0f});
             o->addComponent<BoxCollider>();
             o->addComponent<Rigidbody>()->setMass(1.0f + static_cast<float>(i));
@@ -850,8 +858,10 @@ TEST(PhysicsDeterminismTest, TwoRunsOfASceneAgree) {
         for (GameObject* o : objects) {
             r.positions.push_back(o->transform().position());
             r.rotations.push_back(o->transform().rotation());
+            auto& heard = r.heard[o->name()];
             for (const Heard& h : o->getComponent<Listener>()->heard)
-                r.heard[o->name()].push_back(h.kind + " " + h.other + " " + std::to_string(h.frame));
+                heard.push_back(std::to_string(h.frame + 1000) + " " + h.kind + " " + h.other);
+            std::sort(heard.begin(), heard.end());
         }
         return r;
     };

@@ -8,8 +8,10 @@
 //   play CLIP --out FILE.wav [--seconds S] [--pitch P] [--volume V] [--group NAME --db DB] [--loop]
 //       Plays a clip on an AudioSource through the game's audio layer into OpenAL Soft's wave
 //       output, in real time, as the game would.
-//   analyse FILE.wav [--from S] [--to S] [--loop]
-//       Peak, RMS, dominant frequency and pulse rate of a WAV file (of a stretch of it).
+//   analyse FILE.wav [--from S] [--to S] [--loop] [--seam-at S]
+//       Peak, RMS, dominant frequency and pulse rate of a WAV file (of a stretch of it);
+//       --seam-at compares the sample step at that moment (where a recorded loop came round)
+//       with the steps the sound itself makes.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +192,17 @@ int analyse(const Args& args) {
                 analysis::dominantFrequency(part, pcm.sampleRate, 500, 8000));
     std::printf("  pulse rate 5..60 Hz: %.2f Hz\n", analysis::pulseRate(part, pcm.sampleRate, 5, 60));
     if (args.has("--loop")) describe("  as a loop", pcm, true);
+    if (args.has("--seam-at")) {
+        const size_t at = static_cast<size_t>(std::llround(args.number("--seam-at", 0) * pcm.sampleRate));
+        for (int c = 0; c < pcm.channels; ++c) {
+            const auto samples = analysis::channel(pcm, c);
+            if (at < 2 || at + 2 >= samples.size()) continue;
+            float step = 0.0f;
+            for (size_t i = at - 2; i <= at + 2; ++i) step = std::max(step, std::abs(samples[i] - samples[i - 1]));
+            const auto typical = analysis::seam(analysis::slice(samples, from, to)).typicalStep;
+            std::printf("  channel %d: step at the seam %.4f, 99.9%% of steps below %.4f\n", c, step, typical);
+        }
+    }
     return 0;
 }
 
