@@ -37,6 +37,7 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--scene", "Nowhere"}, "--scene", "no scene \"Nowhere\""},
     {{"--scene", ""}, "--scene", "empty"},
     {{"--content", "/no/such/folder"}, "--content", "no folder"},
+    {{"--audio-out", "/no/such/folder/run.wav"}, "--audio-out", "no folder"},
     {{"--script", "/no/such/script.txt"}, "--script", "no script file"},
     {{"--trace", "/no/such/folder/trace.jsonl"}, "--trace", "cannot write"},
     {{"--headless", "stray"}, "stray", "not expected"},
@@ -74,7 +75,7 @@ TEST(CommandLine, GoodLinesRunAndHelpExitsCleanly) {
     const auto help = app_test::runAerolith({"--help"}, dir);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* flag : {"--headless", "--script", "--trace", "--seed", "--clock", "--prefs", "--scene", "--mode",
-                             "--frame-dt", "--max-seconds", "--content"})
+                             "--frame-dt", "--max-seconds", "--content", "--audio-out"})
         EXPECT_THAT(help.out, HasSubstr(flag));
 }
 
