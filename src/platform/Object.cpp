@@ -2,9 +2,11 @@
 
 namespace platform {
 namespace {
+// The table outlives every object, including the data-asset singletons that static destructors
+// release at exit, so it is never destroyed.
 std::vector<uint32_t>& freeSlots() {
-    static std::vector<uint32_t> slots;
-    return slots;
+    static auto* slots = new std::vector<uint32_t>();
+    return *slots;
 }
 }  // namespace
 
@@ -12,8 +14,8 @@ Object::Object() : id_(ObjectTable::add(this)) {}
 Object::~Object() { ObjectTable::remove(id_); }
 
 std::vector<ObjectTable::Slot>& ObjectTable::table() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty: it is the null id
-    return slots;
+    static auto* slots = new std::vector<Slot>(1);  // slot 0 stays empty: it is the null id
+    return *slots;
 }
 
 ObjectId ObjectTable::add(Object* object) {
