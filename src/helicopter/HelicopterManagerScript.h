@@ -40,8 +40,10 @@
 //   forwardForceMultiplier = 12 + 24 * speed, sideForceMultiplier = half of it;
 //   yaw rate = 40 + 50 * controls degrees per second;
 //   climb rate = 4 + 7 * engine m/s, so verticalForceMultiplier = climb / g + 1 / drag;
-//   survivable speed per pair = the larger of 4.5 + 2.5 * durability and 0.6 * the descent rate
-//   (holding Down onto a pad must be a landing, flying into the pad's side at cruise a crash).
+//   survivable speed per pair = 0.6 * the descent rate + 2.5 * durability: a level landing with
+//   Down held puts about 0.5 * mass * descent on each skid, so holding Down onto a pad is a
+//   landing for every engine, the rating adds headroom, and flying into the pad's side at cruise
+//   is a crash.
 #include "game/SharedTypes.h"
 #include "helicopter/HelicopterControllerScript.h"
 #include "input/SharedValues.h"
