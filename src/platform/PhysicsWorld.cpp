@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -149,6 +147,46 @@ bool goingAway(const GameObject& object) {
     return false;
 }
 
+// Bullet keeps a compound child's contact with another shape only while their bounds overlap,
+// and drops its points the step they do not, although the points themselves would live on up to
+// the breaking threshold. A box, sphere or capsule's bounds are its exact extent, so a body on
+// feet pressed onto a face loses a foot the moment the solver lifts it a rounding error clear
+// while pushing another foot out: the press then tips it over the remaining foot, and the foot
+// comes back as a new contact a step later. Padded by the same threshold the broadphase pads
+// whole objects with, the bounds keep a resting child's contact as long as its points live.
+void padBounds(btVector3& aabbMin, btVector3& aabbMax) {
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    aabbMin -= pad;
+    aabbMax += pad;
+}
+
+template <class Shape>
+class PaddedBounds final : public Shape {
+public:
+    using Shape::Shape;
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        Shape::getAabb(t, aabbMin, aabbMax);
+        padBounds(aabbMin, aabbMax);
+    }
+};
+
+// The box has its own class: one derived here carries Bullet's inline getPlane, where an
+// optimised build sees the plane unset for an index past the sixth face, and warnings are errors.
+class PaddedBox final : public btBoxShape {
+public:
+    using btBoxShape::btBoxShape;
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        btBoxShape::getAabb(t, aabbMin, aabbMax);
+        padBounds(aabbMin, aabbMax);
+    }
+    void getPlane(btVector3& normal, btVector3& support, int i) const override {
+        btVector4 plane(0, 0, 0, 0);
+        getPlaneEquation(plane, i);
+        normal = btVector3(plane.x(), plane.y(), plane.z());
+        support = localGetSupportingVertex(-normal);
+    }
+};
+
 template <class T>
 void removeSwapped(std::vector<std::unique_ptr<T>>& list, T& item) {
     const size_t index = item.listIndex;
@@ -245,7 +283,7 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
                        "\": a BoxCollider needs a size above zero on every axis; it collides with nothing");
             return false;
         }
-        auto shape = std::make_unique<btBoxShape>(toBt(half));
+        auto shape = std::make_unique<PaddedBox>(toBt(half));
         // Bullet's margin sits inside the box; keep it small against thin boxes.
         shape->setMargin(std::min(0.04f, 0.2f * smallest));
         record.shape = std::move(shape);
@@ -257,7 +295,7 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
             Log::error("\"" + name + "\": a SphereCollider needs a radius above zero; it collides with nothing");
             return false;
         }
-        record.shape = std::make_unique<btSphereShape>(radius);
+        record.shape = std::make_unique<PaddedBounds<btSphereShape>>(radius);
         record.volume = 4.0f / 3.0f * SIMD_PI * radius * radius * radius;
     } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&component)) {
         record.kind = ShapeKind::Capsule;
@@ -274,9 +312,9 @@ bool PhysicsWorld::buildShape(ColliderRecord& record) {
             Log::error("\"" + name + "\": a CapsuleCollider needs a radius above zero; it collides with nothing");
             return false;
         }
-        if (axis == 0) record.shape = std::make_unique<btCapsuleShapeX>(radius, straight);
-        if (axis == 1) record.shape = std::make_unique<btCapsuleShape>(radius, straight);
-        if (axis == 2) record.shape = std::make_unique<btCapsuleShapeZ>(radius, straight);
+        if (axis == 0) record.shape = std::make_unique<PaddedBounds<btCapsuleShapeX>>(radius, straight);
+        if (axis == 1) record.shape = std::make_unique<PaddedBounds<btCapsuleShape>>(radius, straight);
+        if (axis == 2) record.shape = std::make_unique<PaddedBounds<btCapsuleShapeZ>>(radius, straight);
         record.volume = SIMD_PI * radius * radius * (straight + 4.0f / 3.0f * radius);
     } else if (const auto* field = dynamic_cast<const HeightfieldCollider*>(&component)) {
         record.kind = ShapeKind::Heightfield;
@@ -836,22 +874,6 @@ void PhysicsWorld::step(float dt) {
     aabbsStale_ = true;
     syncTransformsFromBodies();
     gatherContacts();
-    if (getenv("PDBG")) {
-        static int stepNo = 0; ++stepNo;
-        for (auto& b : bodies_) {
-            btRigidBody& rb = *b->body;
-            const btVector3 p = rb.getCenterOfMassPosition(), v = rb.getLinearVelocity(), w = rb.getAngularVelocity();
-            const btVector3 f = rb.getTotalForce();
-            fprintf(stderr, "step %d body %s state %d deact %.3f pos %.5f %.5f %.5f v %.4f %.4f %.4f w %.4f %.4f %.4f F %.1f\n", stepNo, b->object->name().c_str(), rb.getActivationState(), rb.getDeactivationTime(), p.x(), p.y(), p.z(), v.x(), v.y(), v.z(), w.x(), w.y(), w.z(), f.y());
-        }
-        for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
-            const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-            fprintf(stderr, "   manifold %d pts %d:", i, m->getNumContacts());
-            for (int j = 0; j < m->getNumContacts(); ++j) { const auto& pt = m->getContactPoint(j); fprintf(stderr, " [d %.4f imp %.1f life %d i0 %d i1 %d]", pt.getDistance(), pt.getAppliedImpulse(), pt.getLifeTime(), pt.m_index0, pt.m_index1); }
-            fprintf(stderr, "\n");
-        }
-        fprintf(stderr, "   pairs %zu events %zu\n", pairs_.size(), events_.size());
-    }
     checkJoints();
     deliverEvents();
 }

@@ -204,6 +204,81 @@ TEST_F(PhysicsTest, DroppedBoxHitsOnceWithItsMomentumAndSettles) {
     EXPECT_NEAR(glm::length(crate->getComponent<Rigidbody>()->velocity()), 0.0f, 0.01f);
 }
 
+// A craft standing on its pad with the rotor pressing it down: each foot touches the pad once and
+// the craft stays where it settled. On feet below a high centre of mass, the solver pushes one
+// foot out of the pad while the other is already exactly touching, and a foot whose contact is
+// lost for a step lets the press tip the craft, which shows as a dip, a slide and a second touch.
+TEST_F(PhysicsTest, ABodyPressedOntoAStaticBoxTouchesItOnceAndStaysPut) {
+    struct Part {
+        Vector3 center, size;
+        bool foot;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Part> parts;  // the body's origin is at the bottom of its feet
+    };
+    const Part hull{{0.0f, 1.2f, 0.0f}, {2.0f, 1.0f, 3.0f}, false};
+    const Row rows[] = {
+        {"box", {{{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 3.0f}, true}}},
+        {"box on skids",
+         {hull,
+          {{-0.95f, 0.08f, 0.0f}, {0.16f, 0.16f, 3.0f}, true},
+          {{0.95f, 0.08f, 0.0f}, {0.16f, 0.16f, 3.0f}, true}}},
+    };
+    const float mass = 1000.0f;
+    const float top = 1.5f;
+    GameObject* pad = ground(top, {12.0f, 1.5f, 12.0f});
+    auto* padEars = pad->addComponent<Listener>();
+    std::vector<GameObject*> craft;
+    std::vector<std::vector<Listener*>> feet;
+    for (const Row& row : rows) {
+        // Side by side on the one pad, dropped from 1 cm.
+        GameObject* o = make(row.name, {4.0f * static_cast<float>(craft.size()) - 2.0f, top + 0.01f, 0.0f});
+        Rigidbody* rb = body(o, mass);
+        rb->drag = 25.0f;
+        rb->angularDrag = 10.0f;
+        feet.emplace_back();
+        for (const Part& part : row.parts) {
+            GameObject* p = make(part.foot ? "foot" : "hull", part.center, o);
+            box(p, part.size);
+            if (part.foot) feet.back().push_back(p->addComponent<Listener>());
+        }
+        o->addComponent<Pusher>()->force = {0.0f, -12.5f * mass * kG, 0.0f};
+        o->setActive(true);
+        craft.push_back(o);
+    }
+
+    run(1.0);
+    std::vector<Vector3> settled;
+    std::vector<Quaternion> facing;
+    for (GameObject* o : craft) {
+        settled.push_back(o->transform().position());
+        facing.push_back(o->transform().rotation());
+    }
+    std::vector<float> worstShift(craft.size(), 0.0f), worstTurn(craft.size(), 0.0f);
+    for (int i = 0; i < 450; ++i) {
+        engine.frame(kDt);
+        for (size_t c = 0; c < craft.size(); ++c) {
+            const Transform& t = craft[c]->transform();
+            worstShift[c] = std::max(worstShift[c], glm::length(t.position() - settled[c]));
+            worstTurn[c] = std::max(worstTurn[c], glm::angle(t.rotation() * glm::inverse(facing[c])));
+        }
+    }
+    size_t footCount = 0;
+    for (size_t c = 0; c < craft.size(); ++c) {
+        const char* name = rows[c].name;
+        for (const Listener* foot : feet[c]) {
+            EXPECT_EQ(foot->count("collision"), 1) << name;
+            ++footCount;
+        }
+        EXPECT_NEAR(settled[c].y, top, 1e-3f) << name << " rests on the pad";
+        EXPECT_LT(worstShift[c], 1e-3f) << name << " moved after it settled";
+        // A millimetre at the ends of its 3 m.
+        EXPECT_LT(worstTurn[c] * 1.5f, 1e-3f) << name << " turned after it settled";
+    }
+    EXPECT_EQ(padEars->count("collision"), static_cast<int>(footCount)) << "once for each foot";
+}
+
 TEST_F(PhysicsTest, EveryForceModeOfWeightUpwardHovers) {
     const ForceMode modes[] = {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse,
                                ForceMode::VelocityChange};
