@@ -12,10 +12,15 @@ build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	@MAKEFLAGS= cmake --build $(BUILD) -j$(JOBS)
 
-# There is no window to draw in yet, so the game flies its demo headless on the test range and
-# tells what happened.
+# With a display the game opens on the test range for you to fly (arrows: collective and yaw,
+# WASD: cyclic, or a game pad; F11 fullscreen, F12 screenshot). Without one it flies its demo
+# headless and tells what happened.
 play: build
-	$(BUILD)/aerolith --headless --scene TestRange --script scripts/demo.txt
+	@if [ -n "$$DISPLAY" ]; then \
+		$(BUILD)/aerolith --scene TestRange; \
+	else \
+		$(BUILD)/aerolith --headless --scene TestRange --script scripts/demo.txt; \
+	fi
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,25 @@ double readSeconds(const std::string& flag, const std::string& text) {
     return value;
 }
 
+// "1280x720": both sides from kSmallestWindow to kLargestWindow pixels.
+constexpr int kSmallestWindow = 64;
+constexpr int kLargestWindow = 16384;
+
+std::optional<std::pair<int, int>> readWindowSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    int width = 0, height = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const auto w = std::from_chars(begin, begin + x, width);
+    const auto h = std::from_chars(begin + x + 1, end, height);
+    if (x == 0 || w.ec != std::errc() || w.ptr != begin + x || h.ec != std::errc() || h.ptr != end || x + 1 == text.size())
+        return std::nullopt;
+    if (width < kSmallestWindow || height < kSmallestWindow || width > kLargestWindow || height > kLargestWindow)
+        return std::nullopt;
+    return std::pair{width, height};
+}
+
 template <class E>
 std::string namesOf() {
     std::string names;
@@ -75,8 +96,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli("Aerolith: fly helicopters. Without a display the game runs headless.", "aerolith");
     LaunchOptions options;
     std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content, audioOut;
+    std::string windowSize;
 
     cli.add_flag("--headless", options.headless, "Run without a window, at a fixed frame time");
+    cli.add_option("--window", windowSize, "Window size in pixels (default: 1280x720)")->type_name("WxH");
+    cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 switches)");
     cli.add_option("--script", script, "Automation script to run")->type_name("FILE");
     cli.add_option("--trace", trace, "Write the trace of the run (JSON lines) to FILE")->type_name("FILE");
     cli.add_option("--seed", seed, "Seed of the game's random numbers")->type_name("N");
@@ -123,6 +147,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         notEmpty("--scene", scene, "a scene name");
         notEmpty("--content", content, "a folder");
         notEmpty("--audio-out", audioOut, "a WAV file to write");
+        notEmpty("--window", windowSize, "a size written as WxH");
+
+        if (given("--window")) {
+            const auto size = readWindowSize(windowSize);
+            if (!size) refuse("--window", inQuotes(windowSize) + " is not a window size written as WxH with each side from " +
+                                     std::to_string(kSmallestWindow) + " to " + std::to_string(kLargestWindow) +
+                                     ", e.g. 1280x720");
+            options.windowWidth = size->first;
+            options.windowHeight = size->second;
+        }
 
         if (!script.empty()) {
             std::error_code error;

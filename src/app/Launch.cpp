@@ -9,6 +9,9 @@
 
 #include "app/AutomationScript.h"
 #include "app/HeadlessDriver.h"
+#include "app/WindowedDriver.h"
+#include "game/GameManager.h"
+#include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
 #include "platform/Audio.h"
@@ -16,18 +19,24 @@
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/PhysicsTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/QualitySettings.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "platform/Tags.h"
 #include "platform/Trace.h"
 #include "platform/WallClock.h"
+#include "platform/Window.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "progress/ProgressTypes.h"
+#include "services/LocalServices.h"
+#include "services/ServicesTypes.h"
+#include "ui/UiTypes.h"
 
 namespace app {
 namespace {
@@ -77,10 +86,14 @@ void registerTypes() {
     platform::registerPlatformTypes();
     platform::registerPhysicsTypes();
     platform::registerAudioTypes();
+    platform::registerLayoutTypes();
     // The game's own classes; each subsystem adds its registration here as it arrives.
     registerInputTypes();
     registerProgressTypes();
     registerHelicopterTypes();
+    registerGameTypes();
+    registerServicesTypes();
+    registerUiTypes();
 }
 
 int runGame(const LaunchOptions& options) {
@@ -135,7 +148,6 @@ int runGame(const LaunchOptions& options) {
                                 {"scene", options.scene},
                                 {"frameDt", options.frameSeconds}});
     }
-    if (!options.headless) Log::info("there is no windowed driver yet: running headless");
     if (!options.seed) Log::info("random seed " + std::to_string(seed) + " (pass --seed to repeat this run)");
 
     const bool simulatedBefore = WallClock::isSimulated();
@@ -169,17 +181,32 @@ int runGame(const LaunchOptions& options) {
     OnExit detachStore([&] { PlayerPrefs::use(nullptr); });
 
     if (options.mode) {
-        Log::info("game mode " + std::string(enumName(*options.mode)) + " will apply once the game manager exists");
+        GameManager::instance().gameMode = *options.mode;
+        Log::info("game mode " + std::string(enumName(*options.mode)));
     }
+    // Analytics are written beside the preferences file; the services outlive the engine.
+    services::LocalServices localServices(prefsPath.parent_path());
 
     Input::reset();
     OnExit releaseInput([] { Input::reset(); });
+
+    // The window goes last (declared first): the engine's objects may still hold GPU work.
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        std::string whyNot;
+        window = Window::open({options.windowWidth, options.windowHeight, options.fullscreen,
+                               QualitySettings::antiAliasing(), false, "Aerolith"},
+                              whyNot);
+        if (!window) Log::info("no window: " + whyNot + "; running headless");
+    }
+
     // A headless run opens no sound device unless asked to record one: the audio layer is
     // harmless without a device, and a device's mixer runs on the wall clock, which nothing in
-    // a reproducible run may depend on. The windowed driver opens the device when it arrives.
-    if (!options.audioOut.empty()) Audio::init({false, options.audioOut.string()});
+    // a reproducible run may depend on. A windowed run plays to the speakers (or the file).
+    const bool withSound = window || !options.audioOut.empty();
+    if (withSound) Audio::init({false, options.audioOut.string()});
     OnExit closeAudio([&] {
-        if (!options.audioOut.empty()) Audio::shutdown();
+        if (withSound) Audio::shutdown();
     });
 
     // The store outlives the engine: components may still save while they are destroyed.
@@ -194,9 +221,14 @@ int runGame(const LaunchOptions& options) {
         return kExitCannotStart;
     }
 
-    HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds, !options.audioOut.empty()},
-                          script ? &*script : nullptr);
-    driver.run();
+    if (window) {
+        WindowedDriver driver(engine, *window, {options.maxSeconds, true}, script ? &*script : nullptr);
+        driver.run();
+    } else {
+        HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds, !options.audioOut.empty()},
+                              script ? &*script : nullptr);
+        driver.run();
+    }
     if (trace && !trace->flush()) Log::warning("the trace file " + trace->path().string() + " could not be written in full");
     return kExitOk;
 }

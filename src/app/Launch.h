@@ -18,12 +18,16 @@ struct LaunchOptions {
     std::optional<platform::DateTime> clock;   // none: the system clock
     std::filesystem::path prefs;               // empty: defaultPreferencesPath()
     std::string scene = "Intro";
-    // Parsed and kept for the game manager; nothing reads it yet.
+    // Set on the game manager before the first scene loads.
     std::optional<GameMode> mode;
     double frameSeconds = 1.0 / 45.0;
     std::optional<double> maxSeconds;          // none: until the script or the game quits
     std::filesystem::path content;             // empty: the content folder of the build
     std::filesystem::path audioOut;            // empty: no sound device in a headless run
+    // The window of a run with a display (ignored headless).
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
 };
 
 // Exit codes: 0 after a normal quit, 1 when the game cannot start (broken content, no store),
@@ -36,6 +40,8 @@ inline constexpr int kExitUsage = 2;
 void registerTypes();
 
 // Runs the game to its end and returns the exit code; errors are printed to standard error.
+// Without --headless the game opens a window when there is a display with OpenGL 3.3, and
+// otherwise runs headless after one log line saying why.
 // Leaves the process as it found it (log listener, content root, clock, attached store and
 // trace), so tests can run it more than once.
 int runGame(const LaunchOptions& options);

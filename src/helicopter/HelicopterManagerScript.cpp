@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/GameManager.h"
 #include "game/TimerUtil.h"
 #include "input/UIInputData.h"
 #include "platform/Fields.h"
@@ -244,7 +245,7 @@ void HelicopterManagerScript::doDestroy() {
 void HelicopterManagerScript::afterDestroy() {
     helicopter->freezeAll();
     platform::Log::info(std::string("helicopter destroyed: ") + std::string(platform::enumName(deathReason)));
-    platform::Trace::record("death", {{"reason", deathReason}});
+    GameManager::instance().doDeathAction(deathReason);
 }
 
 void HelicopterManagerScript::setLayerRecursively(platform::Transform& root, int layer) {

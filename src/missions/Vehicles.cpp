@@ -8,6 +8,7 @@
 #include "platform/PlayerPrefs.h"
 #include "progress/PlayerModel.h"
 #include "progress/StoredKeys.h"
+#include "services/NativeController.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ bool Vehicle::isBought() const { return platform::PlayerPrefs::getInt(StoredKeys
 
 bool Vehicle::buy() {
     if (isBought()) return false;
-    // The analytics event "buy_plane_" + name is sent here, before the coins are taken, once
-    // the analytics controller is in the game.
+    NativeController::trackEvent("buy_plane_" + name);
     if (!PlayerModel::spendCoins(price)) return false;
     platform::PlayerPrefs::setInt(StoredKeys::vehicleIsBought(id), 1);
     return true;

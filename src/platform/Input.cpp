@@ -22,6 +22,11 @@ struct NamedStick {
     StickState state;
 };
 
+struct TouchSlot {
+    Touch touch;
+    bool used = false;
+};
+
 struct InputState {
     std::array<bool, kKeyCount> held{};
     std::array<bool, kKeyCount> pressed{};
@@ -29,6 +34,14 @@ struct InputState {
     bool anyPressed = false;
     // The two sticks the game has are there from the start, so the usual writes never allocate.
     std::vector<NamedStick> sticks{{"cyclic", {}}, {"throttle", {}}};
+    Vector2 mouse{0.0f, 0.0f};
+    bool mouseSeen = false;
+    std::array<bool, Input::kMouseButtons> buttonHeld{};
+    std::array<bool, Input::kMouseButtons> buttonPressed{};
+    std::array<bool, Input::kMouseButtons> buttonReleased{};
+    Vector2 scroll{0.0f, 0.0f};
+    // Slots keep their order, so a finger keeps its index for as long as it is down.
+    std::array<TouchSlot, Input::kMaxTouches> touches{};
 };
 
 InputState& state() {
@@ -46,6 +59,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 float clampAxis(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+
+bool isButton(int button) { return button >= 0 && button < Input::kMouseButtons; }
+size_t buttonIndex(int button) { return static_cast<size_t>(button); }
 
 }  // namespace
 
@@ -84,16 +100,68 @@ void Input::setStick(std::string_view name, Vector2 value, bool held) {
     s.sticks.push_back({std::string(name), next});
 }
 
+void Input::setMousePosition(Vector2 pixels) {
+    if (!std::isfinite(pixels.x) || !std::isfinite(pixels.y)) return;
+    InputState& s = state();
+    s.mouse = pixels;
+    s.mouseSeen = true;
+}
+
+void Input::setMouseButton(int button, bool down) {
+    if (!isButton(button)) return;
+    InputState& s = state();
+    const size_t i = buttonIndex(button);
+    if (s.buttonHeld[i] == down) return;
+    s.buttonHeld[i] = down;
+    (down ? s.buttonPressed : s.buttonReleased)[i] = true;
+}
+
+void Input::addMouseScroll(Vector2 delta) {
+    if (std::isfinite(delta.x) && std::isfinite(delta.y)) state().scroll += delta;
+}
+
+void Input::setTouch(int64_t fingerId, Vector2 pixels, bool down) {
+    InputState& s = state();
+    TouchSlot* free = nullptr;
+    for (TouchSlot& slot : s.touches) {
+        if (slot.used && slot.touch.fingerId == fingerId && slot.touch.phase != TouchPhase::Ended) {
+            slot.touch.position = pixels;
+            if (!down) {
+                slot.touch.phase = TouchPhase::Ended;
+            } else if (slot.touch.phase != TouchPhase::Began) {
+                slot.touch.phase = TouchPhase::Moved;
+            }
+            return;
+        }
+        if (!slot.used && !free) free = &slot;
+    }
+    if (!down || !free) return;
+    *free = {{fingerId, pixels, TouchPhase::Began}, true};
+}
+
 void Input::endFrame() {
     InputState& s = state();
     s.pressed.fill(false);
     s.released.fill(false);
     s.anyPressed = false;
+    s.buttonPressed.fill(false);
+    s.buttonReleased.fill(false);
+    s.scroll = {0.0f, 0.0f};
+    for (TouchSlot& slot : s.touches) {
+        if (!slot.used) continue;
+        // A finger reads Stationary on the next frame unless the driver reports it moving again.
+        if (slot.touch.phase == TouchPhase::Ended) slot = {};
+        else slot.touch.phase = TouchPhase::Stationary;
+    }
 }
 
 void Input::reset() {
     InputState& s = state();
     s.held.fill(false);
+    s.buttonHeld.fill(false);
+    s.touches.fill({});
+    s.mouse = {0.0f, 0.0f};
+    s.mouseSeen = false;
     endFrame();
     for (NamedStick& stick : s.sticks) stick.state = {};
 }
@@ -112,6 +180,27 @@ bool Input::anyKeyDown() { return state().anyPressed; }
 StickState Input::stick(std::string_view name) {
     for (const NamedStick& stick : state().sticks) {
         if (stick.name == name) return stick.state;
+    }
+    return {};
+}
+
+Vector2 Input::mousePosition() { return state().mouse; }
+bool Input::mousePresent() { return state().mouseSeen; }
+bool Input::getMouseButton(int button) { return isButton(button) && state().buttonHeld[buttonIndex(button)]; }
+bool Input::getMouseButtonDown(int button) { return isButton(button) && state().buttonPressed[buttonIndex(button)]; }
+bool Input::getMouseButtonUp(int button) { return isButton(button) && state().buttonReleased[buttonIndex(button)]; }
+Vector2 Input::mouseScrollDelta() { return state().scroll; }
+
+int Input::touchCount() {
+    int count = 0;
+    for (const TouchSlot& slot : state().touches) count += slot.used ? 1 : 0;
+    return count;
+}
+
+Touch Input::getTouch(int index) {
+    for (const TouchSlot& slot : state().touches) {
+        if (!slot.used) continue;
+        if (index-- == 0) return slot.touch;
     }
     return {};
 }

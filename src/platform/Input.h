@@ -10,6 +10,11 @@
 // helicopter reads them. A stick has a deflection in -1..1 on each axis and a "held" flag that
 // says whether a finger (or the script) is on it.
 //
+// Pointer: the mouse position is in window pixels with the origin at the bottom left (y up), the
+// frame the retained UI's layout uses; buttons 0 (left), 1 (right), 2 (middle)
+// have the same held / down / up reading as keys. Touches are fingers on a touch screen, in the
+// same pixels; a touch reads Began on its first frame and Ended on the frame after it lifted.
+//
 // Main thread only. Reading and writing allocate nothing, except the first write of a stick name
 // that has never been written.
 #include <array>
@@ -43,13 +48,30 @@ struct StickState {
     bool held = false;
 };
 
+enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
+
+struct Touch {
+    int64_t fingerId = 0;
+    Vector2 position{0.0f, 0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
 class Input {
 public:
+    static constexpr int kMouseButtons = 3;
+    static constexpr int kMaxTouches = 10;
+
     // Written by the drivers.
     static void setKey(Key key, bool down);
     // Each axis is clamped to -1..1; a non-finite axis reads as 0.
     static void setStick(std::string_view name, Vector2 value, bool held);
-    // Clears this frame's key edges; called by the driver after each frame.
+    static void setMousePosition(Vector2 pixels);
+    static void setMouseButton(int button, bool down);
+    static void addMouseScroll(Vector2 delta);
+    // A finger down or moving (down = true) or lifted; fingers beyond kMaxTouches are ignored.
+    static void setTouch(int64_t fingerId, Vector2 pixels, bool down);
+    // Clears this frame's key, button and scroll edges and drops ended touches; called by the
+    // driver after each frame.
     static void endFrame();
     // Releases every key and stick without edges: a fresh start for a new run or a test.
     static void reset();
@@ -62,6 +84,15 @@ public:
     static bool anyKeyDown();
     // A stick nobody has written reads as centred and not held.
     static StickState stick(std::string_view name);
+
+    static Vector2 mousePosition();
+    static bool mousePresent();  // false until the pointer has been seen over the window
+    static bool getMouseButton(int button);
+    static bool getMouseButtonDown(int button);
+    static bool getMouseButtonUp(int button);
+    static Vector2 mouseScrollDelta();
+    static int touchCount();
+    static Touch getTouch(int index);
 };
 
 }  // namespace platform

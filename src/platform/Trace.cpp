@@ -121,6 +121,14 @@ TraceRecord& TraceRecord::add(std::string_view key, const TraceValue& value) {
         case TraceValue::Kind::UInt: appendInt(line_, value.uint_); break;
         case TraceValue::Kind::Float: appendFloat(line_, value.double_); break;
         case TraceValue::Kind::Text: appendString(line_, value.text_); break;
+        case TraceValue::Kind::TextList:
+            line_ += '[';
+            for (size_t i = 0; i < value.texts_.size(); ++i) {
+                if (i > 0) line_ += ',';
+                appendString(line_, value.texts_[i]);
+            }
+            line_ += ']';
+            break;
         case TraceValue::Kind::Vector2:
         case TraceValue::Kind::Vector3: {
             const int count = value.kind_ == TraceValue::Kind::Vector2 ? 2 : 3;

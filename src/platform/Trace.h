@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,11 +40,12 @@
 
 namespace platform {
 
-// One field value: a number, a truth value, a text, a vector (written as a list) or null.
+// One field value: a number, a truth value, a text, a list of texts, a vector (written as a
+// list) or null.
 // Text is referred to, not copied: a value lives only as long as the record call it is made for.
 class TraceValue {
 public:
-    enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, Text, Vector2, Vector3 };
+    enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, Text, TextList, Vector2, Vector3 };
 
     TraceValue() = default;
     TraceValue(bool value) : kind_(Kind::Bool), int_(value ? 1 : 0) {}
@@ -58,6 +60,8 @@ public:
     TraceValue(const char* text) : kind_(text ? Kind::Text : Kind::Null), text_(text ? text : "") {}
     TraceValue(std::string_view text) : kind_(Kind::Text), text_(text) {}
     TraceValue(const std::string& text) : kind_(Kind::Text), text_(text) {}
+    // Referred to as well: the texts must outlive the record call.
+    TraceValue(std::span<const std::string> texts) : kind_(Kind::TextList), texts_(texts) {}
     TraceValue(const Vector2& v) : kind_(Kind::Vector2), float_{v.x, v.y, 0.0f} {}
     TraceValue(const Vector3& v) : kind_(Kind::Vector3), float_{v.x, v.y, v.z} {}
     // A named enumeration value is written by its name.
@@ -74,6 +78,7 @@ private:
     double double_ = 0.0;
     float float_[3] = {};
     std::string_view text_;
+    std::span<const std::string> texts_;
 };
 
 struct TraceField {

@@ -9,6 +9,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/WallClock.h"
 #include "progress/StoredKeys.h"
+#include "services/NativeController.h"
 
 using platform::PlayerPrefs;
 
@@ -129,7 +130,10 @@ void PlayerModel::setJobCount(int value) { PlayerPrefs::setInt(StoredKeys::finis
 
 int PlayerModel::level() const { return jobCount() / 10; }
 
-void PlayerModel::markHomeBought(std::string_view name) { PlayerPrefs::setInt(StoredKeys::homeIsBought(name), 1); }
+void PlayerModel::markHomeBought(std::string_view name) {
+    NativeController::trackEvent("home_buy_" + std::string(name));
+    PlayerPrefs::setInt(StoredKeys::homeIsBought(name), 1);
+}
 
 bool PlayerModel::isHomeBought(std::string_view name) const {
     return PlayerPrefs::getInt(StoredKeys::homeIsBought(name), 0) == 1;
@@ -140,6 +144,7 @@ void PlayerModel::savePosition(const platform::Vector3& position, const platform
     PlayerPrefs::setString(StoredKeys::playerSavedPosition, threeNumbers(position));
     PlayerPrefs::setString(StoredKeys::playerSavedRotation, threeNumbers(platform::math::eulerAngles(rotation)));
     PlayerPrefs::setString(StoredKeys::playerSavedHomeName, positionName);
+    NativeController::trackEvent("home_save_" + std::string(positionName));
 }
 
 platform::Vector3 PlayerModel::getSavedPosition() const {

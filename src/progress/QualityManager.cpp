@@ -6,6 +6,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/QualitySettings.h"
 #include "progress/StoredKeys.h"
+#include "services/NativeController.h"
 
 using platform::AnisotropicFiltering;
 using platform::QualitySettings;
@@ -27,8 +28,9 @@ void QualityManager::setCurrentMode(QualityMode mode) {
 }
 
 void QualityManager::setQualitySettings() {
-    // The analytics event "quality " + the level's name belongs here once analytics exists.
-    setQualitySettings(currentMode());
+    const QualityMode mode = currentMode();
+    NativeController::trackEvent("quality " + std::string(platform::enumName(mode)));
+    setQualitySettings(mode);
 }
 
 void QualityManager::setQualitySettings(QualityMode mode) {

@@ -66,7 +66,7 @@ TEST(CommandLine, GoodLinesRunAndHelpExitsCleanly) {
                                             (dir / "p.sqlite3").string()},
                                            dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("game mode Free will apply once the game manager exists"));
+    EXPECT_THAT(run.err, HasSubstr("game mode Free"));
 
     const auto windowed = app_test::runAerolith({"--max-seconds", "0.1", "--prefs", (dir / "p.sqlite3").string()}, dir);
     EXPECT_EQ(windowed.exitCode, 0) << windowed.err;

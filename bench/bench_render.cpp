@@ -1,0 +1,183 @@
+// What a frame of the windowed game costs on the test range at 1280x720, for every quality
+// preset (0 VeryLow .. 5 Best): the whole windowed frame (events, engine step, 3D picture, GUI,
+// swap) and the 3D picture alone.
+//
+// Each preset opens its own window, because the multisample count is chosen when the window is
+// made. The helicopter lifts off during 150 warm-up frames and hovers with its rotors turning;
+// then 400 frames are timed one by one, each ended with glFinish so the GPU's work is inside
+// the time. Counters: frame_p50_ms, frame_p99_ms (the 99th percentile single frame),
+// allocs_per_frame (global operator new calls during the timed frames; the render-only rows
+// show the renderer's own).
+//
+// Run under Xvfb for the numbers that matter (bench/bench_render.sh does); without a display it
+// uses SDL's offscreen driver and says so.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/Launch.h"
+#include "app/WindowedDriver.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/QualitySettings.h"
+#include "platform/Resources.h"
+#include "platform/Renderer.h"
+#include "platform/SceneManager.h"
+#include "platform/Tags.h"
+#include "platform/Window.h"
+#include "platform/prefs/PreferencesStore.h"
+
+namespace {
+
+std::atomic<bool> countingOn{false};
+std::atomic<long long> counted{0};
+
+void* allocate(std::size_t size) {
+    if (countingOn.load(std::memory_order_relaxed)) counted.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWarmUpFrames = 150;
+constexpr int kTimedFrames = 400;
+constexpr double kFrameSeconds = 1.0 / 45.0;
+
+// The game on the test range in a window, as runGame sets it up.
+struct Range {
+    std::filesystem::path folder;
+    std::unique_ptr<platform::PreferencesStore> store;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<app::WindowedDriver> driver;
+    std::string whyNot;
+
+    explicit Range(int quality) {
+        platform::QualitySettings::setQualityLevel(quality);
+        std::string pattern = (std::filesystem::temp_directory_path() / "aerolith-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) folder = pattern;
+        platform::Layers::loadFromContent();
+        app::registerTypes();
+        store = std::make_unique<platform::PreferencesStore>(folder / "prefs.sqlite3");
+        platform::PlayerPrefs::use(store.get());
+        platform::Input::reset();
+        window = platform::Window::open({1280, 720, false, platform::QualitySettings::antiAliasing(), false, "bench"},
+                                        whyNot);
+        if (!window) return;
+        engine = std::make_unique<platform::Engine>();
+        engine->resources().setWaitForBackgroundWork(true);
+        engine->scenes().activateNow("TestRange");
+        driver = std::make_unique<app::WindowedDriver>(*engine, *window, app::WindowedSettings{std::nullopt, false},
+                                                       nullptr);
+        // Lift off and climb a little, so the frames show the helicopter in the air.
+        platform::Input::setKey(platform::Key::Up, true);
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            if (i == kWarmUpFrames / 2) platform::Input::setKey(platform::Key::Up, false);
+            driver->frame(kFrameSeconds);
+        }
+    }
+    ~Range() {
+        driver.reset();
+        engine.reset();
+        window.reset();
+        platform::PlayerPrefs::use(nullptr);
+        store.reset();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+};
+
+void report(benchmark::State& state, std::vector<double>& ms, long long allocations) {
+    std::sort(ms.begin(), ms.end());
+    auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
+    state.counters["frame_p50_ms"] = at(0.5);
+    state.counters["frame_p99_ms"] = at(0.99);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
+    state.SetLabel(std::string(platform::QualitySettings::levelName(static_cast<int>(state.range(0)))));
+}
+
+template <class Frame>
+void timeFrames(benchmark::State& state, Frame&& frame) {
+    std::vector<double> ms;
+    ms.reserve(kTimedFrames);
+    counted = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        countingOn = true;
+        frame();
+        countingOn = false;
+        platform::Renderer::finish();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        ms.push_back(seconds * 1e3);
+    }
+    report(state, ms, counted.load());
+}
+
+void BM_WindowedFrame(benchmark::State& state) {
+    Range range(static_cast<int>(state.range(0)));
+    if (!range.driver) {
+        state.SkipWithError(("no window: " + range.whyNot).c_str());
+        return;
+    }
+    timeFrames(state, [&] { range.driver->frame(kFrameSeconds); });
+}
+
+void BM_RenderOnly(benchmark::State& state) {
+    Range range(static_cast<int>(state.range(0)));
+    if (!range.driver) {
+        state.SkipWithError(("no window: " + range.whyNot).c_str());
+        return;
+    }
+    platform::Renderer& renderer = range.driver->renderer();
+    timeFrames(state, [&] {
+        renderer.render(range.engine->world(), range.window->pixelWidth(), range.window->pixelHeight());
+    });
+}
+
+BENCHMARK(BM_WindowedFrame)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderOnly)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::setContentRoot(AEROLITH_CONTENT_DIR);
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::fprintf(stderr, "no display: timing with SDL's offscreen driver (bench/bench_render.sh runs Xvfb)\n");
+    }
+    if (!std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
+    platform::Log::setQuiet(true);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

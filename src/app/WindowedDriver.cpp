@@ -1,0 +1,220 @@
+#include "app/WindowedDriver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/Audio.h"
+#include "platform/DateTime.h"
+#include "platform/Engine.h"
+#include "platform/GuiLayer.h"
+#include "platform/GuiWidgets.h"
+#include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/RendererImage.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "platform/WallClock.h"
+#include "platform/Widgets.h"
+#include "platform/Window.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A stall longer than this (a debugger, a dragged window) is one long frame, not a catch-up.
+constexpr double kLongestFrame = 0.25;
+
+std::string screenshotName() {
+    std::string stamp = platform::formatDateTime(platform::WallClock::now());
+    std::replace(stamp.begin(), stamp.end(), ':', '-');
+    return "aerolith-" + stamp + ".png";
+}
+
+}  // namespace
+
+struct WindowedDriver::State {
+    platform::Engine& engine;
+    platform::Window& window;
+    WindowedSettings settings;
+    const AutomationScript* script;
+    platform::Renderer renderer;
+    platform::GuiLayer gui;
+    platform::WidgetPass widgets;
+    size_t next = 0;
+    double waitUntil = 0.0;
+    std::optional<std::filesystem::path> screenshot;
+    bool focusPaused = false;
+    float scaleBeforePause = 1.0f;
+    bool audioPausedBefore = false;
+    int vsyncFor = -1;  // the frame rate the vsync choice was made for
+    // A script that ends right after a screenshot still gets its picture: one more frame.
+    std::optional<StopReason> stopAfterFrame;
+
+    State(platform::Engine& e, platform::Window& w, WindowedSettings s, const AutomationScript* sc)
+        : engine(e), window(w), settings(s), script(sc), gui(w) {}
+};
+
+WindowedDriver::WindowedDriver(platform::Engine& engine, platform::Window& window, WindowedSettings settings,
+                               const AutomationScript* script)
+    : state_(std::make_unique<State>(engine, window, settings, script)) {
+    platform::Log::info("window " + std::to_string(window.width()) + "x" + std::to_string(window.height()) + " on " +
+                        std::string(window.videoDriver()) + ", " + std::string(window.rendererName()) +
+                        (window.samples() > 0 ? ", " + std::to_string(window.samples()) + "x anti-aliasing" : ""));
+}
+
+WindowedDriver::~WindowedDriver() = default;
+
+platform::Renderer& WindowedDriver::renderer() { return state_->renderer; }
+
+void WindowedDriver::requestScreenshot(const std::filesystem::path& file) { state_->screenshot = file; }
+
+std::optional<StopReason> WindowedDriver::runCommands() {
+    State& s = *state_;
+    if (!s.script) return std::nullopt;
+    const auto& commands = s.script->commands();
+    const double now = s.engine.time().unscaledTime;
+    // The same tolerance as the headless driver's waits.
+    while (now + 1e-9 >= s.waitUntil && s.next < commands.size()) {
+        const ScriptCommand& command = commands[s.next++];
+        if (command.kind == CommandKind::Quit) {
+            if (!s.screenshot) return StopReason::ScriptQuit;
+            s.stopAfterFrame = StopReason::ScriptQuit;
+            return std::nullopt;
+        }
+        if (command.kind == CommandKind::Wait) {
+            s.waitUntil = now + command.seconds;
+        } else {
+            execute(command);
+        }
+    }
+    if (now + 1e-9 >= s.waitUntil && s.next == commands.size() && !s.settings.maxSeconds) {
+        if (!s.screenshot) return StopReason::EndOfScript;
+        s.stopAfterFrame = StopReason::EndOfScript;
+    }
+    return std::nullopt;
+}
+
+void WindowedDriver::execute(const ScriptCommand& command) {
+    using platform::Input;
+    switch (command.kind) {
+        case CommandKind::KeyDown: Input::setKey(command.key, true); break;
+        case CommandKind::KeyUp: Input::setKey(command.key, false); break;
+        case CommandKind::Stick: Input::setStick(command.target, command.stick, true); break;
+        case CommandKind::StickRelease: Input::setStick(command.target, {0.0f, 0.0f}, false); break;
+        case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
+        case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
+        case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
+        case CommandKind::Screenshot: requestScreenshot(command.target); break;
+        case CommandKind::Wait:
+        case CommandKind::Quit: break;  // handled by runCommands
+    }
+}
+
+void WindowedDriver::onFocus(bool lost) {
+    State& s = *state_;
+    if (s.script) return;
+    if (lost && !s.focusPaused) {
+        s.focusPaused = true;
+        s.scaleBeforePause = platform::Time::timeScale();
+        s.audioPausedBefore = platform::AudioListener::pause();
+        // The engine's own pause (time scale 0), as the game's pause menu uses it.
+        platform::Time::setTimeScale(0.0f);
+        platform::AudioListener::setPause(true);
+    } else if (!lost && s.focusPaused) {
+        s.focusPaused = false;
+        // If the game paused itself meanwhile (its pause page), that pause stays.
+        if (platform::Time::timeScale() == 0.0f) platform::Time::setTimeScale(s.scaleBeforePause);
+        platform::AudioListener::setPause(s.audioPausedBefore);
+    }
+}
+
+void WindowedDriver::updateVsync(int frameRate) {
+    State& s = *state_;
+    if (frameRate == s.vsyncFor) return;
+    s.vsyncFor = frameRate;
+    // Vsync only when it cannot hold the game below its target; a software renderer has no
+    // display to wait for.
+    const int refresh = s.window.refreshRate();
+    const bool vsync = s.settings.pace && !s.window.softwareRenderer() && refresh > 0 && frameRate >= refresh;
+    s.window.setVsync(vsync);
+}
+
+void WindowedDriver::saveScreenshot() {
+    State& s = *state_;
+    const std::filesystem::path file = *s.screenshot;
+    s.screenshot.reset();
+    const platform::Image image = platform::readFramebuffer(s.window.pixelWidth(), s.window.pixelHeight());
+    std::string error;
+    if (platform::writePng(file, image, error)) {
+        platform::Log::info("screenshot " + file.string() + " (" + std::to_string(image.width) + "x" +
+                            std::to_string(image.height) + ")");
+    } else {
+        platform::Log::warning("screenshot " + file.string() + " failed: " + error);
+    }
+}
+
+std::optional<StopReason> WindowedDriver::frame(double seconds) {
+    State& s = *state_;
+    const platform::WindowEvents events = s.window.poll(&s.gui);
+    if (events.closeRequested) return StopReason::ApplicationQuit;
+    if (events.focusLost) onFocus(true);
+    if (events.focusGained) onFocus(false);
+    if (platform::Input::getKeyDown(platform::Key::F12)) requestScreenshot(screenshotName());
+
+    if (auto stop = runCommands()) return stop;
+    if (s.settings.maxSeconds && s.engine.time().unscaledTime + 1e-9 >= *s.settings.maxSeconds)
+        return StopReason::MaxSeconds;
+
+    platform::WallClock::advance(seconds);
+    platform::Screen::setSize(std::max(s.window.width(), 1), std::max(s.window.height(), 1));
+    s.engine.step(seconds);
+    platform::World& world = s.engine.world();
+    s.renderer.render(world, s.window.pixelWidth(), s.window.pixelHeight());
+    s.gui.beginFrame();
+    s.widgets.run(world);
+    s.engine.gui();
+    s.gui.endFrame();
+    if (s.screenshot) saveScreenshot();
+    s.window.swap();
+    s.engine.endFrame();
+    platform::Input::endFrame();
+    if (platform::Trace* trace = platform::Trace::current()) trace->sampleIfDue();
+    if (s.engine.time().quitRequested) return StopReason::ApplicationQuit;
+    return s.stopAfterFrame;
+}
+
+StopReason WindowedDriver::run() {
+    State& s = *state_;
+    if (!s.script && !s.settings.maxSeconds) platform::Log::info("running until the window is closed");
+    StopReason reason = StopReason::ApplicationQuit;
+    Clock::time_point last = Clock::now();
+    double seconds = 1.0 / kDefaultFrameRate;
+    for (;;) {
+        const int target = platform::Application::targetFrameRate() > 0 ? platform::Application::targetFrameRate()
+                                                                          : kDefaultFrameRate;
+        updateVsync(target);
+        const Clock::time_point started = Clock::now();
+        if (auto stop = frame(seconds)) {
+            reason = *stop;
+            break;
+        }
+        if (s.settings.pace) std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
+                                                                         std::chrono::duration<double>(1.0 / target)));
+        // The next frame advances the game by the time this one really took, pauses included.
+        const Clock::time_point now = Clock::now();
+        seconds = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+        last = now;
+    }
+    if (platform::Trace* trace = platform::Trace::current()) {
+        trace->write("quit", {{"reason", stopReasonName(reason)}});
+        trace->flush();
+    }
+    return reason;
+}
+
+}  // namespace app

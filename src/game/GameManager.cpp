@@ -1,0 +1,238 @@
+#include "game/GameManager.h"
+
+#include <string>
+
+#include "game/SceneLoaderScript.h"
+#include "game/TimerUtil.h"
+#include "helicopter/ChangeCameras.h"
+#include "missions/Levels.h"
+#include "missions/TrainingLevels.h"
+#include "missions/Vehicles.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "platform/World.h"
+#include "progress/GameSettings.h"
+#include "progress/HelicopterDataScript.h"
+#include "progress/IslandLoaderScript.h"
+#include "progress/PlayerModel.h"
+#include "progress/Registry.h"
+#include "services/NativeController.h"
+#include "ui/GameMenuController.h"
+
+namespace {
+
+constexpr int kWorldFrameRate = 45;
+// A vehicle's missions end before this id; the next one starts the next vehicle's set.
+constexpr int32_t kMissionsPerVehicle = 6;
+// The ending is seen for a moment before its page covers it.
+constexpr float kEndPageDelay = 1.0f;
+
+// The world's menu controller, while its scene is loaded.
+GameMenuController* gameMenu() { return GameMenuController::instance.get(); }
+
+std::unique_ptr<GameManager>& slot() {
+    static std::unique_ptr<GameManager> manager;
+    return manager;
+}
+
+}  // namespace
+
+class GameManager::RuleHost final : public GoalRuleHost {
+public:
+    explicit RuleHost(GameManager& manager) : manager_(manager) {}
+    const Level* currentLevel() const override { return manager_.currentLevel.get(); }
+    float timerTime() const override { return manager_.timerTime; }
+    void setCheckPointInfo(std::string text) override { manager_.checkPointInfo = std::move(text); }
+    bool isGameFinished() const override { return manager_.isGameFinished; }
+    void doWinAction() override { manager_.doWinAction(); }
+    void doDeathAction(DeathReason reason) override { manager_.doDeathAction(reason); }
+
+private:
+    GameManager& manager_;
+};
+
+GameManager::GameManager() : ruleHost_(std::make_unique<RuleHost>(*this)) {}
+GameManager::~GameManager() = default;
+
+GameManager& GameManager::instance() {
+    if (!slot()) slot().reset(new GameManager());
+    return *slot();
+}
+
+void GameManager::resetForTests() {
+    // The rule refers to the manager's host: it goes first.
+    gameTypeHandler.reset();
+    slot().reset();
+}
+
+GoalRuleHost& GameManager::goalRuleHost() { return *ruleHost_; }
+
+void GameManager::loadGame() {
+    instance().gameMode = GameMode::Job;
+    Aerolith::SceneLoaderScript::loadScene();
+}
+
+void GameManager::loadFreeMode() {
+    instance().gameMode = GameMode::Free;
+    Aerolith::SceneLoaderScript::loadScene();
+}
+
+void GameManager::loadMenu() { Aerolith::SceneLoaderScript::loadScene(Scenes::OrlenMenu); }
+
+void GameManager::reloadGame() { Aerolith::SceneLoaderScript::restartScene(); }
+
+std::string GameManager::selectedVehicle() const {
+    std::string name = Registry::getSelectedVehicle();
+    return name.empty() ? defaultPlane : name;
+}
+
+void GameManager::awakeGame() {
+    if (Registry::getSelectedVehicle().empty()) Registry::setSelectedVehicle(defaultPlane);
+    platform::Application::setTargetFrameRate(kWorldFrameRate);
+    platform::Resources::unloadUnusedAssets();
+    // The menu music is paused here once the music player is in the game.
+    TimerUtil::release();
+    isGameFinished = false;
+    checkPointInfo.clear();
+    setIslands(true);
+    if (!isMissionOrTraining()) return;
+
+    const std::shared_ptr<const Level> level = getCurrentLevel();
+    if (!level) {
+        // Nothing to time or judge: the flight goes on as a free one.
+        platform::Log::warning("GameManager: no " + std::string(platform::enumName(gameMode)) + " level at index " +
+                               std::to_string(defaultLevel) + "; the flight has no timer and no goal");
+        return;
+    }
+    timerTime = level->gameTimeLimit;
+    std::unique_ptr<AbstractType> rule = createGoalRule(level->gameType, *ruleHost_);
+    if (!rule) return;
+    gameTypeHandler = std::move(rule);
+    gameTypeHandler->gameStart();
+}
+
+void GameManager::setIslands(bool onAwake) {
+    bool anyLeft = false;
+    for (const auto& island : islands) anyLeft = anyLeft || static_cast<bool>(island);
+    if (onAwake || !anyLeft) {
+        std::vector<IslandLoaderScript*> found;
+        platform::findObjectsOfType(found, true);
+        islands.assign(found.begin(), found.end());
+    }
+    for (const auto& island : islands) {
+        if (IslandLoaderScript* loader = island.get()) loader->setIsland();
+    }
+}
+
+std::shared_ptr<HelicopterDataScript> GameManager::getCurrentHelicopterData() {
+    const HelicopterType type = PlayerModel::instance().currentHelicopterType();
+    if (currentHelicopterData && currentHelicopterData->type == type) return currentHelicopterData;
+    currentHelicopterData = platform::Resources::load<HelicopterDataScript>("Data/" + std::string(platform::enumName(type)));
+    return currentHelicopterData;
+}
+
+std::shared_ptr<const Level> GameManager::getCurrentLevel() {
+    if (isFreeOrTry()) return nullptr;
+    if (currentLevel) return currentLevel;
+    if (gameMode == GameMode::Training) {
+        TrainingLevels& training = TrainingLevels::instance();
+        training.setGroup(defaultTrainingType);
+        currentLevel = training.getByIndex(defaultLevel);
+        return currentLevel;
+    }
+    if (gameMode == GameMode::Mission) {
+        currentLevel = Levels::instance().getByIndex(defaultLevel);
+        return currentLevel;
+    }
+    return nullptr;
+}
+
+void GameManager::setCurrentLevel(std::shared_ptr<const Level> level) { currentLevel = std::move(level); }
+
+void GameManager::setToNextLevel() {
+    const std::shared_ptr<const Level> current = getCurrentLevel();
+    if (!current) {
+        platform::Log::warning("GameManager: no current level to go on from");
+        return;
+    }
+    std::shared_ptr<const Level> next = Levels::instance().getByIndex(current->id + 1);
+    if (!next || next->id == kMissionsPerVehicle) {
+        const Vehicles& vehicles = Vehicles::instance();
+        const Vehicle* selected = vehicles.getByName(Registry::getSelectedVehicle());
+        const Vehicle* following = selected ? vehicles.getByIndex(selected->id + 1) : nullptr;
+        if (!following) return;
+        Registry::setSelectedVehicle(following->name);
+        next = Levels::instance().getByIndex(0);
+        if (!next) return;
+    }
+    currentLevel = std::move(next);
+}
+
+bool GameManager::isFreeOrTry() const { return gameMode == GameMode::Try || gameMode == GameMode::Free; }
+
+bool GameManager::isMissionOrTraining() const {
+    return gameMode == GameMode::Mission || gameMode == GameMode::Training;
+}
+
+bool GameManager::isTimeTrackerNeeded() const {
+    return currentLevel && (currentLevel->gameTimeLimit != 0.0f || currentLevel->goodFinishTime != 0.0f);
+}
+
+void GameManager::timerFinished() {
+    if (gameTypeHandler) gameTypeHandler->timerFinished();
+}
+
+void GameManager::doWinAction() {
+    platform::Log::info("game won");
+    // The win sound, and "COMPLETED!!!" on the in-flight message line, join here once the sound
+    // effects and the in-flight display are in the game.
+    const std::shared_ptr<const Level> level = getCurrentLevel();
+    // A win without a level (a rule left from an earlier flight) names the vehicle, as a death does.
+    const std::string subject = level ? std::to_string(level->id) : selectedVehicle();
+    NativeController::trackEvent("win_" + std::string(platform::enumName(gameMode)) + "_" + subject);
+    isGameFinished = true;
+    if (GameMenuController* menu = gameMenu()) menu->invokeMethod("openWinMenu", kEndPageDelay);
+}
+
+void GameManager::doDeathAction(DeathReason reason) {
+    platform::Trace::record("death", {{"reason", reason}});
+    if (GameMenuController* menu = gameMenu()) menu->invokeMethod("openDeathMenu", kEndPageDelay);
+    std::string mode(platform::enumName(gameMode));
+    if (gameMode == GameMode::Training) mode += "_" + TrainingLevels::instance().getGroup();
+    const std::string vehicle = selectedVehicle();
+    std::string subject = vehicle;
+    if (isMissionOrTraining()) {
+        // Without a level (none at defaultLevel) the vehicle stands in for its id.
+        if (const std::shared_ptr<const Level> level = getCurrentLevel()) subject = std::to_string(level->id);
+    }
+    NativeController::trackEvent("die_game_" + mode + "_" + subject);
+    NativeController::trackEvent("crash_" + std::string(platform::enumName(reason)) + "_" + vehicle);
+    isGameFinished = true;
+}
+
+void GameManager::startJob(const Job& job) {
+    currentJob = job;
+    if (const platform::GameObject* destination = platform::GameObject::find(job.destination)) {
+        jobDestinationPosition = destination->transform().position();
+    } else {
+        jobDestinationPosition = platform::Vector3{0.0f};
+        platform::Log::warning("GameManager: no object \"" + job.destination + "\" for the job \"" + job.title + "\"");
+    }
+    NativeController::trackEvent("contract_started_" + job.destination);
+    // "Contract Started!" for 3 s on the in-flight message line, once the in-flight display is in.
+}
+
+void GameManager::setQuality(Quality quality) {
+    Aerolith::GameSettings& settings = Aerolith::GameSettings::instance();
+    settings.setCurrentQuality(quality);
+    settings.setQuality(quality);
+}
+
+void GameManager::swichCamera() {
+    platform::Transform* vehicle = currentVehicleTransform.get();
+    if (!vehicle) return;
+    if (ChangeCameras* cameras = vehicle->gameObject().getComponent<ChangeCameras>()) cameras->switchCamera();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The game-wide manager: a plain object made on first use and kept for the whole run, across
+// scene loads. It holds the mode of the current or next flight, finds the current helicopter's
+// data and the current mission level, prepares the world scene when it starts, and carries out
+// the two endings of a flight: the win (missions and training) and the death (every mode).
+//
+// The goal rules of missions and training report to it through goalRuleHost().
+//
+// Main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/SharedTypes.h"
+#include "missions/GoalRules.h"
+#include "missions/Level.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+class HelicopterDataScript;
+class IslandLoaderScript;
+namespace platform {
+class Transform;
+}
+
+class GameManager {
+public:
+    // A job of a job point; the job points share this record.
+    struct Job {
+        std::string title;
+        int price = 0;
+        std::string destination;  // name of the world object the job leads to
+    };
+
+    static GameManager& instance();
+
+    // The goal rule of the running mission or training level. Replaced when such a flight starts,
+    // never cleared otherwise.
+    static inline std::unique_ptr<AbstractType> gameTypeHandler;
+
+    GameMode gameMode = GameMode::Job;
+    // Set once the flight is won or lost; per-frame work of other components stops on it.
+    bool isGameFinished = false;
+    int defaultLevel = 12;
+    std::string defaultTrainingType = "Free";
+    std::string defaultPlane = "Devezorad";
+    std::shared_ptr<HelicopterDataScript> currentHelicopterData;
+    std::vector<platform::Ref<IslandLoaderScript>> islands;
+    std::shared_ptr<const Level> currentLevel;
+    float timerTime = 0.0f;        // mission clock, seconds
+    std::string checkPointInfo;    // "passed/needed"
+    Job currentJob;
+    platform::Vector3 jobDestinationPosition{0.0f};
+    platform::Vector3 goalPosition{0.0f};
+    platform::Ref<platform::Transform> currentVehicleTransform;
+
+    // Scene changes: the world in Job or Free mode, the menu, the active scene again.
+    static void loadGame();
+    static void loadFreeMode();
+    static void loadMenu();
+    static void reloadGame();
+
+    // Prepares a newly loaded world scene: default vehicle, 45 frames per second, unused assets
+    // freed, clock running, per-flight flags cleared, islands shown by their unlocked state, and
+    // in missions and training the level timer and goal rule.
+    void awakeGame();
+    // Shows or hides each island root by its unlocked state. The roots are searched again on
+    // awake, and whenever none of those held is left (a scene change).
+    void setIslands(bool onAwake = false);
+
+    // Loaded once per helicopter type and cached; none while the type has no data asset.
+    std::shared_ptr<HelicopterDataScript> getCurrentHelicopterData();
+    // None in Try, Free, Job and LowFuel; in missions and training the chosen level, or the one
+    // at defaultLevel (none when there is no such level).
+    std::shared_ptr<const Level> getCurrentLevel();
+    void setCurrentLevel(std::shared_ptr<const Level> level);
+    // The next mission; past a vehicle's last mission, mission 0 with the next vehicle of the
+    // catalog. Without a current level or a next vehicle nothing changes.
+    void setToNextLevel();
+
+    bool isFreeOrTry() const;
+    bool isMissionOrTraining() const;
+    bool isTimeTrackerNeeded() const;
+
+    void timerFinished();
+    void doWinAction();
+    // Death page one second later, the two death events, the flight finished. Callers guard
+    // against a second call for the same flight.
+    void doDeathAction(DeathReason reason);
+    void startJob(const Job& job);
+    // Stores the player's quality choice and applies it.
+    void setQuality(Quality quality);
+    // The next camera of the flown helicopter's switcher; nothing without a helicopter.
+    void swichCamera();
+
+    GoalRuleHost& goalRuleHost();
+
+    // As at program start: a fresh manager, no goal rule.
+    static void resetForTests();
+
+private:
+    class RuleHost;
+    GameManager();
+    ~GameManager();
+    friend struct std::default_delete<GameManager>;
+
+    // The selected vehicle name; defaultPlane while none is held (a flight outside the world scene).
+    std::string selectedVehicle() const;
+
+    std::unique_ptr<RuleHost> ruleHost_;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the game-flow classes that content may name.
+void registerGameTypes();

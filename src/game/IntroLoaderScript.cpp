@@ -1,0 +1,42 @@
+#include "game/IntroLoaderScript.h"
+
+#include <algorithm>
+
+#include "platform/AudioVideo.h"
+#include "platform/Fields.h"
+#include "platform/SceneManager.h"
+#include "progress/GameSettings.h"
+
+namespace Aerolith {
+
+namespace {
+// The stored volume runs 0..100; the player's track volume is a gain, 0..1.
+constexpr float kVolumeSettingScale = 100.0f;
+}  // namespace
+
+void IntroLoaderScript::reflect(platform::ClassBuilder<IntroLoaderScript>& b) {
+    b.field("video", &IntroLoaderScript::video);
+}
+
+void IntroLoaderScript::onEnable() {
+    platform::VideoPlayer* player = video.get();
+    if (!player) return;
+    listening_ = player;
+    endListener_ = player->loopPointReached.addListener([this](platform::VideoPlayer& p) { onVideoEnded(p); });
+    GameSettings& settings = GameSettings::instance();
+    player->setDirectAudioMute(0, !settings.soundState());
+    player->setDirectAudioVolume(0, std::clamp(static_cast<float>(settings.volume()) / kVolumeSettingScale, 0.0f, 1.0f));
+}
+
+void IntroLoaderScript::onDisable() {
+    if (platform::VideoPlayer* player = listening_.get()) player->loopPointReached.removeListener(endListener_);
+    listening_.reset();
+    endListener_ = {};
+}
+
+void IntroLoaderScript::onVideoEnded(platform::VideoPlayer& player) {
+    player.setPlaybackSpeed(0.0f);
+    platform::SceneManager::loadSceneAsync(menuSceneName);
+}
+
+}  // namespace Aerolith

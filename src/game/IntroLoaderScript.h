@@ -1,0 +1,34 @@
+#pragma once
+// The intro: plays the title sequence with the player's sound settings and, when it ends, holds
+// its last picture and loads the menu scene.
+#include "platform/Component.h"
+#include "platform/Event.h"
+#include "platform/Object.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+class VideoPlayer;
+}  // namespace platform
+
+namespace Aerolith {
+
+class IntroLoaderScript : public platform::Component {
+public:
+    static constexpr const char* menuSceneName = "OrlenMenu";
+
+    platform::Ref<platform::VideoPlayer> video;  // set in the scene
+
+    static void reflect(platform::ClassBuilder<IntroLoaderScript>& b);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void onVideoEnded(platform::VideoPlayer& player);
+
+    platform::Ref<platform::VideoPlayer> listening_;
+    platform::ListenerId endListener_;
+};
+
+}  // namespace Aerolith

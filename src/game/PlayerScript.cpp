@@ -1,0 +1,5 @@
+#include "game/PlayerScript.h"
+
+#include "game/TimerUtil.h"
+
+void PlayerScript::start() { TimerUtil::release(); }

@@ -1,0 +1,8 @@
+#pragma once
+// Makes sure the game clock runs when the world scene starts, whatever paused it before.
+#include "platform/Component.h"
+
+class PlayerScript : public platform::Component {
+public:
+    void start() override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Covers the world for its first second of game time, while the helicopter is created and
+// drops onto its pad.
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+class GameObject;
+}  // namespace platform
+
+class WaitLoading : public platform::Component {
+public:
+    platform::Ref<platform::GameObject> loading;  // the cover, set in the scene
+
+    static void reflect(platform::ClassBuilder<WaitLoading>& b);
+    void start() override;
+
+private:
+    platform::Routine waitSecond();
+};

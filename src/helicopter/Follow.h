@@ -1,0 +1,55 @@
+#pragma once
+// The chase behaviour of the scene's main camera: trails the player's aircraft from behind and
+// above, on the physics step so that it moves in step with the body it follows.
+//
+// Each step, while the main camera is the active one (ChangeCameras::currentCamera is 0):
+//   - without a target, takes the transform of the object tagged "Player" and waits for the next
+//     step (the switcher of a new aircraft normally hands itself over instead);
+//   - eases toward target - target forward * distance + up * height (or target - differenceVector
+//     with rotation following off): sideways by clamp(step * damping), five times faster in
+//     height, and turns toward the target by step * rotationDamping (or at once);
+//   - above maxHeight, stretches the view distance in proportion to the target's height
+//     (twice the normal distance at twice maxHeight), so the islands stay in sight from high up;
+//     back below it, the normal view distance returns.
+//
+// Designer fields: target, distance, height, damping, smoothRotation, rotationDamping, maxHeight.
+// Main thread only.
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+class Camera;
+class Transform;
+}  // namespace platform
+
+class Follow : public platform::Component {
+public:
+    platform::Ref<platform::Transform> target;
+    float distance = 1.0f;
+    float height = 3.0f;
+    float damping = 5.0f;          // position easing rate, per second
+    bool smoothRotation = true;
+    float rotationDamping = 10.0f;  // rotation easing rate, per second
+    float maxHeight = 1700.0f;      // metres
+    bool isRotationEnabled = true;
+    // The view distance set at creation (GameSettings.visibilityDistance).
+    float normalFarClipPlane = 0.0f;
+    platform::Vector3 differenceVector{0.0f};
+    platform::Transform* thisTransform = nullptr;
+    platform::Ref<platform::Camera> thisCamera;
+
+    // Keeps the present world offset to the target and stops turning with its facing.
+    void disableRotation();
+    void enableRotation();
+
+    void awake() override;
+    void fixedUpdate() override;
+
+    static void reflect(platform::ClassBuilder<Follow>& b);
+
+private:
+    bool farPlaneStretched_ = false;
+};

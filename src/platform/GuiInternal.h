@@ -1,0 +1,19 @@
+#pragma once
+// Between the GUI layer and Gui's drawing calls: where this frame's drawing goes. Engine-layer
+// only (it names the GUI library's types).
+struct ImDrawList;
+struct ImFont;
+
+namespace platform {
+
+struct GuiTarget {
+    ImDrawList* list = nullptr;  // null outside a GUI pass
+    ImFont* small = nullptr;
+    ImFont* large = nullptr;
+    float smallSize = 20.0f;
+    float largeSize = 36.0f;
+};
+
+void guiSetTarget(const GuiTarget& target);
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "platform/GuiLayer.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "platform/GuiInternal.h"
+#include "platform/Log.h"
+#include "platform/Window.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr float kSmallFont = 20.0f;
+constexpr float kLargeFont = 40.0f;
+
+ImFont* loadFont(ImGuiIO& io, const char* file, float size) {
+    const std::string path = std::string(kFontFolder) + file;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    ImFontConfig config;
+    // Two-fold horizontal oversampling keeps small text crisp at fractional positions.
+    config.OversampleH = 2;
+    config.OversampleV = 1;
+    return io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config);
+}
+
+}  // namespace
+
+struct GuiLayer::State {
+    ImGuiContext* context = nullptr;
+    GuiTarget target;
+    bool inFrame = false;
+};
+
+GuiLayer::GuiLayer(Window& window) : state_(std::make_unique<State>()) {
+    IMGUI_CHECKVERSION();
+    state_->context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The game keeps no GUI layout file next to the player's working folder.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 8.0f;
+    style.FrameRounding = 6.0f;
+
+    ImFont* small = loadFont(io, "DejaVuSans.ttf", kSmallFont);
+    ImFont* large = loadFont(io, "DejaVuSans-Bold.ttf", kLargeFont);
+    if (!small) {
+        Log::warning(std::string("the interface font is missing from ") + kFontFolder +
+                     " (install fonts-dejavu-core); text uses the GUI library's small built-in font");
+        small = io.Fonts->AddFontDefault();
+    }
+    io.FontDefault = small;
+    state_->target = {nullptr, small, large ? large : small, kSmallFont, large ? kLargeFont : kSmallFont};
+    guiSetTarget(state_->target);
+
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+GuiLayer::~GuiLayer() {
+    guiSetTarget({});
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(state_->context);
+}
+
+void GuiLayer::processEvent(const void* event) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(event)); }
+
+void GuiLayer::beginFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    GuiTarget target = state_->target;
+    target.list = ImGui::GetBackgroundDrawList();
+    guiSetTarget(target);
+    state_->inFrame = true;
+}
+
+void GuiLayer::endFrame() {
+    if (!state_->inFrame) return;
+    guiSetTarget(state_->target);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    state_->inFrame = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// The immediate-mode GUI library's set-up for a window: its context, the window and GL
+// back-ends, and the interface font (DejaVu Sans). One frame of GUI runs between beginFrame and
+// endFrame; Gui's drawing calls land in it.
+//
+// Main thread only; needs the window's GL context current.
+#include <memory>
+
+namespace platform {
+
+class Window;
+
+class GuiLayer {
+public:
+    explicit GuiLayer(Window& window);
+    ~GuiLayer();
+    GuiLayer(const GuiLayer&) = delete;
+    GuiLayer& operator=(const GuiLayer&) = delete;
+
+    // An SDL_Event, passed on by the window while it polls.
+    void processEvent(const void* event);
+    void beginFrame();
+    // Draws the frame's GUI over the picture.
+    void endFrame();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

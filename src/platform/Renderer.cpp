@@ -1,0 +1,572 @@
+#include "platform/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/QualitySettings.h"
+#include "platform/Rendering.h"
+#include "platform/RendererMeshes.h"
+#include "platform/RendererShaders.h"
+#include "platform/World.h"
+
+namespace platform {
+namespace {
+
+// Shadows cover this far from the camera: the helicopter, what it flies over and the next
+// buildings; beyond it the map would be too coarse to show anything.
+constexpr float kShadowDistance = 70.0f;
+// Casters this far above the covered sphere still shadow into it (depth is clamped beyond).
+constexpr float kShadowCasterReach = 150.0f;
+// The air's haze: nothing is seen clearly beyond this, whatever the far clipping plane says.
+constexpr float kHazeDistance = 700.0f;
+
+Vector3 toLinear(const Color& c) {
+    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+}
+
+int shadowMapSize(ShadowResolution resolution) {
+    switch (resolution) {
+        case ShadowResolution::Low: return 1024;
+        case ShadowResolution::Medium: return 2048;
+        case ShadowResolution::High:
+        case ShadowResolution::VeryHigh: return 4096;
+    }
+    return 1024;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    bool built = false;
+
+    void upload(const MeshData& data) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+        indexCount = static_cast<GLsizei>(data.indices.size());
+        built = true;
+    }
+    void release() {
+        if (!built) return;
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+        *this = {};
+    }
+    void draw() const {
+        glBindVertexArray(vao);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+};
+
+struct CapsuleMesh {
+    CapsuleForm form;
+    GpuMesh mesh;
+};
+
+struct TerrainMesh {
+    ObjectId collider;
+    int resolution = 0;
+    Vector3 size{0.0f};
+    size_t heightCount = 0;
+    float minHeight = 0.0f, maxHeight = 0.0f;
+    GpuMesh mesh;
+    int lastUsedFrame = 0;
+};
+
+struct DrawItem {
+    const GpuMesh* mesh = nullptr;
+    glm::mat4 model{1.0f};
+    glm::mat3 normalMatrix{1.0f};
+    glm::vec4 color{1.0f};  // linear rgb, alpha
+    Vector3 emission{0.0f};
+    float smoothness = 0.5f;
+    float metallic = 0.0f;
+    Vector3 center{0.0f};  // bounding sphere
+    float radius = 0.0f;
+    float viewDepth = 0.0f;
+    bool castShadows = true;
+    bool mirrored = false;
+    bool terrain = false;
+    float detail = 0.0f;
+    Vector3 terrainBands{0.0f};
+};
+
+// Mottling is for ground-sized surfaces; a helicopter's paint stays clean.
+float detailFor(float radius) { return std::clamp((radius - 10.0f) / 30.0f, 0.0f, 1.0f); }
+
+struct Plane {
+    glm::vec4 v;
+    float distance(const Vector3& p) const { return v.x * p.x + v.y * p.y + v.z * p.z + v.w; }
+};
+
+// The six planes of a view-projection's frustum, normals inwards.
+std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
+    auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Plane, 6> planes{{{row(3) + row(0)}, {row(3) - row(0)}, {row(3) + row(1)}, {row(3) - row(1)},
+                                 {row(3) + row(2)}, {row(3) - row(2)}}};
+    for (Plane& p : planes) p.v /= glm::length(glm::vec3(p.v));
+    return planes;
+}
+
+bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, float radius) {
+    for (const Plane& p : planes) {
+        if (p.distance(center) < -radius) return false;
+    }
+    return true;
+}
+
+struct LitUniforms {
+    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, terrain,
+        terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, shadowMode, lightViewProj, shadowTexel,
+        shadowNormalBias, shadowDepthBias, shadowSphere;
+};
+
+struct SkyUniforms {
+    GLint inverseViewProj, horizon, zenith, sunDir, sunColor;
+};
+
+}  // namespace
+
+SunLight& SunLight::current() {
+    static SunLight sun;
+    return sun;
+}
+
+struct Renderer::State {
+    GLuint lit = 0, sky = 0, depth = 0;
+    LitUniforms litU{};
+    SkyUniforms skyU{};
+    GLint depthModel = -1, depthViewProj = -1;
+    GLuint emptyVao = 0;
+
+    std::array<GpuMesh, EnumNames<MeshShape>::names.size()> shapes{};
+    // Held by pointer: draw items point at the meshes while more are added.
+    std::vector<std::unique_ptr<CapsuleMesh>> capsules;
+    std::vector<std::unique_ptr<TerrainMesh>> terrains;
+
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+
+    std::vector<DrawItem> items;
+    std::vector<const DrawItem*> opaque;
+    std::vector<const DrawItem*> blended;
+    RenderStats stats;
+    int frame = 0;
+
+    Camera* camera = nullptr;
+
+    const GpuMesh& shapeMesh(MeshShape shape, const Vector3& size) {
+        if (shape == MeshShape::Capsule) {
+            const CapsuleForm form = capsuleForm(size);
+            for (const auto& c : capsules) {
+                if (c->form == form) return c->mesh;
+            }
+            capsules.push_back(std::make_unique<CapsuleMesh>(CapsuleMesh{form, {}}));
+            capsules.back()->mesh.upload(buildShape(shape, form));
+            return capsules.back()->mesh;
+        }
+        GpuMesh& mesh = shapes[static_cast<size_t>(shape)];
+        if (!mesh.built) mesh.upload(buildShape(shape));
+        return mesh;
+    }
+
+    TerrainMesh* terrainMesh(const HeightfieldCollider& field) {
+        const size_t count = field.heights.size();
+        for (const auto& t : terrains) {
+            if (t->collider != field.id()) continue;
+            // The collider keeps its grid once built; a different grid is a different terrain.
+            if (t->resolution == field.resolution && t->size == field.size && t->heightCount == count) return t.get();
+            // Its mesh may be in this frame's list already: it goes with the stale ones.
+            t->lastUsedFrame = frame - 1000;
+        }
+        const MeshData data = buildTerrain(field.resolution, field.size, field.heights);
+        if (data.indices.empty()) return nullptr;
+        auto made = std::make_unique<TerrainMesh>();
+        made->collider = field.id();
+        made->resolution = field.resolution;
+        made->size = field.size;
+        made->heightCount = count;
+        const auto [lo, hi] = std::minmax_element(field.heights.begin(), field.heights.end());
+        made->minHeight = *lo;
+        made->maxHeight = *hi;
+        made->mesh.upload(data);
+        terrains.push_back(std::move(made));
+        return terrains.back().get();
+    }
+
+    void collect(GameObject& object, const glm::mat4& parent) {
+        if (!object.activeSelf()) return;
+        const Transform& t = object.transform();
+        const glm::mat4 world = glm::scale(glm::translate(parent, t.localPosition()) * glm::mat4_cast(t.localRotation()),
+                                           t.localScale());
+        bool hasMesh = false;
+        for (const auto& component : object.components()) {
+            if (!component->isActiveAndEnabled()) continue;
+            if (auto* renderer = dynamic_cast<MeshRenderer*>(component.get())) {
+                hasMesh = true;
+                addMesh(*renderer, world);
+            } else if (auto* cam = dynamic_cast<Camera*>(component.get())) {
+                if (!camera || cam->depth > camera->depth) camera = cam;
+            }
+        }
+        if (!hasMesh) {
+            for (const auto& component : object.components()) {
+                if (auto* field = dynamic_cast<HeightfieldCollider*>(component.get());
+                    field && field->isActiveAndEnabled())
+                    addTerrain(*field);
+            }
+        }
+        for (Transform* child : t.children()) collect(child->gameObject(), world);
+    }
+
+    void addMesh(const MeshRenderer& renderer, const glm::mat4& world) {
+        Vector3 size = renderer.size;
+        // A flat shape still needs an invertible matrix for its normals.
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(size[i]) < 1e-4f) size[i] = size[i] < 0.0f ? -1e-4f : 1e-4f;
+        }
+        DrawItem item;
+        item.mesh = &shapeMesh(renderer.shape, size);
+        item.model = glm::scale(world, size);
+        const glm::mat3 linear(item.model);
+        item.normalMatrix = glm::transpose(glm::inverse(linear));
+        item.mirrored = glm::determinant(linear) < 0.0f;
+        // Without a material a shape shows plain grey rather than vanishing.
+        const Material* material = renderer.material.get();
+        const Color color = material ? material->color : Color{0.7f, 0.7f, 0.7f, 1.0f};
+        item.color = glm::vec4(toLinear(color), std::clamp(color.a, 0.0f, 1.0f));
+        item.emission = material ? toLinear(material->emission) : Vector3{0.0f};
+        item.smoothness = material ? std::clamp(material->smoothness, 0.0f, 1.0f) : 0.3f;
+        item.metallic = material ? std::clamp(material->metallic, 0.0f, 1.0f) : 0.0f;
+        item.castShadows = renderer.castShadows && item.color.a >= 0.99f;
+        item.center = Vector3(item.model[3]);
+        item.radius = 0.8661f * std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                                          glm::length(Vector3(item.model[2]))});
+        item.detail = detailFor(item.radius);
+        items.push_back(item);
+    }
+
+    void addTerrain(const HeightfieldCollider& field) {
+        TerrainMesh* t = terrainMesh(field);
+        if (!t) return;
+        t->lastUsedFrame = frame;
+        const Vector3 origin = field.transform().position();
+        DrawItem item;
+        item.mesh = &t->mesh;
+        item.model = glm::translate(glm::mat4(1.0f), origin);
+        item.color = glm::vec4(1.0f);
+        item.smoothness = 0.08f;
+        item.terrain = true;
+        const float low = origin.y + t->minHeight, high = origin.y + t->maxHeight;
+        // Only real mountains get snow caps; a low island stays green to the top.
+        const float snowLine = high - low > 60.0f ? low + 0.72f * (high - low) : 1e9f;
+        item.terrainBands = {0.0f, snowLine, high - low};
+        const Vector3 half{0.5f * t->size.x, 0.5f * (t->maxHeight - t->minHeight), 0.5f * t->size.z};
+        item.center = origin + Vector3{half.x, 0.5f * (t->minHeight + t->maxHeight), half.z};
+        item.radius = glm::length(half);
+        items.push_back(item);
+    }
+
+    // Terrains not drawn for a while belong to unloaded scenes. Runs after the frame's drawing.
+    void dropStaleTerrains() {
+        std::erase_if(terrains, [this](const std::unique_ptr<TerrainMesh>& t) {
+            if (frame - t->lastUsedFrame <= 120) return false;
+            t->mesh.release();
+            return true;
+        });
+    }
+
+    void ensureShadowMap(int size) {
+        if (size == shadowSize) return;
+        if (!shadowTexture) {
+            glGenTextures(1, &shadowTexture);
+            glGenFramebuffers(1, &shadowFbo);
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::warning("the shadow map's framebuffer is incomplete: shadows will look wrong");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shadowSize = size;
+    }
+};
+
+Renderer::Renderer() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    std::string error;
+    s.lit = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error);
+    if (s.lit) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (s.sky) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
+    if (!s.depth) {
+        Log::error("the renderer's shaders did not build, nothing will be drawn: " + error);
+        return;
+    }
+    auto lit = [&](const char* name) { return glGetUniformLocation(s.lit, name); };
+    s.litU = {lit("uModel"), lit("uNormalMatrix"), lit("uViewProj"), lit("uColor"), lit("uEmission"), lit("uSmoothness"),
+              lit("uMetallic"), lit("uCameraPos"), lit("uAmbient"), lit("uFogDensity"), lit("uTerrain"),
+              lit("uTerrainBands"), lit("uDetail"), lit("uHorizon"), lit("uZenith"), lit("uSunDir"), lit("uSunColor"), lit("uShadowMap"),
+              lit("uShadowMode"), lit("uLightViewProj"), lit("uShadowTexel"), lit("uShadowNormalBias"),
+              lit("uShadowDepthBias"), lit("uShadowSphere")};
+    auto sky = [&](const char* name) { return glGetUniformLocation(s.sky, name); };
+    s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"), sky("uSunColor")};
+    s.depthModel = glGetUniformLocation(s.depth, "uModel");
+    s.depthViewProj = glGetUniformLocation(s.depth, "uViewProj");
+    glGenVertexArrays(1, &s.emptyVao);
+}
+
+Renderer::~Renderer() {
+    State& s = *state_;
+    for (GpuMesh& m : s.shapes) m.release();
+    for (auto& c : s.capsules) c->mesh.release();
+    for (auto& t : s.terrains) t->mesh.release();
+    if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
+    if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+    if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
+    for (GLuint program : {s.lit, s.sky, s.depth}) {
+        if (program) glDeleteProgram(program);
+    }
+}
+
+bool Renderer::ready() const { return state_->depth != 0; }
+const RenderStats& Renderer::stats() const { return state_->stats; }
+void Renderer::finish() { glFinish(); }
+
+void Renderer::render(World& world, int width, int height) {
+    State& s = *state_;
+    ++s.frame;
+    s.stats = {};
+    s.items.clear();
+    s.opaque.clear();
+    s.blended.clear();
+    s.camera = nullptr;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    if (!ready() || width <= 0 || height <= 0) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    for (GameObject* root : world.roots()) s.collect(*root, glm::mat4(1.0f));
+
+    // Without a camera the player sees the default sky from the origin, not a black screen
+    // that looks like a crash.
+    Vector3 eye{0.0f, 2.0f, 0.0f};
+    Quaternion rotation = math::identity;
+    float fov = 60.0f, nearClip = 0.3f, farClip = 1000.0f;
+    Color background{0.45f, 0.62f, 0.85f, 1.0f};
+    if (s.camera) {
+        s.stats.cameraFound = true;
+        eye = s.camera->transform().position();
+        rotation = s.camera->transform().rotation();
+        fov = std::clamp(s.camera->fieldOfView, 1.0f, 179.0f);
+        nearClip = std::max(s.camera->nearClipPlane, 0.01f);
+        farClip = std::max(s.camera->farClipPlane * QualitySettings::viewDistanceScale(), nearClip * 2.0f);
+        background = s.camera->backgroundColor;
+    }
+    const Vector3 forward = rotation * math::forward;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 view = glm::lookAt(eye, eye + forward, rotation * math::up);
+    const glm::mat4 projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
+    const glm::mat4 viewProj = projection * view;
+    const auto planes = frustumPlanes(viewProj);
+
+    const SunLight& sun = SunLight::current();
+    const Vector3 toSun = glm::length(sun.direction) > 1e-6f ? -glm::normalize(sun.direction) : math::up;
+    const Vector3 sunColor = toLinear(sun.color) * std::max(sun.intensity, 0.0f);
+    const Vector3 horizon = toLinear(background);
+    const Vector3 zenith = horizon * Vector3{0.42f, 0.58f, 0.95f} * 0.9f;
+    const float fogDistance = std::min(farClip, kHazeDistance);
+    // At the haze distance the fog has all but closed (98 %).
+    const float fogDensity = 1.975f / fogDistance;
+
+    // Shadows from the sun over the near part of the view.
+    const ShadowQuality shadowQuality = QualitySettings::shadows();
+    int shadowMode = 0;
+    glm::mat4 lightViewProj(1.0f);
+    float texelWorld = 0.0f, depthRange = 1.0f;
+    Vector3 shadowCenter{0.0f};
+    float shadowRadius = 0.0f;
+    if (shadowQuality != ShadowQuality::Disable && s.camera) {
+        shadowMode = shadowQuality == ShadowQuality::HardOnly ? 1 : 2;
+        const int size = shadowMapSize(QualitySettings::shadowResolution());
+        s.ensureShadowMap(size);
+        s.stats.shadowMapSize = size;
+        const float distance = std::min(kShadowDistance, farClip);
+        const float tanY = std::tan(glm::radians(fov) * 0.5f), tanX = tanY * aspect;
+        shadowCenter = eye + forward * (0.5f * distance);
+        shadowRadius = glm::length(Vector3{tanX * distance, tanY * distance, 0.5f * distance});
+        const Vector3 lightUp = std::abs(toSun.y) > 0.99f ? math::forward : math::up;
+        const glm::mat4 lightView = glm::lookAt(Vector3{0.0f}, -toSun, lightUp);
+        Vector3 c = Vector3(lightView * glm::vec4(shadowCenter, 1.0f));
+        // Whole texels only, so the shadows' edges hold still as the camera moves.
+        texelWorld = 2.0f * shadowRadius / static_cast<float>(size);
+        c.x = std::floor(c.x / texelWorld) * texelWorld;
+        c.y = std::floor(c.y / texelWorld) * texelWorld;
+        const float nearZ = c.z - shadowRadius - kShadowCasterReach, farZ = c.z + shadowRadius;
+        depthRange = farZ - nearZ;
+        lightViewProj =
+            glm::ortho(c.x - shadowRadius, c.x + shadowRadius, c.y - shadowRadius, c.y + shadowRadius, nearZ, farZ) *
+            lightView;
+    }
+
+    // Sort into what is seen, opaque and blended.
+    for (DrawItem& item : s.items) {
+        if (!sphereVisible(planes, item.center, item.radius)) {
+            ++s.stats.culled;
+            continue;
+        }
+        item.viewDepth = glm::dot(item.center - eye, forward);
+        (item.color.a < 0.99f ? s.blended : s.opaque).push_back(&item);
+    }
+    std::sort(s.blended.begin(), s.blended.end(),
+              [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
+    // Near to far, so that hidden pixels fail the depth test before they are shaded.
+    std::sort(s.opaque.begin(), s.opaque.end(),
+              [](const DrawItem* a, const DrawItem* b) { return a->viewDepth - a->radius < b->viewDepth - b->radius; });
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    if (shadowMode) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+        glViewport(0, 0, s.shadowSize, s.shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        // Casters nearer the sun than the map's near plane still land on it.
+        glEnable(GL_DEPTH_CLAMP);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        // Both faces cast: thin plates (rotor blades) have little to cull anyway.
+        glDisable(GL_CULL_FACE);
+        glUseProgram(s.depth);
+        glUniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        const float reach = shadowRadius + kShadowCasterReach;
+        for (const DrawItem& item : s.items) {
+            if (!item.castShadows) continue;
+            if (glm::length(item.center - shadowCenter) > reach + item.radius) continue;
+            glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+            item.mesh->draw();
+            ++s.stats.shadowDrawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_DEPTH_CLAMP);
+        glEnable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glUseProgram(s.lit);
+    const LitUniforms& u = s.litU;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+    glUniform1f(u.ambient, std::max(sun.ambient, 0.0f));
+    glUniform1f(u.fogDensity, fogDensity);
+    glUniform3fv(u.horizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(u.zenith, 1, glm::value_ptr(zenith));
+    glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform1i(u.shadowMode, shadowMode);
+    glUniform1i(u.shadowMap, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMode ? s.shadowTexture : 0);
+    if (shadowMode) {
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(s.shadowSize));
+        glUniform1f(u.shadowNormalBias, 1.5f * texelWorld);
+        glUniform1f(u.shadowDepthBias, 0.04f / depthRange);
+        glUniform4f(u.shadowSphere, shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
+    }
+
+    auto drawLit = [&](const DrawItem& item) {
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
+        glUniform4fv(u.color, 1, glm::value_ptr(item.color));
+        glUniform3fv(u.emission, 1, glm::value_ptr(item.emission));
+        glUniform1f(u.smoothness, item.smoothness);
+        glUniform1f(u.metallic, item.metallic);
+        glUniform1i(u.terrain, item.terrain ? 1 : 0);
+        glUniform1f(u.detail, item.detail);
+        if (item.terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item.terrainBands));
+        // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        item.mesh->draw();
+        ++s.stats.drawCalls;
+    };
+    for (const DrawItem* item : s.opaque) drawLit(*item);
+    // The sky after the opaque surfaces, at the far plane: only the pixels nothing covers pay
+    // for its clouds.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.sky);
+    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
+    glUniformMatrix4fv(s.skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+    glUniform3fv(s.skyU.horizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(s.skyU.zenith, 1, glm::value_ptr(zenith));
+    glUniform3fv(s.skyU.sunDir, 1, glm::value_ptr(toSun));
+    glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(sunColor));
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+
+    if (!s.blended.empty()) {
+        glUseProgram(s.lit);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem* item : s.blended) drawLit(*item);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    s.dropStaleTerrains();
+}
+
+}  // namespace platform

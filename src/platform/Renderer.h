@@ -1,0 +1,64 @@
+#pragma once
+// The forward renderer of the windowed driver: draws a World through its enabled camera with the
+// highest depth. Every active MeshRenderer is drawn as its procedural shape (RendererMeshes.h),
+// every HeightfieldCollider on an object without a MeshRenderer as terrain coloured by height and
+// slope, under one sun with a shadow map (when QualitySettings::shadows() is on), a sky gradient
+// from the camera's background colour and distance fog into it.
+//
+// Materials: colour (alpha below 1 draws blended after everything opaque, far to near),
+// smoothness and metallic through a GGX highlight with a sky reflection, emission added on top.
+// Colours in content are sRGB; lighting runs in linear light.
+//
+// Main thread only, with the GL context current. After the first frames of a scene, a frame
+// allocates nothing: meshes are built once per shape and once per heightfield, and the lists of
+// what to draw keep their storage.
+#include <memory>
+
+#include "platform/Color.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+class World;
+
+// The scene's sun. A process-wide setting like the quality settings: game code may change it at
+// any time, the next frame uses it.
+struct SunLight {
+    Vector3 direction{-0.68f, -0.64f, 0.36f};  // the way the light travels
+    Color color{1.0f, 0.95f, 0.86f, 1.0f};     // sRGB
+    float intensity = 2.6f;                      // multiplies the colour, in linear light
+    // The fill light from the sky, as a fraction of the camera's background colour.
+    float ambient = 0.55f;
+
+    static SunLight& current();
+};
+
+struct RenderStats {
+    bool cameraFound = false;
+    int drawCalls = 0;        // opaque, blended and terrain
+    int shadowDrawCalls = 0;
+    int culled = 0;
+    int shadowMapSize = 0;    // 0 without shadows
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when the shaders did not build (the log says why); render() then only clears.
+    bool ready() const;
+    // Draws into the current framebuffer of `width` x `height` pixels.
+    void render(World& world, int width, int height);
+    const RenderStats& stats() const;
+    // Waits until the GPU has finished the frame: for timing.
+    static void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// The renderer's GLSL programs (GLSL 3.30 core), and building them.
+#include <string>
+
+namespace platform::shaders {
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+
+// The program's name, or 0 with the compiler's or linker's message in `error`.
+unsigned build(const char* vertex, const char* fragment, std::string& error);
+
+}  // namespace platform::shaders

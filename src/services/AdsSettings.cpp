@@ -1,0 +1,9 @@
+#include "services/AdsSettings.h"
+
+#include "platform/Fields.h"
+
+void AdsSettings::reflect(platform::ClassBuilder<AdsSettings>& b) {
+    b.field("providerShortName", &AdsSettings::providerShortName);
+    b.field("gameId", &AdsSettings::gameId);
+    b.field("localLoadSeconds", &AdsSettings::localLoadSeconds);
+}

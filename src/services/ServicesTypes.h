@@ -1,0 +1,3 @@
+#pragma once
+// Registers the services' classes that content may name.
+void registerServicesTypes();

@@ -1,0 +1,3 @@
+#pragma once
+// The page base lives with its engine: each calls the other's templates.
+#include "ui/PageEngineScript.h"

@@ -1,0 +1,33 @@
+#pragma once
+// The world scene's menu controller: other subsystems reach the world UI through its `instance`
+// (page switches, and operations called by name after a delay).
+//
+// Named operations, for invokeMethod and buttons:
+//   "openWinMenu"     changes to the win page. The game manager asks for it one second after a
+//                     won mission, so that the win is seen before the page covers it.
+//   "onRestartGame"   loads the scene named by GameSettings.gameScene and sends
+//                     "restart_<game mode>_<selected vehicle>".
+//   "onOpenMainMenu"  loads the scene named by GameSettings.menuScene.
+//
+// Main thread only.
+#include "platform/Object.h"
+#include "ui/MenuController.h"
+#include "ui/PageEngineScript.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+}
+
+class GameMenuController : public MenuController<GameMenuController> {
+public:
+    platform::Ref<Aerolith::UI::PageEngineScript> pageEngine;  // the world UI's engine, set in the scene
+
+    void openWinMenu();
+    void onRestartGame();
+    void onOpenMainMenu();
+
+    void start() override;
+
+    static void reflect(platform::ClassBuilder<GameMenuController>& b);
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The menu scene's controller. Its page engine is the PageEngineScript on its own object.
+//
+// Main thread only.
+#include "ui/MenuController.h"
+
+namespace Aerolith::UI {
+class PageEngineScript;
+}
+
+class MainMenuController : public MenuController<MainMenuController> {
+public:
+    // The engine on this object; nullptr when the scene put none there.
+    Aerolith::UI::PageEngineScript* pageEngine() const;
+};

@@ -1,0 +1,9 @@
+#include "ui/WinPageScript.h"
+
+#include "platform/Fields.h"
+
+namespace Aerolith::UI {
+
+void WinPageScript::reflect(platform::ClassBuilder<WinPageScript>& b) { b.inherit<AbstractUIScript>(); }
+
+}  // namespace Aerolith::UI

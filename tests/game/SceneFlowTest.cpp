@@ -1,0 +1,93 @@
+// Scene changes: the loading page that follows a load, and the intro's sound settings.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "game/IntroLoaderScript.h"
+#include "game/LoadingPageScript.h"
+#include "game/SceneLoaderScript.h"
+#include "platform/AsyncOperation.h"
+#include "platform/AudioVideo.h"
+#include "platform/SceneManager.h"
+#include "platform/Widgets.h"
+#include "progress/GameSettings.h"
+
+namespace {
+
+using Aerolith::SceneLoaderScript;
+using game_testing::GameTest;
+
+// A load that stands at a chosen progress.
+class LoadAt final : public platform::AsyncOperation {
+public:
+    explicit LoadAt(float progress) { progress_ = progress; }
+};
+
+class SceneFlowTest : public GameTest {
+protected:
+    platform::Text* percent = nullptr;
+    platform::Slider* bar = nullptr;
+    Aerolith::UI::LoadingPageScript* page = nullptr;
+
+    void buildLoadingPage() {
+        const auto roots = buildScene(R"([{"name": "Loading", "components": [
+            {"class": "LoadingPageScript", "fields": {"slider": "Loading/Bar", "percent": "Loading/Percent"}}],
+            "children": [{"name": "Bar", "components": [{"class": "Slider"}]},
+                         {"name": "Percent", "components": [{"class": "Text"}]}]}])");
+        page = roots.front()->getComponent<Aerolith::UI::LoadingPageScript>();
+        bar = roots.front()->transform().find("Bar")->gameObject().getComponent<platform::Slider>();
+        percent = roots.front()->transform().find("Percent")->gameObject().getComponent<platform::Text>();
+    }
+};
+
+TEST_F(SceneFlowTest, LoadingPageRunsATenthAheadOfTheLoad) {
+    buildLoadingPage();
+    struct Case {
+        float progress;
+        std::string text;
+    };
+    for (const Case& c : std::vector<Case>{{0.0f, "10%"}, {0.3f, "40%"}, {0.55f, "65%"}, {0.9f, "100%"}, {1.0f, "100%"}}) {
+        SceneLoaderScript::async = std::make_shared<LoadAt>(c.progress);
+        frames(1);
+        EXPECT_EQ(percent->text(), c.text) << "at " << c.progress;
+        EXPECT_LE(bar->value(), 1.0f);
+    }
+}
+
+TEST_F(SceneFlowTest, ReloadingShowsTheNewLoadFromTheStart) {
+    engine->scenes().activateNow("OrlenMenu");
+    buildLoadingPage();
+    SceneLoaderScript::async = std::make_shared<LoadAt>(0.9f);
+    frames(1);
+    ASSERT_EQ(percent->text(), "100%");
+
+    SceneLoaderScript::restartScene();
+    // Before the engine takes the reloaded scene in, the page already follows the new load.
+    page->update();
+    EXPECT_EQ(percent->text(), "10%");
+}
+
+TEST_F(SceneFlowTest, IntroPlaysWithThePlayersSoundSettings) {
+    struct Case {
+        bool sound;
+        int volume;
+        bool muted;
+        float gain;
+    };
+    for (const Case& c : std::vector<Case>{{true, 100, false, 1.0f}, {false, 100, true, 1.0f}, {true, 40, false, 0.4f}}) {
+        Aerolith::GameSettings::instance().setSoundState(c.sound);
+        Aerolith::GameSettings::instance().setVolume(c.volume);
+        const auto roots = buildScene(R"([{"name": "Intro", "components": [
+            {"class": "VideoPlayer", "fields": {"clip": "Video/Intro"}},
+            {"class": "IntroLoaderScript", "fields": {"video": "Intro"}}]}])");
+        const auto* video = roots.front()->getComponent<platform::VideoPlayer>();
+        EXPECT_EQ(video->getDirectAudioMute(0), c.muted) << "sound " << c.sound;
+        EXPECT_FLOAT_EQ(video->getDirectAudioVolume(0), c.gain) << "volume " << c.volume;
+        leaveScene();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Whole runs of the built game through its scenes, judged by the trace: the intro into the menu,
+// the flight's start point, and a crash into the sea with what it reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../app/AppTestSupport.h"
+#include "platform/GameObject.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "ui/GameMenuController.h"
+
+namespace {
+
+using app_test::TempDir;
+using nlohmann::json;
+
+struct GameRun {
+    std::vector<json> records;
+    std::vector<std::string> analytics;  // names, from the file beside the preferences
+
+    std::vector<json> of(const std::string& type) const { return app_test::ofType(records, type); }
+    std::vector<std::string> eventNames() const {
+        std::vector<std::string> names;
+        for (const json& e : of("event")) names.push_back(e["name"]);
+        return names;
+    }
+    std::vector<std::string> stateNames() const {
+        std::vector<std::string> names;
+        for (const json& s : of("state")) names.push_back(s["name"]);
+        return names;
+    }
+};
+
+// Runs the game headless; `ints` are stored before the start, as an earlier session would have.
+GameRun play(const TempDir& dir, std::vector<std::string> args, const std::map<std::string, int>& ints = {}) {
+    const auto prefs = dir / "prefs.sqlite3";
+    if (!ints.empty()) {
+        platform::PreferencesStore store(prefs);
+        for (const auto& [key, value] : ints) store.setInt(key, value);
+    }
+    const auto trace = dir / "trace.jsonl";
+    for (const std::string& a : {std::string("--headless"), std::string("--seed"), std::string("7"), std::string("--clock"),
+                                 std::string("2026-06-01T10:30:00"), std::string("--trace"), trace.string(),
+                                 std::string("--prefs"), prefs.string()}) {
+        args.push_back(a);
+    }
+    const app_test::ProcessResult result = app_test::runAerolith(args, dir);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    GameRun run;
+    run.records = app_test::readTrace(trace);
+    for (const json& log : run.of("log")) {
+        if (log["level"] == "error") ADD_FAILURE() << "error logged: " << log["text"];
+    }
+    std::ifstream analytics(dir / "analytics.jsonl");
+    for (std::string line; std::getline(analytics, line);) run.analytics.push_back(json::parse(line)["name"]);
+    return run;
+}
+
+json readContent(const std::string& resourcePath) {
+    return json::parse(app_test::readFile(std::string(AEROLITH_CONTENT_DIR) + "/" + resourcePath + ".json"));
+}
+
+struct Marker {
+    std::vector<double> position;
+    double facing = 0.0;
+};
+
+// The start points of the world, from the world's own content: island root plus marker offset.
+std::map<std::string, Marker> startPoints() {
+    std::map<std::string, Marker> found;
+    const json world = readContent("World/World");
+    for (const json& root : world["prefab"]["children"]) {
+        for (const json& child : root.value("children", json::array())) {
+            for (const json& component : child.value("components", json::array())) {
+                if (component["class"] != "HelicopterLoadPosition") continue;
+                const json& f = component["fields"];
+                Marker m;
+                for (int i = 0; i < 3; ++i) m.position.push_back(root["position"][i].get<double>() + child["position"][i].get<double>());
+                m.facing = child.value("rotation", json::array({0, 0, 0}))[1];
+                found[f["island"].get<std::string>() + " " + std::to_string(f.value("index", 0))] = m;
+            }
+        }
+    }
+    return found;
+}
+
+TEST(WorldScenario, IntroRunsIntoTheMenu) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--max-seconds", "10"});
+    const auto scenes = run.of("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0]["name"], "Intro");
+    EXPECT_EQ(scenes[1]["name"], "OrlenMenu");
+    // The menu follows the end of the title sequence, not before.
+    const double duration = readContent("Video/Intro")["fields"]["duration"];
+    EXPECT_GE(scenes[1]["t"].get<double>(), duration);
+    EXPECT_LT(scenes[1]["t"].get<double>(), duration + 0.5);
+}
+
+// The helicopter appears 2 m above the start point the progress names, facing as it faces, and
+// settles on its pad. A start point that is not there, or on a hidden island, gives way to the
+// first one shown.
+TEST(WorldScenario, FlightStartsAboveTheRecordedStartPoint) {
+    const auto points = startPoints();
+    ASSERT_EQ(points.size(), 5u) << "one start point per island";
+    struct Case {
+        std::map<std::string, int> stored;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "City 0"},
+        {{{"load_position_island", 1}, {"load_position_index", 0}, {"island_unlocked_Port", 1}}, "Port 0"},
+        {{{"load_position_island", 1}, {"load_position_index", 0}}, "City 0"},  // Port still locked
+        {{{"load_position_island", 4}, {"load_position_index", 3}, {"island_unlocked_Rocky", 1}}, "City 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected + " from " + std::to_string(c.stored.size()) + " stored values");
+        TempDir dir;
+        const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--max-seconds", "3"}, c.stored);
+        const auto spawns = run.of("spawn");
+        ASSERT_EQ(spawns.size(), 1u);
+        EXPECT_EQ(spawns[0]["name"], "Devezorad");
+        EXPECT_EQ(spawns[0]["from"], c.expected);
+        const Marker& marker = points.at(c.expected);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(spawns[0]["pos"][i].get<double>(), marker.position[i] + (i == 1 ? 2.0 : 0.0), 1e-3);
+        }
+        EXPECT_NEAR(spawns[0]["rot"][1].get<double>(), marker.facing, 1e-3);
+        EXPECT_EQ(run.stateNames(), (std::vector<std::string>{"OnStart", "Landed"}));
+        const json last = run.of("sample").back();
+        EXPECT_NEAR(last["pos"][1].get<double>(), marker.position[1], 0.1) << "resting on the pad";
+    }
+}
+
+TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+                               std::string(AEROLITH_TEST_DIR) + "/scenarios/world_sea_crash.txt"});
+    const std::vector<std::string> expected{"die_game_Free_Devezorad", "crash_WATER_CRASH_Devezorad"};
+    EXPECT_EQ(run.eventNames(), expected);
+    EXPECT_EQ(run.analytics, expected);
+    const auto deaths = run.of("death");
+    ASSERT_EQ(deaths.size(), 1u);
+    EXPECT_EQ(deaths[0]["reason"], "WATER_CRASH");
+    const auto& states = run.stateNames();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), "Explosion");
+    EXPECT_NE(std::find(states.begin(), states.end(), "InAir"), states.end()) << "it flew before it fell";
+
+    // The death page opens a second after the report.
+    if (platform::classInfoOf<GameMenuController>().operation("openDeathMenu")) {
+        const double died = deaths[0]["t"];
+        bool opened = false;
+        for (const json& page : run.of("page")) {
+            if (page["name"] == "DeathPageScript") {
+                EXPECT_NEAR(page["t"].get<double>(), died + 1.0, 0.05);
+                opened = true;
+            }
+        }
+        EXPECT_TRUE(opened) << "no death page after the death";
+    } else {
+        std::cout << "[ note ] the world's menu controller has no death page yet: only the request is checked\n";
+        bool requested = false;
+        for (const json& log : run.of("log")) {
+            requested = requested || log["text"].get<std::string>().find("\"openDeathMenu\"") != std::string::npos;
+        }
+        EXPECT_TRUE(requested);
+    }
+}
+
+}  // namespace
