@@ -40,111 +40,11 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 
-// ---------------------------------------------------------------------------------------------
-// Allocation counter. Off by default so that building the world and Google Benchmark's own
-// bookkeeping are not counted; only the measured frames switch it on.
+#include "AllocationCounter.h"
 
-namespace {
-
-std::atomic<bool> countingOn{false};
-std::atomic<long long> counted{0};
-std::atomic<int> backtracesLeft{0};
-thread_local bool insideHook = false;
-
-}  // namespace
-
-// Called for each allocation counted, and never inlined, so that gdb can stop on exactly those
-// by name in a Release build: `break aerolith_counted_allocation`.
-extern "C" void aerolith_counted_allocation(std::size_t size);
-extern "C" __attribute__((noinline)) void aerolith_counted_allocation(std::size_t size) {
-    asm volatile("" : : "r"(size) : "memory");
-}
-
-namespace {
-
-void noteAllocation(std::size_t size) {
-    if (!countingOn.load(std::memory_order_relaxed) || insideHook) return;
-    counted.fetch_add(1, std::memory_order_relaxed);
-    aerolith_counted_allocation(size);
-    if (backtracesLeft.load(std::memory_order_relaxed) <= 0) return;
-    // backtrace() itself may allocate the first time; main() primes it before counting starts.
-    insideHook = true;
-    if (backtracesLeft.fetch_sub(1) > 0) {
-        char line[96];
-        const int n = std::snprintf(line, sizeof line, "\n--- allocation of %zu bytes during a counted frame:\n", size);
-        if (n > 0) (void)!write(STDERR_FILENO, line, static_cast<size_t>(n));
-        void* frames[48];
-        const int depth = backtrace(frames, 48);
-        backtrace_symbols_fd(frames, depth, STDERR_FILENO);
-    }
-    insideHook = false;
-}
-
-void* allocate(std::size_t size) {
-    noteAllocation(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    noteAllocation(size);
-    const std::size_t a = static_cast<std::size_t>(align);
-    // aligned_alloc wants a size that is a multiple of the alignment.
-    if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-// g++ 12 sees the free() of a pointer that came from operator new once these are inlined into a
-// caller and reports a mismatch; here malloc is exactly what operator new returned.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    try {
-        return allocateAligned(size, align);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    try {
-        return allocateAligned(size, align);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using bench_support::backtracesLeft;
+using bench_support::counted;
+using bench_support::countingOn;
 
 // ---------------------------------------------------------------------------------------------
 // The world.

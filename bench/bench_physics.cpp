@@ -35,6 +35,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
@@ -45,59 +46,17 @@
 // Allocation counters. Off except inside the counted frames.
 
 namespace {
-std::atomic<bool> countingOn{false};
-std::atomic<long long> newCount{0};
+
+// Bullet's own allocator is counted apart from operator new.
 std::atomic<long long> bulletCount{0};
 
-void* allocate(std::size_t size) {
-    if (countingOn.load(std::memory_order_relaxed)) newCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    if (countingOn.load(std::memory_order_relaxed)) newCount.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-
 void* bulletAllocate(size_t size) {
-    if (countingOn.load(std::memory_order_relaxed)) bulletCount.fetch_add(1, std::memory_order_relaxed);
+    if (bench_support::countingOn.load(std::memory_order_relaxed)) bulletCount.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
 void bulletFree(void* p) { std::free(p); }
-}  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The scene, shared by both worlds.
@@ -382,19 +341,19 @@ void countAllocations(bool resting, AllocationResult& result) {
     OurScene scene(true);
     land(scene, resting);
     constexpr int kFrames = 1000;
-    newCount = 0;
+    bench_support::counted = 0;
     bulletCount = 0;
     const long long staysBefore = scene.zone->stays;
-    countingOn = true;
+    bench_support::countingOn = true;
     for (int i = 0; i < kFrames; ++i) {
         if (resting && i == 400) platform::Time::setTimeScale(0.0f);
         if (resting && i == 700) platform::Time::setTimeScale(1.0f);
         scene.frame();
     }
-    countingOn = false;
+    bench_support::countingOn = false;
     const platform::Vector3 p = scene.body->position();
     result = {true,
-              newCount.load(),
+              bench_support::counted.load(),
               bulletCount.load(),
               kFrames,
               std::abs(p.y - kAltitude) < 1.0f && std::abs(std::hypot(p.x - kCentre, p.z - kCentre) - kRadius) < 2.0f,

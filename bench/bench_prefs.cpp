@@ -5,6 +5,7 @@
 // WAL checkpoints (an fsync every thousand or so writes) are rarer than one in a hundred, so
 // they show in the worst write, not in the 99th percentile. The "Time" column of the reads is
 // for a batch of 256.
+#include "AllocationCounter.h"
 #include "platform/prefs/PreferencesStore.h"
 
 #include <benchmark/benchmark.h>
@@ -24,26 +25,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Counts every allocation in the process, so the read benchmarks can show that a read of an
-// existing key allocates nothing.
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// g++ 12 sees the free() of a pointer that came from operator new once these are inlined into a
-// caller and reports a mismatch; here malloc is exactly what operator new returned.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -160,7 +141,8 @@ void BM_StoreGetInt(benchmark::State& state) {
     const std::string_view key = Hit ? "mission.150.best" : "mission.999.best";
     Latencies latencies(kReadIterations);
     long long sum = 0;
-    const long long allocationsBefore = allocations.load();
+    const long long allocationsBefore = bench_support::counted.load();
+    bench_support::countingOn = true;
     for (auto _ : state) {
         const auto start = Clock::now();
         for (int i = 0; i < kReadBatch; ++i) {
@@ -169,7 +151,8 @@ void BM_StoreGetInt(benchmark::State& state) {
         }
         latencies.add(Clock::now() - start, kReadBatch);
     }
-    const long long allocated = allocations.load() - allocationsBefore;
+    bench_support::countingOn = false;
+    const long long allocated = bench_support::counted.load() - allocationsBefore;
     benchmark::DoNotOptimize(sum);
     latencies.report(state);
     state.SetItemsProcessed(state.iterations() * kReadBatch);
