@@ -15,12 +15,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -40,28 +38,8 @@
 #include "platform/Window.h"
 #include "platform/prefs/PreferencesStore.h"
 
-namespace {
-
-std::atomic<bool> countingOn{false};
-std::atomic<long long> counted{0};
-
-void* allocate(std::size_t size) {
-    if (countingOn.load(std::memory_order_relaxed)) counted.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+// Replaces the global operator new: in this one file only.
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -120,25 +98,32 @@ void report(benchmark::State& state, std::vector<double>& ms, long long allocati
     state.counters["frame_p50_ms"] = at(0.5);
     state.counters["frame_p99_ms"] = at(0.99);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
-    state.SetLabel(std::string(platform::QualitySettings::levelName(static_cast<int>(state.range(0)))));
+}
+
+void label(benchmark::State& state, const Range& range, const platform::RenderStats& stats) {
+    std::string text(platform::QualitySettings::levelName(static_cast<int>(state.range(0))));
+    text += " msaa=" + std::to_string(range.window->samples());
+    text += " shadowmap=" + std::to_string(stats.shadowMapSize);
+    text += " draws=" + std::to_string(stats.drawCalls);
+    state.SetLabel(text);
 }
 
 template <class Frame>
 void timeFrames(benchmark::State& state, Frame&& frame) {
     std::vector<double> ms;
     ms.reserve(kTimedFrames);
-    counted = 0;
+    bench_support::counted = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        countingOn = true;
+        bench_support::countingOn = true;
         frame();
-        countingOn = false;
+        bench_support::countingOn = false;
         platform::Renderer::finish();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1e3);
     }
-    report(state, ms, counted.load());
+    report(state, ms, bench_support::counted.load());
 }
 
 void BM_WindowedFrame(benchmark::State& state) {
@@ -148,6 +133,7 @@ void BM_WindowedFrame(benchmark::State& state) {
         return;
     }
     timeFrames(state, [&] { range.driver->frame(kFrameSeconds); });
+    label(state, range, range.driver->renderer().stats());
 }
 
 void BM_RenderOnly(benchmark::State& state) {
@@ -160,6 +146,7 @@ void BM_RenderOnly(benchmark::State& state) {
     timeFrames(state, [&] {
         renderer.render(range.engine->world(), range.window->pixelWidth(), range.window->pixelHeight());
     });
+    label(state, range, renderer.stats());
 }
 
 BENCHMARK(BM_WindowedFrame)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);

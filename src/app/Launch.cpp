@@ -10,6 +10,7 @@
 #include "app/AutomationScript.h"
 #include "app/HeadlessDriver.h"
 #include "app/WindowedDriver.h"
+#include "audio/AudioGameTypes.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
@@ -37,6 +38,7 @@
 #include "services/LocalServices.h"
 #include "services/ServicesTypes.h"
 #include "ui/UiTypes.h"
+#include "world/WorldTypes.h"
 
 namespace app {
 namespace {
@@ -91,9 +93,11 @@ void registerTypes() {
     registerInputTypes();
     registerProgressTypes();
     registerHelicopterTypes();
+    registerAudioGameTypes();
     registerGameTypes();
     registerServicesTypes();
     registerUiTypes();
+    registerWorldTypes();
 }
 
 int runGame(const LaunchOptions& options) {
@@ -190,7 +194,8 @@ int runGame(const LaunchOptions& options) {
     Input::reset();
     OnExit releaseInput([] { Input::reset(); });
 
-    // The window goes last (declared first): the engine's objects may still hold GPU work.
+    // Declared before the engine and the driver, so it closes after both: the driver's renderer
+    // frees its GPU objects in the window's GL context.
     std::unique_ptr<Window> window;
     if (!options.headless) {
         std::string whyNot;

@@ -164,9 +164,9 @@ std::optional<StopReason> WindowedDriver::frame(double seconds) {
     if (events.closeRequested) return StopReason::ApplicationQuit;
     if (events.focusLost) onFocus(true);
     if (events.focusGained) onFocus(false);
-    if (platform::Input::getKeyDown(platform::Key::F12)) requestScreenshot(screenshotName());
-
     if (auto stop = runCommands()) return stop;
+    // After the script, so that a scripted F12 takes a picture as the real key does.
+    if (platform::Input::getKeyDown(platform::Key::F12)) requestScreenshot(screenshotName());
     if (s.settings.maxSeconds && s.engine.time().unscaledTime + 1e-9 >= *s.settings.maxSeconds)
         return StopReason::MaxSeconds;
 

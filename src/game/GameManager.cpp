@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "audio/MusicScript.h"
+#include "audio/SoundEffects.h"
 #include "game/SceneLoaderScript.h"
 #include "game/TimerUtil.h"
 #include "helicopter/ChangeCameras.h"
@@ -93,7 +95,7 @@ void GameManager::awakeGame() {
     if (Registry::getSelectedVehicle().empty()) Registry::setSelectedVehicle(defaultPlane);
     platform::Application::setTargetFrameRate(kWorldFrameRate);
     platform::Resources::unloadUnusedAssets();
-    // The menu music is paused here once the music player is in the game.
+    MusicScript::pause();
     TimerUtil::release();
     isGameFinished = false;
     checkPointInfo.clear();
@@ -187,8 +189,11 @@ void GameManager::timerFinished() {
 
 void GameManager::doWinAction() {
     platform::Log::info("game won");
-    // The win sound, and "COMPLETED!!!" on the in-flight message line, join here once the sound
-    // effects and the in-flight display are in the game.
+    if (Aerolith::SoundEffects* sounds = Aerolith::SoundEffects::instance.get()) {
+        Aerolith::SoundEffects::playSound(sounds->winSound);
+    }
+    // "COMPLETED!!!" on the in-flight message line joins here once the in-flight display is in
+    // the game.
     const std::shared_ptr<const Level> level = getCurrentLevel();
     // A win without a level (a rule left from an earlier flight) names the vehicle, as a death does.
     const std::string subject = level ? std::to_string(level->id) : selectedVehicle();

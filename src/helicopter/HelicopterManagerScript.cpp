@@ -5,6 +5,8 @@
 
 #include "game/GameManager.h"
 #include "game/TimerUtil.h"
+#include "helicopter/HelicopterAudioScript.h"
+#include "helicopter/HelicopterVisualEffetsScript.h"
 #include "input/UIInputData.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
@@ -82,6 +84,8 @@ void HelicopterManagerScript::start() {
 
     thisTransform = &transform();
     helicopter = getComponent<HelicopterControllerScript>();
+    helicopterAudio = getComponent<HelicopterAudioScript>();
+    visualEffcets = getComponent<HelicopterVisualEffetsScript>();
     body_ = getComponent<platform::Rigidbody>();
     if (!helicopter || !body_) {
         platform::Log::error("HelicopterManagerScript on \"" + name() +
@@ -94,7 +98,7 @@ void HelicopterManagerScript::start() {
     waterLayer_ = platform::Layers::nameToLayer("Water");
     damagedLayer_ = platform::Layers::nameToLayer("PlayerDamaged");
 
-    rotorSpeed = 0.0f;
+    setRotorSpeed(0.0f);
     helicopter->state = HState::OnStart;
     platform::Trace::record("state", {{"name", HState::OnStart}});
     startRoutine(getHorizontalSpeed());
@@ -139,10 +143,10 @@ void HelicopterManagerScript::update() {
 
     if (current == HState::Landed) {
         if (engineActive->value && engine->value.y > 0.0f) {
-            rotorSpeed = std::clamp(rotorSpeed + kRotorRate * dt, 0.0f, 1.0f);
+            setRotorSpeed(std::clamp(rotorSpeed + kRotorRate * dt, 0.0f, 1.0f));
             if (rotorSpeed == 1.0f && !risingStarted) risingStarted = startRoutine(rising());
         } else {
-            rotorSpeed = std::clamp(rotorSpeed - kRotorRate * dt, 0.0f, 1.0f);
+            setRotorSpeed(std::clamp(rotorSpeed - kRotorRate * dt, 0.0f, 1.0f));
         }
     }
 }
@@ -165,7 +169,9 @@ platform::Routine HelicopterManagerScript::getHorizontalSpeed() {
 
 platform::Routine HelicopterManagerScript::rising() {
     // Half a second of rotor sound, half a second with the extra rotors showing, then lift.
+    if (helicopterAudio) helicopterAudio->setRotorSound();
     co_await platform::waitSeconds(0.5f);
+    if (visualEffcets) visualEffcets->setAdditionalRotors(true);
     co_await platform::waitSeconds(0.5f);
     setState(HState::Takeoff);
     co_await platform::waitUntil(
@@ -186,7 +192,29 @@ void HelicopterManagerScript::settle() {
     gameplay_->lastLandedPosition = thisTransform->position();
     setState(HState::Landed);
     risingStarted = {};
+    stopSound();
     releaseControls();
+}
+
+void HelicopterManagerScript::setRotorSpeed(float value) {
+    rotorSpeed = value;
+    if (visualEffcets) visualEffcets->setRotorSpeed(value);
+}
+
+void HelicopterManagerScript::stopSound() {
+    if (helicopterAudio) helicopterAudio->stopAudio();
+}
+
+void HelicopterManagerScript::hideAdditionalRotors() {
+    if (visualEffcets) visualEffcets->setAdditionalRotors(false);
+}
+
+void HelicopterManagerScript::showExplosion() {
+    if (visualEffcets) visualEffcets->showExplosion();
+}
+
+void HelicopterManagerScript::showSmoke() {
+    if (visualEffcets) visualEffcets->showSmoke();
 }
 
 void HelicopterManagerScript::releaseControls() {
@@ -205,14 +233,19 @@ void HelicopterManagerScript::onCollisionEnter(const platform::Collision& collis
         case HState::InAir:
             if (isSurvivable(glm::length(collision.impulse), settings.durability, helicopter->mass())) {
                 settle();
+                hideAdditionalRotors();
             } else {
                 setState(HState::Explosion);
+                showExplosion();
+                hideAdditionalRotors();
                 deathReason = DeathReason::BAD_LANDING;
                 doDestroy();
             }
             break;
         case HState::Crashing:
             setState(HState::Explosion);
+            showSmoke();
+            showExplosion();
             deathReason = DeathReason::HIT_CRASH_IN_AIR;
             doDestroy();
             break;
@@ -227,6 +260,8 @@ void HelicopterManagerScript::onTriggerEnter(platform::Collider& other) {
     // Contract points, checkpoints and homes carry tags of their own; water and bare volumes kill.
     if (volume.layer() != waterLayer_ && !volume.compareTag("Untagged")) return;
     setState(HState::Explosion);
+    showExplosion();
+    showSmoke();
     deathReason = DeathReason::WATER_CRASH;
     helicopter->freezeAll();
     doDestroy();
@@ -238,6 +273,7 @@ void HelicopterManagerScript::doDestroy() {
     helicopter->freezeAll();
     releaseControls();
     if (damagedLayer_ >= 0) setLayerRecursively(transform(), damagedLayer_);
+    if (helicopterAudio) helicopterAudio->setCrushSound();
     platform::destroy(&gameObject(), 3.0f);
     invoke("afterDestroy", 0.2f);
 }

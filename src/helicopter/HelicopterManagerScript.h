@@ -66,6 +66,9 @@ class Transform;
 
 namespace Aerolith::Helicopter {
 
+class HelicopterAudioScript;
+class HelicopterVisualEffetsScript;
+
 class HelicopterManagerScript : public platform::Component, public platform::TraceSampleSource {
 public:
     struct Settings {
@@ -82,6 +85,8 @@ public:
 
     Settings settings;  // set in the model's data
     HelicopterControllerScript* helicopter = nullptr;
+    HelicopterAudioScript* helicopterAudio = nullptr;       // may be missing: then silent
+    HelicopterVisualEffetsScript* visualEffcets = nullptr;  // may be missing: then no effects
     DeathReason deathReason = DeathReason::WATER;
     platform::Vector3 cachedPosition{0.0f};
     platform::Transform* thisTransform = nullptr;
@@ -91,7 +96,8 @@ public:
     BoolVariable* joystickActive = nullptr;
     bool lockRotation = false;                 // for 8 s after an upside-down recovery
     platform::RoutineHandle risingStarted;
-    // 0 (still) to 1 (full speed). Kept here until the rotor effects component takes it over.
+    // 0 (still) to 1 (full speed). Kept here as well as on the effects component, so that a
+    // helicopter without effects still spins up and lifts off.
     float rotorSpeed = 0.0f;
 
     static void reflect(platform::ClassBuilder<HelicopterManagerScript>& b);
@@ -127,6 +133,11 @@ private:
     platform::Routine rising();
     platform::Routine helicopterRotation();
     void settle();
+    void setRotorSpeed(float value);
+    void stopSound();
+    void hideAdditionalRotors();
+    void showExplosion();
+    void showSmoke();
     // Commands are written only in flight and otherwise keep their last values. Left as they
     // were, a helicopter that touched down with the cyclic pushed would drive along the ground
     // (one that touched down climbing would float off) and a wreck would fly on under full

@@ -57,6 +57,8 @@ GuiLayer::GuiLayer(Window& window) : state_(std::make_unique<State>()) {
         small = io.Fonts->AddFontDefault();
     }
     io.FontDefault = small;
+    // Built now rather than on the first frame, so that text measures right from the start.
+    io.Fonts->Build();
     state_->target = {nullptr, small, large ? large : small, kSmallFont, large ? kLargeFont : kSmallFont};
     guiSetTarget(state_->target);
 

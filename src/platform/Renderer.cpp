@@ -28,7 +28,8 @@ constexpr float kShadowDistance = 70.0f;
 // Casters this far above the covered sphere still shadow into it (depth is clamped beyond).
 constexpr float kShadowCasterReach = 150.0f;
 // The air's haze: nothing is seen clearly beyond this, whatever the far clipping plane says.
-constexpr float kHazeDistance = 700.0f;
+// An island is about 1.5 km across: the far shore should still read from the near one.
+constexpr float kHazeDistance = 1800.0f;
 
 Vector3 toLinear(const Color& c) {
     return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
@@ -96,6 +97,10 @@ struct TerrainMesh {
     int lastUsedFrame = 0;
 };
 
+// The lit program's variants: what a surface is made of, and how many shadow-map taps it takes.
+enum Surface { SurfacePlain, SurfaceMottled, SurfaceTerrain, SurfaceCount };
+constexpr std::array<int, 3> kShadowTaps{0, 4, 9};
+
 struct DrawItem {
     const GpuMesh* mesh = nullptr;
     glm::mat4 model{1.0f};
@@ -111,6 +116,7 @@ struct DrawItem {
     bool mirrored = false;
     bool terrain = false;
     float detail = 0.0f;
+    Surface surface = SurfacePlain;
     Vector3 terrainBands{0.0f};
 };
 
@@ -139,9 +145,15 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, fl
 }
 
 struct LitUniforms {
-    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, terrain,
-        terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, shadowMode, lightViewProj, shadowTexel,
+    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity,
+        terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
         shadowNormalBias, shadowDepthBias, shadowSphere;
+};
+
+
+struct LitProgram {
+    GLuint program = 0;
+    LitUniforms u{};
 };
 
 struct SkyUniforms {
@@ -156,8 +168,8 @@ SunLight& SunLight::current() {
 }
 
 struct Renderer::State {
-    GLuint lit = 0, sky = 0, depth = 0;
-    LitUniforms litU{};
+    std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
+    GLuint sky = 0, depth = 0;
     SkyUniforms skyU{};
     GLint depthModel = -1, depthViewProj = -1;
     GLuint emptyVao = 0;
@@ -266,6 +278,7 @@ struct Renderer::State {
         item.radius = 0.8661f * std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
                                           glm::length(Vector3(item.model[2]))});
         item.detail = detailFor(item.radius);
+        item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
         items.push_back(item);
     }
 
@@ -280,6 +293,7 @@ struct Renderer::State {
         item.color = glm::vec4(1.0f);
         item.smoothness = 0.08f;
         item.terrain = true;
+        item.surface = SurfaceTerrain;
         const float low = origin.y + t->minHeight, high = origin.y + t->maxHeight;
         // Only real mountains get snow caps; a low island stays green to the top.
         const float snowLine = high - low > 60.0f ? low + 0.72f * (high - low) : 1e9f;
@@ -327,19 +341,29 @@ struct Renderer::State {
 Renderer::Renderer() : state_(std::make_unique<State>()) {
     State& s = *state_;
     std::string error;
-    s.lit = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error);
-    if (s.lit) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    bool built = true;
+    for (int surface = 0; surface < SurfaceCount && built; ++surface) {
+        for (size_t taps = 0; taps < kShadowTaps.size() && built; ++taps) {
+            const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
+                                        std::to_string(kShadowTaps[taps]) + "\n";
+            LitProgram& p = s.lit[static_cast<size_t>(surface)][taps];
+            p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
+            built = p.program != 0;
+            if (!built) break;
+            auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
+            p.u = {at("uModel"), at("uNormalMatrix"), at("uViewProj"), at("uColor"), at("uEmission"),
+                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"),
+                   at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
+                   at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
+                   at("uShadowDepthBias"), at("uShadowSphere")};
+        }
+    }
+    if (built) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (s.sky) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!s.depth) {
         Log::error("the renderer's shaders did not build, nothing will be drawn: " + error);
         return;
     }
-    auto lit = [&](const char* name) { return glGetUniformLocation(s.lit, name); };
-    s.litU = {lit("uModel"), lit("uNormalMatrix"), lit("uViewProj"), lit("uColor"), lit("uEmission"), lit("uSmoothness"),
-              lit("uMetallic"), lit("uCameraPos"), lit("uAmbient"), lit("uFogDensity"), lit("uTerrain"),
-              lit("uTerrainBands"), lit("uDetail"), lit("uHorizon"), lit("uZenith"), lit("uSunDir"), lit("uSunColor"), lit("uShadowMap"),
-              lit("uShadowMode"), lit("uLightViewProj"), lit("uShadowTexel"), lit("uShadowNormalBias"),
-              lit("uShadowDepthBias"), lit("uShadowSphere")};
     auto sky = [&](const char* name) { return glGetUniformLocation(s.sky, name); };
     s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"), sky("uSunColor")};
     s.depthModel = glGetUniformLocation(s.depth, "uModel");
@@ -355,7 +379,12 @@ Renderer::~Renderer() {
     if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
     if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
     if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
-    for (GLuint program : {s.lit, s.sky, s.depth}) {
+    for (auto& surface : s.lit) {
+        for (LitProgram& p : surface) {
+            if (p.program) glDeleteProgram(p.program);
+        }
+    }
+    for (GLuint program : {s.sky, s.depth}) {
         if (program) glDeleteProgram(program);
     }
 }
@@ -419,13 +448,13 @@ void Renderer::render(World& world, int width, int height) {
 
     // Shadows from the sun over the near part of the view.
     const ShadowQuality shadowQuality = QualitySettings::shadows();
-    int shadowMode = 0;
+    size_t shadowMode = 0;  // index into kShadowTaps
     glm::mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f, depthRange = 1.0f;
     Vector3 shadowCenter{0.0f};
     float shadowRadius = 0.0f;
     if (shadowQuality != ShadowQuality::Disable && s.camera) {
-        shadowMode = shadowQuality == ShadowQuality::HardOnly ? 1 : 2;
+        shadowMode = shadowQuality == ShadowQuality::HardOnly ? 1u : 2u;
         const int size = shadowMapSize(QualitySettings::shadowResolution());
         s.ensureShadowMap(size);
         s.stats.shadowMapSize = size;
@@ -458,9 +487,11 @@ void Renderer::render(World& world, int width, int height) {
     }
     std::sort(s.blended.begin(), s.blended.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
-    // Near to far, so that hidden pixels fail the depth test before they are shaded.
-    std::sort(s.opaque.begin(), s.opaque.end(),
-              [](const DrawItem* a, const DrawItem* b) { return a->viewDepth - a->radius < b->viewDepth - b->radius; });
+    // By program, then near to far, so that hidden pixels fail the depth test before they are shaded.
+    std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->surface != b->surface) return a->surface < b->surface;
+        return a->viewDepth - a->radius < b->viewDepth - b->radius;
+    });
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -501,36 +532,44 @@ void Renderer::render(World& world, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glUseProgram(s.lit);
-    const LitUniforms& u = s.litU;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-    glUniform1f(u.ambient, std::max(sun.ambient, 0.0f));
-    glUniform1f(u.fogDensity, fogDensity);
-    glUniform3fv(u.horizon, 1, glm::value_ptr(horizon));
-    glUniform3fv(u.zenith, 1, glm::value_ptr(zenith));
-    glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
-    glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform1i(u.shadowMode, shadowMode);
-    glUniform1i(u.shadowMap, 0);
+    for (auto& surface : s.lit) {
+        const LitProgram& p = surface[shadowMode];
+        const LitUniforms& u = p.u;
+        glUseProgram(p.program);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniform1f(u.ambient, std::max(sun.ambient, 0.0f));
+        glUniform1f(u.fogDensity, fogDensity);
+        glUniform3fv(u.horizon, 1, glm::value_ptr(horizon));
+        glUniform3fv(u.zenith, 1, glm::value_ptr(zenith));
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
+        glUniform1i(u.shadowMap, 0);
+        if (shadowMode) {
+            glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+            glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(s.shadowSize));
+            glUniform1f(u.shadowNormalBias, 1.5f * texelWorld);
+            glUniform1f(u.shadowDepthBias, 0.04f / depthRange);
+            glUniform4f(u.shadowSphere, shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
+        }
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMode ? s.shadowTexture : 0);
-    if (shadowMode) {
-        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(s.shadowSize));
-        glUniform1f(u.shadowNormalBias, 1.5f * texelWorld);
-        glUniform1f(u.shadowDepthBias, 0.04f / depthRange);
-        glUniform4f(u.shadowSphere, shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
-    }
 
+    const LitProgram* current = nullptr;
     auto drawLit = [&](const DrawItem& item) {
+        const LitProgram& p = s.lit[item.surface][shadowMode];
+        if (&p != current) {
+            glUseProgram(p.program);
+            current = &p;
+        }
+        const LitUniforms& u = p.u;
         glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
         glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
         glUniform4fv(u.color, 1, glm::value_ptr(item.color));
         glUniform3fv(u.emission, 1, glm::value_ptr(item.emission));
         glUniform1f(u.smoothness, item.smoothness);
         glUniform1f(u.metallic, item.metallic);
-        glUniform1i(u.terrain, item.terrain ? 1 : 0);
         glUniform1f(u.detail, item.detail);
         if (item.terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item.terrainBands));
         // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
@@ -551,11 +590,13 @@ void Renderer::render(World& world, int width, int height) {
     glUniform3fv(s.skyU.sunDir, 1, glm::value_ptr(toSun));
     glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(sunColor));
     glBindVertexArray(s.emptyVao);
+    glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
 
+    current = nullptr;  // the sky took the program
     if (!s.blended.empty()) {
-        glUseProgram(s.lit);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -21,13 +21,17 @@ namespace {
     "uniform vec3 uZenith;\n"                                                                       \
     "uniform vec3 uSunDir;\n"       /* towards the sun */                                          \
     "uniform vec3 uSunColor;\n"     /* linear, times intensity */                                  \
+    /* Powers by squaring: the software rasteriser pays dearly for pow(). */                      \
+    "vec3 sunGlow(vec3 dir) {\n"                                                                    \
+    "    float t = max(dot(dir, uSunDir), 0.0);\n"                                                 \
+    "    float t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8, t32 = t16 * t16;\n"         \
+    "    return uSunColor * (0.06 * t4 * t2 + 0.10 * t32 * t32);\n"                                \
+    "}\n"                                                                                           \
     "vec3 skyColor(vec3 dir) {\n"                                                                   \
     "    float up = clamp(dir.y, -1.0, 1.0);\n"                                                    \
     "    vec3 sky = mix(uHorizon, uZenith, pow(max(up, 0.0), 0.55));\n"                            \
     "    sky = mix(sky, uHorizon * 0.82, smoothstep(0.0, -0.25, up));\n"                           \
-    "    float toSun = max(dot(dir, uSunDir), 0.0);\n"                                             \
-    "    sky += uSunColor * (0.06 * pow(toSun, 6.0) + 0.10 * pow(toSun, 64.0));\n"                 \
-    "    return sky;\n"                                                                             \
+    "    return sky + sunGlow(dir);\n"                                                               \
     "}\n"                                                                                           \
     /* Near-identity below 0.8, a soft shoulder above: content colours show as given. */          \
     "vec3 toneMap(vec3 c) {\n"                                                                      \
@@ -54,7 +58,8 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = AEROLITH_GLSL_VERSION AEROLITH_GLSL_NOISE AEROLITH_GLSL_SKY R"(
+// Without its #version line: build() puts it first, then the variant's defines.
+const char* const kLitFragment = AEROLITH_GLSL_NOISE AEROLITH_GLSL_SKY R"(
 in vec3 vWorld;
 in vec3 vNormal;
 out vec4 fragColor;
@@ -66,12 +71,13 @@ uniform float uMetallic;
 uniform vec3 uCameraPos;
 uniform float uAmbient;
 uniform float uFogDensity;
-uniform int uTerrain;
+// Variants, defined by the renderer: SURFACE (0 plain, 1 mottled, 2 terrain) and SHADOW_TAPS
+// (0, 4 or 9). The software rasteriser runs both sides of every branch, so whatever a surface
+// does not use is compiled out rather than skipped.
 uniform float uDetail;        // 0..1: how much ground-like mottling a large surface gets
 uniform vec3 uTerrainBands;   // sea level, snow line, terrain height range
 
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowMode;      // 0 none, 1 one tap, 2 nine taps
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;   // in shadow-map uv
 uniform float uShadowNormalBias;  // metres
@@ -82,6 +88,7 @@ const float PI = 3.14159265;
 
 vec3 srgb(vec3 c) { return pow(c, vec3(2.2)); }
 
+#if SURFACE == 2
 vec3 terrainColor(vec3 world, vec3 n) {
     float seaLevel = uTerrainBands.x, snowLine = uTerrainBands.y;
     float large = noise(world.xz * 0.013), small = noise(world.xz * 0.11);
@@ -97,16 +104,18 @@ vec3 terrainColor(vec3 world, vec3 n) {
     c = mix(c, snow, snowy * smoothstep(0.55, 0.72, n.y));
     return c;
 }
+#endif
 
 // Mottling in world space, so that wide plain surfaces show speed and height to a pilot.
 float mottle(vec3 p, vec3 n) {
     vec2 q = abs(n.y) > 0.6 ? p.xz : (abs(n.x) > abs(n.z) ? p.zy : p.xy);
     float v = 0.45 * noise(q * 0.5) + 0.35 * noise(q * 0.11 + 17.0) + 0.2 * noise(q * 0.023 + 41.0);
-    return 0.84 + 0.32 * v;
+    // Ground, roofs and roads get it; walls stay clean.
+    return mix(1.0, 0.84 + 0.32 * v, smoothstep(0.5, 0.9, abs(n.y)));
 }
 
+#if SHADOW_TAPS > 0
 float shadowAt(vec3 world, vec3 n, float nDotL) {
-    if (uShadowMode == 0) return 1.0;
     float fromCentre = length(world - uShadowSphere.xyz);
     if (fromCentre > uShadowSphere.w) return 1.0;
     // Push the lookup off the surface along its normal, more where the light grazes it.
@@ -118,41 +127,43 @@ float shadowAt(vec3 world, vec3 n, float nDotL) {
     float lit;
     // Every tap is itself a 2x2 comparison filtered by the hardware.
     lit = 0.0;
-    if (uShadowMode == 1) {
-        for (int i = 0; i < 4; ++i) {
-            vec2 o = vec2((i & 1) == 0 ? -0.5 : 0.5, (i & 2) == 0 ? -0.5 : 0.5);
-            lit += texture(uShadowMap, vec3(p.xy + o * uShadowTexel, ref));
-        }
-        lit *= 0.25;
-    } else {
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, ref));
-        lit /= 9.0;
-    }
+#if SHADOW_TAPS == 4
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, ref));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, ref));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, ref));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, ref));
+    lit *= 0.25;
+#else
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, ref));
+    lit /= 9.0;
+#endif
     // Fade out towards the edge of the covered sphere instead of ending on a line.
     float fade = smoothstep(0.8 * uShadowSphere.w, uShadowSphere.w, fromCentre);
     return mix(lit, 1.0, fade);
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toCamera = uCameraPos - vWorld;
     float distance = length(toCamera);
     vec3 v = toCamera / max(distance, 1e-4);
-    if (dot(n, v) < -0.2 && uTerrain == 0) n = -n;  // thin parts seen from behind
+#if SURFACE != 2
+    if (dot(n, v) < -0.2) n = -n;  // thin parts seen from behind
+#endif
     vec3 l = uSunDir;
 
-    // Branches on uniforms only, so that no pixel pays for a part its surface does not use.
     vec3 albedo = uColor.rgb;
     float smoothness = uSmoothness;
     float metallic = uMetallic;
-    if (uTerrain == 1) {
-        albedo = terrainColor(vWorld, n) * mix(1.0, mottle(vWorld, n), 0.7);
-        smoothness = 0.08;
-        metallic = 0.0;
-    } else if (uDetail > 0.0) {
-        albedo *= mix(1.0, mottle(vWorld, n), uDetail);
-    }
+#if SURFACE == 2
+    albedo = terrainColor(vWorld, n) * mix(1.0, mottle(vWorld, n), 0.7);
+    smoothness = 0.08;
+    metallic = 0.0;
+#elif SURFACE == 1
+    albedo *= mix(1.0, mottle(vWorld, n), uDetail);
+#endif
     float roughness = max((1.0 - smoothness) * (1.0 - smoothness), 0.03);
     float a2 = roughness * roughness;
 
@@ -162,14 +173,20 @@ void main() {
     float nDotH = max(dot(n, h), 0.0);
     float vDotH = max(dot(v, h), 0.0);
     vec3 f0 = mix(vec3(0.04), albedo, metallic);
-    vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vDotH, 5.0);
-    float d = a2 / (PI * pow(nDotH * nDotH * (a2 - 1.0) + 1.0, 2.0));
+    float m = 1.0 - vDotH, m2 = m * m;
+    vec3 fresnel = f0 + (1.0 - f0) * (m2 * m2 * m);
+    float q = nDotH * nDotH * (a2 - 1.0) + 1.0;
+    float d = a2 / (PI * q * q);
     float k = roughness * 0.5;
     float visibility = 0.25 / ((nDotL * (1.0 - k) + k) * (nDotV * (1.0 - k) + k));
     vec3 specular = d * visibility * fresnel;
     vec3 diffuse = (1.0 - fresnel) * (1.0 - metallic) * albedo;
 
+#if SHADOW_TAPS > 0
     float shadow = nDotL > 0.0 ? shadowAt(vWorld, n, nDotL) : 0.0;
+#else
+    float shadow = 1.0;
+#endif
     vec3 color = (diffuse + PI * specular) * uSunColor * nDotL * shadow;
 
     // Sky fill from above, less blue than the sky looks; a dimmer bounce from the sunlit
@@ -178,13 +195,19 @@ void main() {
     vec3 groundLight = skyLight * 0.4 + uSunColor * 0.05;
     color += uAmbient * mix(groundLight, skyLight, 0.5 + 0.5 * n.y) * (1.0 - metallic) * albedo;
     vec3 r = reflect(-v, n);
-    vec3 ambientFresnel = f0 + (max(vec3(smoothness), f0) - f0) * pow(1.0 - nDotV, 5.0);
-    vec3 reflection = r.y > 0.0 ? skyColor(r) : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
+    float e = 1.0 - nDotV, e2 = e * e;
+    vec3 ambientFresnel = f0 + (max(vec3(smoothness), f0) - f0) * (e2 * e2 * e);
+    // The sky mirrored without its clouds; below the horizon, the darker ground.
+    vec3 reflection = r.y > 0.0 ? mix(uHorizon, uZenith, sqrt(r.y)) + sunGlow(r)
+                                : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
     color += ambientFresnel * reflection * smoothness * smoothness * (0.35 + 0.65 * shadow);
     color += uEmission;
 
-    float fog = 1.0 - exp(-pow(distance * uFogDensity, 2.0));
-    vec3 fogColor = skyColor(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
+    float fogDepth = distance * uFogDensity;
+    float fog = 1.0 - exp(-fogDepth * fogDepth);
+    // The horizon's colour in this direction: what the sky shows right behind the haze.
+    vec3 level = vec3(-v.x, 0.0, -v.z);
+    vec3 fogColor = uHorizon + sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
     color = mix(color, fogColor, fog);
     fragColor = vec4(toDisplay(color), uColor.a);
 }
@@ -196,7 +219,8 @@ void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
+    // Just inside the far plane: exactly on it, some rasterisers clip the whole triangle.
+    gl_Position = vec4(p, 0.99999, 1.0);
 }
 )";
 
@@ -253,10 +277,12 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
 
 }  // namespace
 
-unsigned build(const char* vertex, const char* fragment, std::string& error) {
+unsigned build(const char* vertex, const char* fragment, std::string& error, const std::string& defines) {
     const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
     if (!vs) return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    const std::string withDefines = defines.empty() ? std::string(fragment)
+                                                    : std::string(AEROLITH_GLSL_VERSION) + defines + fragment;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, withDefines.c_str(), error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -11,7 +11,9 @@ extern const char* const kSkyFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 
-// The program's name, or 0 with the compiler's or linker's message in `error`.
-unsigned build(const char* vertex, const char* fragment, std::string& error);
+// The program's name, or 0 with the compiler's or linker's message in `error`. `defines` (lines
+// of "#define NAME VALUE") go right after the #version line, which a fragment source given with
+// defines must leave out.
+unsigned build(const char* vertex, const char* fragment, std::string& error, const std::string& defines = {});
 
 }  // namespace platform::shaders

@@ -215,6 +215,10 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     s.software = s.renderer.find("llvmpipe") != std::string::npos || s.renderer.find("softpipe") != std::string::npos ||
                  s.renderer.find("Software") != std::string::npos;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) s.openPad(i);
+    // Something calm to look at while the first scene loads, instead of whatever was in memory.
+    glClearColor(0.05f, 0.07f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(s.window);
     return result;
 }
 

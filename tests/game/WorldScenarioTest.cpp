@@ -143,7 +143,8 @@ TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
     TempDir dir;
     const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
                                std::string(AEROLITH_TEST_DIR) + "/scenarios/world_sea_crash.txt"});
-    const std::vector<std::string> expected{"die_game_Free_Devezorad", "crash_WATER_CRASH_Devezorad"};
+    // The start island streams in first; the crash then reports in the order the game manager sends.
+    const std::vector<std::string> expected{"load_island_City", "die_game_Free_Devezorad", "crash_WATER_CRASH_Devezorad"};
     EXPECT_EQ(run.eventNames(), expected);
     EXPECT_EQ(run.analytics, expected);
     const auto deaths = run.of("death");

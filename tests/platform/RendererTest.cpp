@@ -91,8 +91,11 @@ TEST(Renderer, TestRangeScreenshotShowsTheHelicopterAgainstTheSky) {
         for (int x = 0; x < image->width; x += 16) colours.insert(image->pixel(x, y));
     }
     EXPECT_GE(colours.size(), 8u) << "sky, ground, pad and helicopter should all show";
-    // The chase camera looks over the helicopter's cabin at the middle of the picture.
+    // The chase camera looks over the helicopter's cabin at the middle of the picture, with the
+    // sky (the camera's blue background colour, as a gradient) above it.
     const uint32_t sky = image->pixel(image->width / 2, 4), centre = image->pixel(image->width / 2, image->height / 2);
+    const int skyRed = static_cast<int>(sky >> 24), skyBlue = static_cast<int>((sky >> 8) & 0xff);
+    EXPECT_GT(skyBlue, skyRed + 40) << std::hex << "the top of the picture is not sky: " << sky;
     EXPECT_GT(colourDistance(sky, centre), 60) << std::hex << "sky " << sky << ", centre " << centre;
 }
 

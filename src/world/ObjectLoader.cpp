@@ -1,0 +1,130 @@
+#include "world/ObjectLoader.h"
+
+#include <cmath>
+
+#include "game/GameManager.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Transform.h"
+#include "progress/GameSettings.h"
+#include "progress/PlayerModel.h"
+#include "services/NativeController.h"
+
+int32_t ObjectLoader::countOfLoadedObjects = 0;
+
+void ObjectLoader::reflect(platform::ClassBuilder<ObjectLoader>& b) {
+    b.field("objectRadius", &ObjectLoader::objectRadius);
+    b.field("prefabName", &ObjectLoader::prefabName);
+    b.field("distanceFromCenter", &ObjectLoader::distanceFromCenter);
+    b.operation("checkDistance", &ObjectLoader::checkDistance);
+}
+
+void ObjectLoader::awake() {
+    countOfLoadedObjects = 0;
+    invokeRepeating("checkDistance", 0.0f, kCheckInterval);
+    thisTransform = &transform();
+    // Job and home points would take precedence as the island's centre; those classes do not
+    // exist yet, so the designer's offset is the centre for now.
+    ownPosition = transform().position() + distanceFromCenter;
+    ownPosition.y = 0.0f;
+}
+
+void ObjectLoader::onDisable() {
+    // Deactivation stops a streaming routine midway; without this no later load would start.
+    if (!loadedObject) loadingInProgress = false;
+}
+
+float ObjectLoader::calculateDistance(const platform::Vector3& a, const platform::Vector3& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+platform::Vector3 ObjectLoader::referencePosition() {
+    if (platform::Transform* p = player.get()) return p->position();
+    if (platform::GameObject* found = platform::GameObject::findWithTag("Player")) {
+        player = &found->transform();
+        return found->transform().position();
+    }
+    const GameManager& manager = GameManager::instance();
+    const bool fromStart = manager.isMissionOrTraining() || manager.gameMode == GameMode::Try;
+    if (!fromStart) return PlayerModel::instance().getSavedPosition();
+    if (platform::GameObject* start = platform::GameObject::findWithTag("StartPosition"))
+        return start->transform().position();
+    // No start object in the scene: the loader's own centre keeps its island in view rather
+    // than measuring from an arbitrary origin.
+    return ownPosition;
+}
+
+void ObjectLoader::checkDistance() {
+    // Timers outlive deactivation; a hidden (locked) island must not take memory for scenery.
+    if (!gameObject().activeInHierarchy()) return;
+    const platform::Vector3 p = referencePosition();
+    playerPosition = p;
+    const float d = calculateDistance(p, ownPosition);
+    const float range = Aerolith::GameSettings::instance().objectLoadDistance + objectRadius;
+    if (d < range && !loadedObject) {
+        if (firstCheck) {
+            loadObject();
+        } else if (!loadingInProgress) {
+            loadingInProgress = true;
+            startRoutine(loadObjectAsync());
+        }
+    }
+    if (d > range + kUnloadMargin) unloadObject();
+    firstCheck = false;
+}
+
+void ObjectLoader::loadObject() {
+    if (loadedObject || prefabName.empty()) return;
+    NativeController::trackEvent("load_island_" + prefabName);
+    place(platform::Resources::load<platform::Prefab>("Islands/" + prefabName), false);
+}
+
+platform::Routine ObjectLoader::loadObjectAsync() {
+    if (loadedObject || prefabName.empty()) {
+        // Nothing will be placed, so a later check may try again.
+        loadingInProgress = false;
+        co_return;
+    }
+    NativeController::trackEvent("load_island_" + prefabName);
+    const auto request = platform::Resources::loadAsync("Islands/" + prefabName);
+    co_await platform::waitFor(request);
+    auto prefab = std::dynamic_pointer_cast<platform::Prefab>(request->asset());
+    if (!prefab) {
+        platform::Log::error("ObjectLoader on \"" + gameObject().name() + "\": Islands/" + prefabName +
+                             " is not a prefab" + (request->error().empty() ? "" : ": " + request->error()));
+        loadingInProgress = false;
+        co_return;
+    }
+    place(std::move(prefab), true);
+}
+
+void ObjectLoader::place(std::shared_ptr<platform::Prefab> prefab, bool logCreated) {
+    loadedResource = std::move(prefab);
+    if (!loadedResource) return;
+    platform::GameObject* created = platform::instantiate(*loadedResource, &transform());
+    if (!created) {
+        loadedResource.reset();
+        loadingInProgress = false;
+        return;
+    }
+    created->transform().setLocalPosition(platform::Vector3{0.0f});
+    created->transform().setLocalRotation(platform::math::identity);
+    created->setActive(true);
+    loadedObject = created;
+    ++countOfLoadedObjects;
+    if (logCreated) platform::Log::info("island loaded: " + created->name());
+}
+
+void ObjectLoader::unloadObject() {
+    if (!loadedObject && !loadedResource) return;
+    if (platform::GameObject* object = loadedObject.get()) platform::destroy(object);
+    loadedObject.reset();
+    loadedResource.reset();
+    // Dropping our hold first lets the cache forget the island's prefab now rather than at the
+    // next scene change.
+    platform::Resources::unloadUnusedAssets();
+    loadingInProgress = false;
+}

@@ -1,0 +1,146 @@
+#include "world/ProceduralTerrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+
+namespace {
+
+uint32_t hash(int32_t x, int32_t z, uint32_t seed) {
+    uint32_t h = seed * 0x9E3779B9u;
+    h ^= static_cast<uint32_t>(x) * 0x85EBCA6Bu;
+    h = (h << 13) | (h >> 19);
+    h ^= static_cast<uint32_t>(z) * 0xC2B2AE35u;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+
+float lattice(int32_t x, int32_t z, uint32_t seed) {
+    return static_cast<float>(hash(x, z, seed) >> 8) * (1.0f / 16777216.0f);
+}
+
+float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+}  // namespace
+
+float valueNoise(float x, float z, uint32_t seed) {
+    const float fx = std::floor(x), fz = std::floor(z);
+    const auto ix = static_cast<int32_t>(fx), iz = static_cast<int32_t>(fz);
+    const float tx = smooth(x - fx), tz = smooth(z - fz);
+    const float a = lattice(ix, iz, seed), b = lattice(ix + 1, iz, seed);
+    const float c = lattice(ix, iz + 1, seed), d = lattice(ix + 1, iz + 1, seed);
+    const float top = a + (b - a) * tx, bottom = c + (d - c) * tx;
+    return top + (bottom - top) * tz;
+}
+
+void ProceduralTerrain::reflect(platform::ClassBuilder<ProceduralTerrain>& b) {
+    b.field("seed", &ProceduralTerrain::seed);
+    b.field("resolution", &ProceduralTerrain::resolution);
+    b.field("size", &ProceduralTerrain::size);
+    b.field("baseHeight", &ProceduralTerrain::baseHeight);
+    b.field("seaDepth", &ProceduralTerrain::seaDepth);
+    b.field("islandRadius", &ProceduralTerrain::islandRadius);
+    b.field("coastWidth", &ProceduralTerrain::coastWidth);
+    b.field("hillHeight", &ProceduralTerrain::hillHeight);
+    b.field("noiseScale", &ProceduralTerrain::noiseScale);
+    b.field("octaves", &ProceduralTerrain::octaves);
+    b.field("persistence", &ProceduralTerrain::persistence);
+    b.field("cliffSteepness", &ProceduralTerrain::cliffSteepness);
+    b.field("peakSharpness", &ProceduralTerrain::peakSharpness);
+    b.field("ridge", &ProceduralTerrain::ridge);
+    b.field("padCenter", &ProceduralTerrain::padCenter);
+    b.field("padRadius", &ProceduralTerrain::padRadius);
+    b.field("padBlend", &ProceduralTerrain::padBlend);
+    b.field("padHeight", &ProceduralTerrain::padHeight);
+}
+
+int ProceduralTerrain::supportedResolution(int requested) { return requested > 193 ? 257 : 129; }
+
+float ProceduralTerrain::fractalNoise(float x, float z) const {
+    float sum = 0.0f, weight = 1.0f, total = 0.0f, frequency = 1.0f;
+    const int count = std::clamp(octaves, 1, 8);
+    for (int i = 0; i < count; ++i) {
+        float n = valueNoise(x * frequency, z * frequency, static_cast<uint32_t>(seed) + static_cast<uint32_t>(i) * 7919u);
+        // Folding the noise about its middle turns round hills into ridges with sharp crests.
+        const float folded = 1.0f - std::fabs(2.0f * n - 1.0f);
+        n += (folded - n) * std::clamp(ridge, 0.0f, 1.0f);
+        sum += n * weight;
+        total += weight;
+        weight *= persistence;
+        frequency *= 2.0f;
+    }
+    return total > 0.0f ? sum / total : 0.0f;
+}
+
+float ProceduralTerrain::heightAt(float x, float z) const {
+    const float radius = std::max(islandRadius, 1.0f);
+    const float r = std::sqrt(x * x + z * z) / radius;
+    const float coast = std::max(coastWidth, 0.01f);
+    float land = std::clamp((1.0f - r) / coast, 0.0f, 1.0f);
+    // A steeper cliff reaches full height closer to the water.
+    land = std::pow(land, 1.0f - 0.9f * std::clamp(cliffSteepness, 0.0f, 1.0f));
+    land = smooth(land);
+
+    const float scale = std::max(noiseScale, 1.0f);
+    float n = fractalNoise(x / scale, z / scale);
+    if (peakSharpness > 0.0f) n = std::pow(n, peakSharpness);
+    // The noise grows inland so the hills do not stand right on the beach.
+    const float inland = std::clamp(1.0f - r, 0.0f, 1.0f);
+    const float ground = baseHeight + hillHeight * n * std::sqrt(inland);
+    float h = -seaDepth + (ground + seaDepth) * land;
+
+    // The collider interpolates between samples, so every cell the pad touches must be level,
+    // not only the samples inside it: the level area reaches one cell diagonal further.
+    const float cell = size / static_cast<float>(supportedResolution(resolution) - 1);
+    const float level = padRadius + 1.41421356f * cell;
+    const float dx = x - padCenter.x, dz = z - padCenter.z;
+    const float dp = std::sqrt(dx * dx + dz * dz);
+    if (dp <= level) return padHeight;
+    if (padBlend > 0.0f && dp < level + padBlend) {
+        const float t = smooth((dp - level) / padBlend);
+        h = padHeight + (h - padHeight) * t;
+    }
+    return h;
+}
+
+std::vector<float> ProceduralTerrain::generate() const {
+    const int n = supportedResolution(resolution);
+    std::vector<float> heights(static_cast<size_t>(n) * static_cast<size_t>(n));
+    const float step = size / static_cast<float>(n - 1);
+    const float half = 0.5f * size;
+    for (int iz = 0; iz < n; ++iz) {
+        for (int ix = 0; ix < n; ++ix) {
+            heights[static_cast<size_t>(iz) * static_cast<size_t>(n) + static_cast<size_t>(ix)] =
+                heightAt(static_cast<float>(ix) * step - half, static_cast<float>(iz) * step - half);
+        }
+    }
+    return heights;
+}
+
+void ProceduralTerrain::awake() {
+    if (resolution != 129 && resolution != 257) {
+        platform::Log::error("ProceduralTerrain on \"" + gameObject().name() + "\": resolution " +
+                             std::to_string(resolution) + " is not 129 or 257; using " +
+                             std::to_string(supportedResolution(resolution)));
+    }
+    auto* field = gameObject().getComponent<platform::HeightfieldCollider>();
+    if (!field) {
+        platform::Log::error("ProceduralTerrain on \"" + gameObject().name() + "\": no HeightfieldCollider to fill");
+        return;
+    }
+    field->resolution = supportedResolution(resolution);
+    field->heights = generate();
+    const auto [low, high] = std::minmax_element(field->heights.begin(), field->heights.end());
+    field->size = platform::Vector3{size, *high - *low, size};
+    // The collider may have been added to the physics before us; it keeps its first grid until told.
+    field->refreshShape();
+}

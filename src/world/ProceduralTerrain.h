@@ -1,0 +1,52 @@
+#pragma once
+// Fills the HeightfieldCollider on its object from a handful of designer values, so an island
+// prefab carries a seed instead of tens of thousands of heights. The same values always give
+// the same ground, on every machine and run, because missions and landings are placed on it.
+//
+// The grid's corner sits at the object; its centre is the island's centre. Heights are in
+// metres above the object, with the sea floor below zero outside the island radius.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Reflection.h"
+
+class ProceduralTerrain : public platform::Component {
+public:
+    int seed = 1;
+    int resolution = 129;          // 129 or 257 samples a side
+    float size = 1200.0f;          // metres a side
+    float baseHeight = 3.0f;       // ground height at the coast line
+    float seaDepth = 12.0f;        // depth of the sea floor beyond the island
+    float islandRadius = 500.0f;   // metres from the centre where the land meets the sea
+    float coastWidth = 0.15f;      // fraction of the radius over which the land falls to the sea
+    float hillHeight = 30.0f;      // height the noise adds at its strongest
+    float noiseScale = 250.0f;     // metres across the broadest hills
+    int octaves = 4;
+    float persistence = 0.5f;      // each finer octave's share of the one before
+    float cliffSteepness = 0.0f;   // 0 a gentle beach .. 1 a wall at the coast
+    float peakSharpness = 1.0f;    // above 1 lifts the highest ground into isolated peaks
+    float ridge = 0.0f;            // 0 rounded hills .. 1 sharp ridges
+    platform::Vector3 padCenter{0.0f};  // from the grid centre (x and z): the island's start point
+    float padRadius = 40.0f;       // the ground is exactly level within this distance
+    float padBlend = 40.0f;        // metres over which the level area meets the noise
+    float padHeight = 1.0f;
+
+    static void reflect(platform::ClassBuilder<ProceduralTerrain>& b);
+    void awake() override;
+
+    // Validates the grid size first: anything but the two supported resolutions is an error
+    // logged with the object's name, and the nearest supported one is used.
+    static int supportedResolution(int requested);
+    // Height at a point given relative to the grid centre.
+    float heightAt(float x, float z) const;
+    std::vector<float> generate() const;
+
+private:
+    float fractalNoise(float x, float z) const;
+};
+
+// Lattice value noise in [0, 1): a hash of the integer lattice point and the seed, smoothly
+// interpolated. Our own, so no library change can move the ground.
+float valueNoise(float x, float z, uint32_t seed);

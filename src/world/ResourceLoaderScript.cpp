@@ -1,0 +1,23 @@
+#include "world/ResourceLoaderScript.h"
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+
+void ResourceLoaderScript::reflect(platform::ClassBuilder<ResourceLoaderScript>& b) {
+    b.field("resourceName", &ResourceLoaderScript::resourceName);
+    b.operation("loadResource", &ResourceLoaderScript::loadResource);
+}
+
+void ResourceLoaderScript::start() { invoke("loadResource", 0.2f); }
+
+void ResourceLoaderScript::loadResource() {
+    if (instantiatedObject) return;
+    if (auto prefab = platform::Resources::load<platform::Prefab>("Other/" + resourceName))
+        instantiatedObject = platform::instantiate(*prefab);
+}
+
+void ResourceLoaderScript::onDestroy() {
+    if (platform::GameObject* object = instantiatedObject.get()) platform::destroy(object);
+    instantiatedObject.reset();
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the world environment's classes with the content loader.
+void registerWorldTypes();

@@ -1,0 +1,144 @@
+// The generated ground: the same values give the same heights, the start pad is level, and the
+// scenery the island generator placed on hills stands on the ground the game builds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../game/GameFixture.h"
+#include "platform/Physics.h"
+#include "platform/Rendering.h"
+#include "platform/Resources.h"
+#include "platform/Transform.h"
+#include "world/ProceduralTerrain.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::HeightfieldCollider;
+using platform::Vector3;
+
+struct TerrainCase {
+    int seed;
+    int resolution;
+    float padX, padZ;
+    float ridge;
+};
+
+constexpr TerrainCase kCases[] = {
+    {1, 129, 0.0f, 0.0f, 0.0f},
+    {77, 257, 120.0f, -80.0f, 0.6f},
+    {-5, 129, -300.0f, 250.0f, 1.0f},
+};
+
+void shape(ProceduralTerrain& t, const TerrainCase& c) {
+    t.seed = c.seed;
+    t.resolution = c.resolution;
+    t.size = 1000.0f;
+    t.islandRadius = 450.0f;
+    t.hillHeight = 200.0f;
+    t.octaves = 5;
+    t.ridge = c.ridge;
+    t.peakSharpness = 1.5f;
+    t.padCenter = Vector3{c.padX, 0.0f, c.padZ};
+    t.padRadius = 30.0f;
+    t.padHeight = 2.0f;
+}
+
+class ProceduralTerrainTest : public game_testing::GameTest {
+protected:
+    // A terrain component to call directly, on an inactive object so that it never wakes.
+    std::vector<float> generate(const TerrainCase& c) {
+        GameObject* object = GameObject::create("Terrain");
+        object->setActive(false);
+        auto* t = object->addComponent<ProceduralTerrain>();
+        shape(*t, c);
+        std::vector<float> heights = t->generate();
+        platform::destroy(object);
+        return heights;
+    }
+};
+
+TEST_F(ProceduralTerrainTest, SameValuesGiveTheSameGroundAndTheSeedChangesIt) {
+    for (const TerrainCase& c : kCases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        const std::vector<float> a = generate(c);
+        ASSERT_EQ(a.size(), static_cast<size_t>(c.resolution) * static_cast<size_t>(c.resolution));
+        EXPECT_EQ(a, generate(c));
+        TerrainCase other = c;
+        other.seed += 1;
+        EXPECT_NE(a, generate(other));
+        // Hills reach well above the pad and the sea floor lies below the water.
+        const auto [low, high] = std::minmax_element(a.begin(), a.end());
+        EXPECT_LT(*low, 0.0f);
+        EXPECT_GT(*high, 40.0f);
+    }
+}
+
+TEST_F(ProceduralTerrainTest, ThePadIsLevelOnTheBuiltCollider) {
+    for (const TerrainCase& c : kCases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        // The grid's corner is at the object, so the island centre is half the size in.
+        const auto roots = buildScene(
+            R"([{"name": "Ground", "position": [-500, 0, -500], "components": [{"class": "ProceduralTerrain", "fields": {"seed": )" +
+            std::to_string(c.seed) + R"(, "resolution": )" + std::to_string(c.resolution) +
+            R"(, "size": 1000, "islandRadius": 450, "hillHeight": 200, "octaves": 5, "ridge": )" + std::to_string(c.ridge) +
+            R"(, "peakSharpness": 1.5, "padCenter": [)" + std::to_string(c.padX) + ", 0, " + std::to_string(c.padZ) +
+            R"(], "padRadius": 30, "padHeight": 2}}, {"class": "HeightfieldCollider"}]}])");
+        const auto* field = roots.front()->getComponent<HeightfieldCollider>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->resolution, c.resolution);
+        EXPECT_EQ(field->heights, generate(c));
+        // Sample the pad on a fine ring pattern, between grid points too.
+        for (float r : {0.0f, 10.0f, 20.0f, 28.0f}) {
+            for (int k = 0; k < 12; ++k) {
+                const float a = static_cast<float>(k) * 0.5236f;
+                const float x = c.padX + r * std::cos(a), z = c.padZ + r * std::sin(a);
+                EXPECT_NEAR(field->heightAt(x, z), 2.0f, 1e-4f) << "at " << x << ", " << z;
+            }
+        }
+        leaveScene();
+        frames(1);
+    }
+}
+
+TEST_F(ProceduralTerrainTest, AnUnsupportedResolutionIsReportedAndReplaced) {
+    progress_testing::LogCapture log;
+    const auto roots = buildScene(
+        R"([{"name": "Ground", "components": [{"class": "ProceduralTerrain", "fields": {"resolution": 100}}, {"class": "HeightfieldCollider"}]}])");
+    const auto* field = roots.front()->getComponent<HeightfieldCollider>();
+    EXPECT_EQ(field->resolution, 129);
+    EXPECT_EQ(field->heights.size(), 129u * 129u);
+    EXPECT_TRUE(log.mentions("resolution 100"));
+}
+
+TEST_F(ProceduralTerrainTest, TreesAndRocksStandOnTheGeneratedGround) {
+    for (const char* name : {"Forest", "Rocky"}) {
+        SCOPED_TRACE(name);
+        auto prefab = platform::Resources::load<platform::Prefab>(std::string("Islands/") + name);
+        ASSERT_TRUE(prefab);
+        GameObject* island = platform::instantiate(*prefab);
+        ASSERT_NE(island, nullptr);
+        const HeightfieldCollider* ground = nullptr;
+        for (platform::Transform* child : island->transform().children()) {
+            if (auto* f = child->gameObject().getComponent<HeightfieldCollider>()) ground = f;
+        }
+        ASSERT_NE(ground, nullptr);
+        for (platform::Transform* child : island->transform().children()) {
+            const std::string& n = child->gameObject().name();
+            if (n.rfind("Tree", 0) != 0 && n.rfind("Spire", 0) != 0) continue;
+            const auto* mesh = child->gameObject().getComponent<platform::MeshRenderer>();
+            const Vector3 p = child->position();
+            const float bottom = p.y - 0.5f * mesh->size.y;
+            const float h = ground->heightAt(p.x, p.z);
+            // Sunk up to a few metres is fine on a slope; floating is not.
+            EXPECT_LE(bottom, h + 0.05f) << n;
+            EXPECT_GT(bottom, h - 4.0f) << n;
+        }
+        platform::destroy(island);
+        frames(1);
+    }
+}
+
+}  // namespace
