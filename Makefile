@@ -17,7 +17,7 @@ build: setup
 # headless and tells what happened.
 play: build
 	@if [ -n "$$DISPLAY" ]; then \
-		$(BUILD)/aerolith --scene TestRange; \
+		$(BUILD)/aerolith --scene "World New" --mode Free; \
 	else \
 		$(BUILD)/aerolith --headless --scene TestRange --script scripts/demo.txt; \
 	fi
