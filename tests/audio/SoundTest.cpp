@@ -136,10 +136,10 @@ TEST_F(SoundTest, MenuMusicIsOnePlayerForTheWholeRun) {
     frames(1);
     ASSERT_EQ(MusicScript::instance(), first->getComponent<MusicScript>());
     leaveScene();  // the menu scene loaded again
-    GameObject* second = buildScene(kMusic).at(0);
+    const platform::Ref<GameObject> second = buildScene(kMusic).at(0);
     frames(1);
     EXPECT_EQ(MusicScript::instance(), first->getComponent<MusicScript>()) << "the first survived the scene load";
-    EXPECT_FALSE(platform::Ref<GameObject>(second)) << "the second removed itself";
+    EXPECT_FALSE(second) << "the second removed itself";
     EXPECT_TRUE(first->getComponent<platform::AudioSource>()->isActiveAndEnabled());
 }
 
