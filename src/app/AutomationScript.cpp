@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Input.h"
+#include "platform/Widgets.h"
+
 namespace app {
 namespace {
 
@@ -190,6 +193,22 @@ AutomationScript AutomationScript::load(const std::filesystem::path& file) {
 long framesForWait(double seconds, double frameSeconds) {
     if (!(seconds > 0.0) || !(frameSeconds > 0.0)) return 0;
     return static_cast<long>(std::ceil(seconds / frameSeconds - 1e-9));
+}
+
+void applyInputCommand(const ScriptCommand& command) {
+    using platform::Input;
+    switch (command.kind) {
+        case CommandKind::KeyDown: Input::setKey(command.key, true); break;
+        case CommandKind::KeyUp: Input::setKey(command.key, false); break;
+        case CommandKind::Stick: Input::setStick(command.target, command.stick, true); break;
+        case CommandKind::StickRelease: Input::setStick(command.target, {0.0f, 0.0f}, false); break;
+        case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
+        case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
+        case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
+        case CommandKind::Wait:
+        case CommandKind::Quit:
+        case CommandKind::Screenshot: break;  // the drivers' own business
+    }
 }
 
 }  // namespace app

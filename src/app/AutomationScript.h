@@ -61,4 +61,8 @@ private:
 // tolerance so that 0.3 s at 0.1 s a frame is 3 frames and not 4.
 long framesForWait(double seconds, double frameSeconds);
 
+// Applies a command that acts on input or on a widget (keys, sticks, click, toggle, slider), the
+// same in every driver; the drivers handle waits, screenshots and quit themselves.
+void applyInputCommand(const ScriptCommand& command);
+
 }  // namespace app

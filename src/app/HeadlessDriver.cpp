@@ -9,7 +9,6 @@
 #include "platform/Time.h"
 #include "platform/Trace.h"
 #include "platform/WallClock.h"
-#include "platform/Widgets.h"
 
 namespace app {
 
@@ -43,20 +42,10 @@ std::optional<StopReason> HeadlessDriver::runCommands() {
 }
 
 void HeadlessDriver::execute(const ScriptCommand& command) {
-    using platform::Input;
-    switch (command.kind) {
-        case CommandKind::KeyDown: Input::setKey(command.key, true); break;
-        case CommandKind::KeyUp: Input::setKey(command.key, false); break;
-        case CommandKind::Stick: Input::setStick(command.target, command.stick, true); break;
-        case CommandKind::StickRelease: Input::setStick(command.target, {0.0f, 0.0f}, false); break;
-        case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
-        case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
-        case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
-        case CommandKind::Screenshot:
-            platform::Log::info("screenshot " + command.target + " skipped: the headless driver does not draw");
-            break;
-        case CommandKind::Wait:
-        case CommandKind::Quit: break;  // handled by runCommands
+    if (command.kind == CommandKind::Screenshot) {
+        platform::Log::info("screenshot " + command.target + " skipped: the headless driver does not draw");
+    } else {
+        applyInputCommand(command);
     }
 }
 

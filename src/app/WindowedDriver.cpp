@@ -18,7 +18,6 @@
 #include "platform/Time.h"
 #include "platform/Trace.h"
 #include "platform/WallClock.h"
-#include "platform/Widgets.h"
 #include "platform/Window.h"
 
 namespace app {
@@ -100,18 +99,10 @@ std::optional<StopReason> WindowedDriver::runCommands() {
 }
 
 void WindowedDriver::execute(const ScriptCommand& command) {
-    using platform::Input;
-    switch (command.kind) {
-        case CommandKind::KeyDown: Input::setKey(command.key, true); break;
-        case CommandKind::KeyUp: Input::setKey(command.key, false); break;
-        case CommandKind::Stick: Input::setStick(command.target, command.stick, true); break;
-        case CommandKind::StickRelease: Input::setStick(command.target, {0.0f, 0.0f}, false); break;
-        case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
-        case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
-        case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
-        case CommandKind::Screenshot: requestScreenshot(command.target); break;
-        case CommandKind::Wait:
-        case CommandKind::Quit: break;  // handled by runCommands
+    if (command.kind == CommandKind::Screenshot) {
+        requestScreenshot(command.target);
+    } else {
+        applyInputCommand(command);
     }
 }
 
