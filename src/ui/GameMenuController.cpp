@@ -10,6 +10,7 @@
 #include "progress/GameSettings.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
+#include "ui/DeathPageScript.h"
 #include "ui/WinPageScript.h"
 
 void GameMenuController::start() {
@@ -19,6 +20,10 @@ void GameMenuController::start() {
 
 void GameMenuController::openWinMenu() {
     if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::WinPageScript>();
+}
+
+void GameMenuController::openDeathMenu() {
+    if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::DeathPageScript>();
 }
 
 void GameMenuController::onRestartGame() {
@@ -34,6 +39,7 @@ void GameMenuController::onOpenMainMenu() {
 void GameMenuController::reflect(platform::ClassBuilder<GameMenuController>& b) {
     b.field("pageEngine", &GameMenuController::pageEngine);
     b.operation("openWinMenu", &GameMenuController::openWinMenu);
+    b.operation("openDeathMenu", &GameMenuController::openDeathMenu);
     b.operation("onRestartGame", &GameMenuController::onRestartGame);
     b.operation("onOpenMainMenu", &GameMenuController::onOpenMainMenu);
 }

@@ -5,6 +5,8 @@
 // Named operations, for invokeMethod and buttons:
 //   "openWinMenu"     changes to the win page. The game manager asks for it one second after a
 //                     won mission, so that the win is seen before the page covers it.
+//   "openDeathMenu"   changes to the death page, whose showing stops the clock. The game manager
+//                     asks for it one second after the death, so that the crash is seen first.
 //   "onRestartGame"   loads the scene named by GameSettings.gameScene and sends
 //                     "restart_<game mode>_<selected vehicle>".
 //   "onOpenMainMenu"  loads the scene named by GameSettings.menuScene.
@@ -24,6 +26,7 @@ public:
     platform::Ref<Aerolith::UI::PageEngineScript> pageEngine;  // the world UI's engine, set in the scene
 
     void openWinMenu();
+    void openDeathMenu();
     void onRestartGame();
     void onOpenMainMenu();
 

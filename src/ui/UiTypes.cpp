@@ -5,7 +5,9 @@
 #include "platform/Fields.h"
 #include "ui/GameMenuController.h"
 #include "ui/MainMenuController.h"
+#include "ui/DeathPageScript.h"
 #include "ui/PageEngineScript.h"
+#include "ui/PausePageScript.h"
 #include "ui/WinPageScript.h"
 
 void registerUiTypes() {
@@ -13,6 +15,8 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::AbstractUIScript>();
     TypeRegistry::add<Aerolith::UI::PageEngineScript>();
     TypeRegistry::add<Aerolith::UI::WinPageScript>();
+    TypeRegistry::add<Aerolith::UI::DeathPageScript>();
+    TypeRegistry::add<Aerolith::UI::PausePageScript>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
     TypeRegistry::add<ChangeCameras>();

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -14,7 +13,6 @@
 #include "../app/AppTestSupport.h"
 #include "platform/GameObject.h"
 #include "platform/prefs/PreferencesStore.h"
-#include "ui/GameMenuController.h"
 
 namespace {
 
@@ -143,8 +141,10 @@ TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
     TempDir dir;
     const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
                                std::string(AEROLITH_TEST_DIR) + "/scenarios/world_sea_crash.txt"});
-    // The start island streams in first; the crash then reports in the order the game manager sends.
-    const std::vector<std::string> expected{"load_island_City", "die_game_Free_Devezorad", "crash_WATER_CRASH_Devezorad"};
+    // The start island streams in first; the crash then reports in the order the game manager
+    // sends; the retry from the death page reports, tries an advert and streams the island again.
+    const std::vector<std::string> expected{"load_island_City",       "die_game_Free_Devezorad", "crash_WATER_CRASH_Devezorad",
+                                            "restart_Free_Devezorad", "ad_local_shown",          "load_island_City"};
     EXPECT_EQ(run.eventNames(), expected);
     EXPECT_EQ(run.analytics, expected);
     const auto deaths = run.of("death");
@@ -152,28 +152,26 @@ TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
     EXPECT_EQ(deaths[0]["reason"], "WATER_CRASH");
     const auto& states = run.stateNames();
     ASSERT_FALSE(states.empty());
-    EXPECT_EQ(states.back(), "Explosion");
+    EXPECT_NE(std::find(states.begin(), states.end(), "Explosion"), states.end());
     EXPECT_NE(std::find(states.begin(), states.end(), "InAir"), states.end()) << "it flew before it fell";
 
-    // The death page opens a second after the report.
-    if (platform::classInfoOf<GameMenuController>().operation("openDeathMenu")) {
-        const double died = deaths[0]["t"];
-        bool opened = false;
-        for (const json& page : run.of("page")) {
-            if (page["name"] == "DeathPageScript") {
-                EXPECT_NEAR(page["t"].get<double>(), died + 1.0, 0.05);
-                opened = true;
-            }
-        }
-        EXPECT_TRUE(opened) << "no death page after the death";
-    } else {
-        std::cout << "[ note ] the world's menu controller has no death page yet: only the request is checked\n";
-        bool requested = false;
-        for (const json& log : run.of("log")) {
-            requested = requested || log["text"].get<std::string>().find("\"openDeathMenu\"") != std::string::npos;
-        }
-        EXPECT_TRUE(requested);
+    // The death page opens a second after the report, offering what the script then presses.
+    const double died = deaths[0]["t"];
+    std::optional<json> deathPage;
+    for (const json& page : run.of("page")) {
+        if (page["name"] == "DeathPageScript") deathPage = page;
     }
+    ASSERT_TRUE(deathPage) << "no death page after the death";
+    EXPECT_NEAR((*deathPage)["t"].get<double>(), died + 1.0, 0.05);
+    const std::vector<std::string> widgets = (*deathPage)["widgets"];
+    const std::string retry = "World/Canvas/DeathPage/Retry";  // the path the script clicks
+    EXPECT_EQ(widgets, (std::vector<std::string>{retry, "World/Canvas/DeathPage/Menu"}));
+
+    // Retry reloads the world: a second scene record for it, after the page.
+    const auto scenes = run.of("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[1]["name"], "World New");
+    EXPECT_GT(scenes[1]["t"].get<double>(), (*deathPage)["t"].get<double>());
 }
 
 }  // namespace

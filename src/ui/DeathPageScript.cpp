@@ -1,0 +1,70 @@
+#include "ui/DeathPageScript.h"
+
+#include <string>
+
+#include "audio/MusicScript.h"
+#include "audio/SoundEffects.h"
+#include "game/GameManager.h"
+#include "game/LoadingPageScript.h"
+#include "game/SceneLoaderScript.h"
+#include "game/TimerUtil.h"
+#include "platform/Enums.h"
+#include "platform/Fields.h"
+#include "platform/Widgets.h"
+#include "progress/PlayerModel.h"
+#include "progress/Registry.h"
+#include "services/NativeController.h"
+#include "ui/PageButtons.h"
+
+namespace Aerolith::UI {
+
+namespace {
+
+void playButtonClick() {
+    if (SoundEffects* sounds = SoundEffects::instance.get()) SoundEffects::playSound(sounds->buttonClick);
+}
+
+void showInterstitial() {
+    if (NativeController::adsUtil) NativeController::adsUtil->showInterstitial();
+}
+
+}  // namespace
+
+void DeathPageScript::show() {
+    AbstractUIScript::show();
+    if (!buttonsBound_) {
+        buttonsBound_ = true;
+        bindPageButtons<DeathPageScript>(*this, {{"Retry", &DeathPageScript::onRetry}, {"Menu", &DeathPageScript::onMenu}});
+    }
+    // Read now, not when the page was made: the flight's reward or fee is already booked.
+    if (platform::Text* text = moneyText.get()) text->setText(std::to_string(PlayerModel::coins()));
+    if (platform::Text* text = starsText.get()) text->setText(std::to_string(PlayerModel::stars()));
+    MusicScript::pause();
+    TimerUtil::pause();
+}
+
+void DeathPageScript::onRetry() {
+    playButtonClick();
+    SceneLoaderScript::restartScene();
+    changePage<LoadingPageScript>();
+    NativeController::trackEvent("restart_" + std::string(platform::enumName(GameManager::instance().gameMode)) + "_" +
+                                 Registry::getSelectedVehicle());
+    showInterstitial();
+}
+
+void DeathPageScript::onMenu() {
+    playButtonClick();
+    SceneLoaderScript::loadScene(Scenes::OrlenMenu);
+    changePage<LoadingPageScript>();
+    showInterstitial();
+}
+
+void DeathPageScript::reflect(platform::ClassBuilder<DeathPageScript>& b) {
+    b.inherit<AbstractUIScript>();
+    b.field("moneyText", &DeathPageScript::moneyText);
+    b.field("starsText", &DeathPageScript::starsText);
+    b.operation("onRetry", &DeathPageScript::onRetry);
+    b.operation("onMenu", &DeathPageScript::onMenu);
+}
+
+}  // namespace Aerolith::UI

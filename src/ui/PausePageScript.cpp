@@ -1,0 +1,83 @@
+#include "ui/PausePageScript.h"
+
+#include <memory>
+#include <string>
+
+#include "audio/SoundEffects.h"
+#include "game/GameManager.h"
+#include "game/LoadingPageScript.h"
+#include "game/TimerUtil.h"
+#include "platform/Enums.h"
+#include "platform/Fields.h"
+#include "progress/Registry.h"
+#include "services/NativeController.h"
+#include "ui/PageButtons.h"
+
+namespace Aerolith::UI {
+
+namespace {
+
+using Clip = std::shared_ptr<platform::AudioClip> SoundEffects::*;
+
+void play(Clip clip) {
+    if (SoundEffects* sounds = SoundEffects::instance.get()) SoundEffects::playSound(sounds->*clip);
+}
+
+}  // namespace
+
+void PausePageScript::show() {
+    AbstractUIScript::show();
+    if (!buttonsBound_) {
+        buttonsBound_ = true;
+        bindPageButtons<PausePageScript>(*this, {{"Continue", &PausePageScript::onContinue},
+                                                 {"Back", &PausePageScript::onBack},
+                                                 {"Map", &PausePageScript::onMap},
+                                                 {"Settings", &PausePageScript::onSettings},
+                                                 {"Retry", &PausePageScript::onRetry},
+                                                 {"Menu", &PausePageScript::onMenu}});
+    }
+    TimerUtil::pause();
+    SoundEffects::pauseGameSounds(true);
+}
+
+void PausePageScript::hide() { AbstractUIScript::hide(); }
+
+// The in-flight display, whose showing releases the clock, is not built yet; until it is, these
+// two only sound and the flight stays paused.
+void PausePageScript::onContinue() { play(&SoundEffects::buttonClick3); }
+
+void PausePageScript::onBack() { play(&SoundEffects::buttonClick2); }
+
+// The big map page is not built yet.
+void PausePageScript::onMap() { play(&SoundEffects::buttonClick2); }
+
+// The settings page is not built yet.
+void PausePageScript::onSettings() { play(&SoundEffects::buttonClick3); }
+
+void PausePageScript::onRetry() {
+    play(&SoundEffects::buttonClick);
+    GameManager::reloadGame();
+    changePage<LoadingPageScript>();
+    NativeController::trackEvent("restart_" + std::string(platform::enumName(GameManager::instance().gameMode)) + "_" +
+                                 Registry::getSelectedVehicle());
+    if (NativeController::adsUtil) NativeController::adsUtil->showInterstitial();
+}
+
+// Unlike the death page's, no advert: the player chose to leave.
+void PausePageScript::onMenu() {
+    play(&SoundEffects::buttonClick);
+    GameManager::loadMenu();
+    changePage<LoadingPageScript>();
+}
+
+void PausePageScript::reflect(platform::ClassBuilder<PausePageScript>& b) {
+    b.inherit<AbstractUIScript>();
+    b.operation("onContinue", &PausePageScript::onContinue);
+    b.operation("onBack", &PausePageScript::onBack);
+    b.operation("onMap", &PausePageScript::onMap);
+    b.operation("onSettings", &PausePageScript::onSettings);
+    b.operation("onRetry", &PausePageScript::onRetry);
+    b.operation("onMenu", &PausePageScript::onMenu);
+}
+
+}  // namespace Aerolith::UI
