@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -40,17 +41,7 @@ public:
     }
 };
 
-struct LogCapture {
-    LogCapture() {
-        platform::Log::setQuiet(true);
-        platform::Log::setListener([this](platform::LogLevel, std::string_view text) { lines.emplace_back(text); });
-    }
-    ~LogCapture() {
-        platform::Log::setListener({});
-        platform::Log::setQuiet(false);
-    }
-    std::vector<std::string> lines;
-};
+using testing_support::LogCapture;
 
 std::unique_ptr<AbstractType> started(GameType type, FlightRecorder& flight) {
     flight.level.gameType = type;

@@ -1,6 +1,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Log.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -42,21 +43,7 @@ using ::testing::IsEmpty;
 
 using testing_support::TempDir;
 
-// Collects what the store logs, and keeps deliberate failures off the test output.
-class LogCapture {
-public:
-    LogCapture() {
-        platform::Log::setQuiet(true);
-        platform::Log::setListener([this](LogLevel level, std::string_view text) {
-            (level == LogLevel::Error ? errors : level == LogLevel::Warning ? warnings : infos).emplace_back(text);
-        });
-    }
-    ~LogCapture() {
-        platform::Log::setListener({});
-        platform::Log::setQuiet(false);
-    }
-    std::vector<std::string> infos, warnings, errors;
-};
+using testing_support::LogCapture;
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -26,6 +26,7 @@
 #include "platform/WallClock.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "progress/StoredKeys.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,19 +42,7 @@ const DateTime kFirstStart = DateTime::fromCivil(2026, 6, 1, 10, 30, 0);
 
 using testing_support::TempDir;
 
-struct LogCapture {
-    LogCapture() {
-        platform::Log::setQuiet(true);
-        platform::Log::setListener([this](LogLevel level, std::string_view text) {
-            (level == LogLevel::Info ? infos : problems).emplace_back(text);
-        });
-    }
-    ~LogCapture() {
-        platform::Log::setListener({});
-        platform::Log::setQuiet(false);
-    }
-    std::vector<std::string> infos, problems;  // problems: warnings and errors
-};
+using testing_support::LogCapture;
 
 class PlayerModelTest : public ::testing::Test {
 protected:

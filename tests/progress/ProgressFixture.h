@@ -27,6 +27,7 @@
 #include "progress/ProgressTypes.h"
 #include "progress/QualityManager.h"
 #include "progress/Registry.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace progress_testing {
@@ -35,25 +36,7 @@ namespace fs = std::filesystem;
 
 using testing_support::TempDir;
 
-struct LogCapture {
-    LogCapture() {
-        platform::Log::setQuiet(true);
-        platform::Log::setListener([this](platform::LogLevel level, std::string_view text) {
-            if (level != platform::LogLevel::Info) problems.emplace_back(text);
-        });
-    }
-    ~LogCapture() {
-        platform::Log::setListener({});
-        platform::Log::setQuiet(false);
-    }
-    bool mentions(std::string_view word) const {
-        for (const std::string& line : problems) {
-            if (line.find(word) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> problems;  // warnings and errors
-};
+using testing_support::LogCapture;
 
 class ProgressTest : public ::testing::Test {
 protected:
