@@ -6,10 +6,14 @@
 #include <sstream>
 
 #include "platform/Input.h"
+#include "platform/Layout.h"
 #include "platform/Widgets.h"
 
 namespace app {
 namespace {
+
+// Far beyond any screen, and still exact as a float.
+constexpr double kLargestPixel = 1.0e5;
 
 // About eleven days: far beyond any test, and small enough that its frame count fits.
 constexpr double kLongestWait = 1.0e6;
@@ -96,6 +100,18 @@ public:
                 command.stick.y = axis(takeWord(text), "Y");
                 noMore(text, "stick " + command.target + " X Y");
             }
+        } else if (verb == "mouse") {
+            const std::string_view action = takeWord(text);
+            if (action == "down") command.kind = CommandKind::MouseDown;
+            else if (action == "move") command.kind = CommandKind::MouseMove;
+            else if (action == "up") command.kind = CommandKind::MouseUp;
+            else fail("expected \"mouse down X Y\", \"mouse move X Y\" or \"mouse up\", got \"mouse " +
+                      std::string(action) + "\"");
+            if (command.kind != CommandKind::MouseUp) {
+                command.point.x = pixel(takeWord(text), "X");
+                command.point.y = pixel(takeWord(text), "Y");
+            }
+            noMore(text, "mouse " + std::string(action) + (command.kind == CommandKind::MouseUp ? "" : " X Y"));
         } else if (verb == "click") {
             command.kind = CommandKind::Click;
             command.target = path(text, "click PATH");
@@ -126,7 +142,7 @@ public:
             noMore(text, "quit");
         } else {
             fail("unknown command \"" + std::string(verb) +
-                 "\" (commands: wait, key, stick, click, toggle, slider, screenshot, quit)");
+                 "\" (commands: wait, key, stick, mouse, click, toggle, slider, screenshot, quit)");
         }
         return command;
     }
@@ -141,6 +157,14 @@ private:
         if (word.empty()) fail(std::string("stick needs X and Y values from -1 to 1, or \"release\""));
         if (!parseNumber(word, value) || value < -1.0 || value > 1.0)
             fail(std::string("stick ") + which + " must be a number from -1 to 1, got \"" + std::string(word) + "\"");
+        return static_cast<float>(value);
+    }
+
+    float pixel(std::string_view word, const char* which) const {
+        double value = 0.0;
+        if (word.empty()) fail("mouse needs X and Y in window pixels from the top left, e.g. \"mouse down 160 560\"");
+        if (!parseNumber(word, value) || value < 0.0 || value > kLargestPixel)
+            fail(std::string("mouse ") + which + " must be a number of pixels from 0, got \"" + std::string(word) + "\"");
         return static_cast<float>(value);
     }
 
@@ -202,6 +226,15 @@ void applyInputCommand(const ScriptCommand& command) {
         case CommandKind::KeyUp: Input::setKey(command.key, false); break;
         case CommandKind::Stick: Input::setStick(command.target, command.stick, true); break;
         case CommandKind::StickRelease: Input::setStick(command.target, {0.0f, 0.0f}, false); break;
+        case CommandKind::MouseDown:
+        case CommandKind::MouseMove: {
+            // Input's pointer is y up from the bottom, the frame of the layout.
+            const float height = static_cast<float>(platform::Screen::height());
+            Input::setMousePosition({command.point.x, height - command.point.y});
+            if (command.kind == CommandKind::MouseDown) Input::setMouseButton(0, true);
+            break;
+        }
+        case CommandKind::MouseUp: Input::setMouseButton(0, false); break;
         case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
         case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
         case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;

@@ -7,7 +7,10 @@
 //   key down W                    Up Down Left Right Escape Space Return A..Z 0..9 F1..F12
 //   key up W
 //   stick cyclic 0.5 -1           holds an on-screen stick at a deflection, each axis -1..1
-//   stick throttle release
+//   stick throttle release        (an on-screen stick keeps its knob inside its circle)
+//   mouse down 160 560            left button down at window pixels from the top left, as a
+//   mouse move 200 520              screenshot shows them; move drags with the button as it is
+//   mouse up                      left button up where the pointer is
 //   click Canvas/Menu/Play        object names from the scene root joined by '/'
 //   toggle Canvas/Settings/Sound on|off
 //   slider Canvas/Settings/Volume 0.75
@@ -26,7 +29,9 @@
 
 namespace app {
 
-enum class CommandKind { Wait, KeyDown, KeyUp, Stick, StickRelease, Click, Toggle, Slider, Screenshot, Quit };
+enum class CommandKind {
+    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Click, Toggle, Slider, Screenshot, Quit
+};
 
 struct ScriptCommand {
     CommandKind kind = CommandKind::Quit;
@@ -35,6 +40,7 @@ struct ScriptCommand {
     platform::Key key = platform::Key::None;  // KeyDown, KeyUp
     std::string target;                   // stick name, object path or screenshot file
     platform::Vector2 stick{0.0f, 0.0f};  // Stick
+    platform::Vector2 point{0.0f, 0.0f};  // MouseDown, MouseMove: pixels, y down from the top
     bool on = false;                      // Toggle
     float value = 0.0f;                   // Slider
 };
@@ -61,7 +67,7 @@ private:
 // tolerance so that 0.3 s at 0.1 s a frame is 3 frames and not 4.
 long framesForWait(double seconds, double frameSeconds);
 
-// Applies a command that acts on input or on a widget (keys, sticks, click, toggle, slider), the
+// Applies a command that acts on input or on a widget (keys, sticks, mouse, click, toggle, slider), the
 // same in every driver; the drivers handle waits, screenshots and quit themselves.
 void applyInputCommand(const ScriptCommand& command);
 

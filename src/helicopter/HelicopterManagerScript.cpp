@@ -120,7 +120,7 @@ void HelicopterManagerScript::update() {
         if (roll > 135.0f && roll < 225.0f && !lockRotation) startRoutine(helicopterRotation());
 
         if (current == HState::InAir) {
-            const Vector2Variable& stick = *joystick;
+            const platform::Vector2Variable& stick = *joystick;
             helicopter->xTurnValue = settings.pitchForceMultiplier * calculateTurnValue(stick.value.y);
             helicopter->yTurnValue = engineActive->value ? settings.rudderForceMultiplier * engine->value.x : 0.0f;
             helicopter->zTurnValue = settings.rollForceMultiplier * calculateTurnValue(stick.value.x);

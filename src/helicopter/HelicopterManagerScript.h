@@ -46,11 +46,11 @@
 //   is a crash.
 #include "game/SharedTypes.h"
 #include "helicopter/HelicopterControllerScript.h"
-#include "input/SharedValues.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
+#include "platform/SharedValues.h"
 #include "platform/Trace.h"
 
 class GameplayData;
@@ -90,10 +90,10 @@ public:
     DeathReason deathReason = DeathReason::WATER;
     platform::Vector3 cachedPosition{0.0f};
     platform::Transform* thisTransform = nullptr;
-    Vector2Variable* engine = nullptr;         // throttle stick: y climb/descend, x yaw
-    BoolVariable* engineActive = nullptr;
-    Vector2Variable* joystick = nullptr;       // cyclic stick: y forward/back, x right/left
-    BoolVariable* joystickActive = nullptr;
+    platform::Vector2Variable* engine = nullptr;    // throttle stick: y climb/descend, x yaw
+    platform::BoolVariable* engineActive = nullptr;
+    platform::Vector2Variable* joystick = nullptr;  // cyclic stick: y forward/back, x right/left
+    platform::BoolVariable* joystickActive = nullptr;
     bool lockRotation = false;                 // for 8 s after an upside-down recovery
     platform::RoutineHandle risingStarted;
     // 0 (still) to 1 (full speed). Kept here as well as on the effects component, so that a

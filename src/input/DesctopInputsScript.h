@@ -3,12 +3,11 @@
 // descend, Left/Right yaw), W/A/S/D for the cyclic stick. Writes the same four shared values the
 // on-screen sticks write, whole deflections only.
 //
-// Where both exist, the keys write only while they are the input the player used last
-// (UIInputData::useSource), so a keyboard nobody touches does not re-centre the sticks.
-#include <memory>
-
-#include "input/SharedValues.h"
-#include "platform/Component.h"
+// The arrows and W/A/S/D each write their pair only while the keys are the input used last on
+// it: a key of the group went down, or one is held while the pair's other input rests. So a
+// keyboard nobody touches does not re-centre the sticks, and the mouse on the cyclic stick flies
+// with the arrow keys on the throttle.
+#include "input/FlightInputWriter.h"
 
 namespace platform {
 template <class T>
@@ -17,23 +16,11 @@ class ClassBuilder;
 
 namespace Aerolith {
 
-class UIInputData;
-
-class DesctopInputsScript : public platform::Component {
+class DesctopInputsScript : public FlightInputWriter {
 public:
-    // Set in the scene; one left empty is taken from UIInputData.
-    std::shared_ptr<Vector2Variable> engine;
-    std::shared_ptr<BoolVariable> engineActive;
-    std::shared_ptr<Vector2Variable> joystick;
-    std::shared_ptr<BoolVariable> joystickActive;
-
     static void reflect(platform::ClassBuilder<DesctopInputsScript>& b);
 
-    void start() override;
     void update() override;
-
-private:
-    UIInputData* data_ = nullptr;
 };
 
 }  // namespace Aerolith

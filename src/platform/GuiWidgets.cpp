@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Joystick.h"
 #include "platform/Layout.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
@@ -38,7 +39,8 @@ float textSizeFor(const GuiRect& r) { return std::clamp(r.height * 0.55f, 14.0f,
 Component* WidgetPass::Entry::widget() const {
     if (button) return button;
     if (toggle) return toggle;
-    return slider;
+    if (slider) return slider;
+    return joystick;
 }
 
 void WidgetPass::collect(GameObject& object, const ScreenRect& parent, float screenHeight) {
@@ -51,8 +53,9 @@ void WidgetPass::collect(GameObject& object, const ScreenRect& parent, float scr
         e.button = live<Button>(object);
         e.toggle = live<Toggle>(object);
         e.slider = live<Slider>(object);
+        e.joystick = live<Joystick>(object);
         e.text = live<Text>(object);
-        if (e.button || e.toggle || e.slider || e.text) entries_.push_back(e);
+        if (e.button || e.toggle || e.slider || e.joystick || e.text) entries_.push_back(e);
     }
     for (Transform* child : object.transform().children()) collect(child->gameObject(), own, screenHeight);
 }

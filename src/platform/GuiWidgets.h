@@ -5,6 +5,7 @@
 //   Button  fires onClick when the left button goes up over the widget it went down on
 //   Toggle  flips the same way
 //   Slider  follows the pointer from the press until the release
+//   Joystick takes the press so that nothing below it does; it follows the pointer itself
 // Only the topmost widget under the pointer takes a press; one that is disabled or not
 // interactable takes it and does nothing, as a greyed-out button does. Text never blocks.
 //
@@ -24,6 +25,7 @@ class Component;
 class Button;
 class Toggle;
 class Slider;
+class Joystick;
 class Text;
 
 class WidgetPass {
@@ -36,6 +38,7 @@ private:
         Button* button = nullptr;
         Toggle* toggle = nullptr;
         Slider* slider = nullptr;
+        Joystick* joystick = nullptr;
         Text* text = nullptr;
         Component* widget() const;
     };

@@ -40,6 +40,8 @@ struct InputState {
     std::array<bool, Input::kMouseButtons> buttonPressed{};
     std::array<bool, Input::kMouseButtons> buttonReleased{};
     Vector2 scroll{0.0f, 0.0f};
+    bool gamepad = false;
+    std::array<Vector2, 2> gamepadSticks{};
     // Slots keep their order, so a finger keeps its index for as long as it is down.
     std::array<TouchSlot, Input::kMaxTouches> touches{};
 };
@@ -98,6 +100,12 @@ void Input::setStick(std::string_view name, Vector2 value, bool held) {
         }
     }
     s.sticks.push_back({std::string(name), next});
+}
+
+void Input::setGamepadConnected(bool connected) { state().gamepad = connected; }
+
+void Input::setGamepadStick(GamepadStick stick, Vector2 raw) {
+    state().gamepadSticks[static_cast<size_t>(stick)] = {clampAxis(raw.x), clampAxis(raw.y)};
 }
 
 void Input::setMousePosition(Vector2 pixels) {
@@ -164,6 +172,7 @@ void Input::reset() {
     s.mouseSeen = false;
     endFrame();
     for (NamedStick& stick : s.sticks) stick.state = {};
+    s.gamepadSticks.fill({0.0f, 0.0f});
 }
 
 bool Input::getKey(Key key) { return isRealKey(key) && state().held[indexOf(key)]; }
@@ -182,6 +191,18 @@ StickState Input::stick(std::string_view name) {
         if (stick.name == name) return stick.state;
     }
     return {};
+}
+
+bool Input::gamepadConnected() { return state().gamepad; }
+
+Vector2 Input::gamepadStick(GamepadStick stick) {
+    const InputState& s = state();
+    if (!s.gamepad) return {0.0f, 0.0f};
+    const Vector2 raw = s.gamepadSticks[static_cast<size_t>(stick)];
+    const float length = std::sqrt(raw.x * raw.x + raw.y * raw.y);
+    if (length <= kGamepadDeadZone) return {0.0f, 0.0f};
+    const float scaled = std::min(1.0f, (length - kGamepadDeadZone) / (1.0f - kGamepadDeadZone));
+    return raw * (scaled / length);
 }
 
 Vector2 Input::mousePosition() { return state().mouse; }

@@ -6,9 +6,14 @@
 // after it went down / up (a press and release between the same two frames shows both edges).
 // The driver calls endFrame() after every frame to clear the edges.
 //
-// Virtual sticks by name ("cyclic", "throttle"): the on-screen joysticks write them, the
-// helicopter reads them. A stick has a deflection in -1..1 on each axis and a "held" flag that
-// says whether a finger (or the script) is on it.
+// Virtual sticks by name ("cyclic", "throttle"): automation scripts and tests write them, the
+// on-screen joysticks of the same name follow them. A stick has a deflection in -1..1 on each
+// axis and a "held" flag that says whether the script is on it.
+//
+// Gamepad: the two thumb sticks of the game controllers plugged in, as the window reads them
+// (each axis -1..1, x right, y pushed away from the player). Reading applies a dead zone: within
+// kGamepadDeadZone of the centre a stick reads (0, 0), and beyond it the reading is rescaled so
+// that the edge is still a full deflection, so a worn stick lying still reads still.
 //
 // Pointer: the mouse position is in window pixels with the origin at the bottom left (y up), the
 // frame the retained UI's layout uses; buttons 0 (left), 1 (right), 2 (middle)
@@ -48,6 +53,8 @@ struct StickState {
     bool held = false;
 };
 
+enum class GamepadStick : uint8_t { Left, Right };
+
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
 
 struct Touch {
@@ -60,6 +67,7 @@ class Input {
 public:
     static constexpr int kMouseButtons = 3;
     static constexpr int kMaxTouches = 10;
+    static constexpr float kGamepadDeadZone = 0.18f;
 
     // Written by the drivers.
     static void setKey(Key key, bool down);
@@ -70,10 +78,14 @@ public:
     static void addMouseScroll(Vector2 delta);
     // A finger down or moving (down = true) or lifted; fingers beyond kMaxTouches are ignored.
     static void setTouch(int64_t fingerId, Vector2 pixels, bool down);
+    static void setGamepadConnected(bool connected);
+    // Each axis is clamped to -1..1; a non-finite axis reads as 0.
+    static void setGamepadStick(GamepadStick stick, Vector2 raw);
     // Clears this frame's key, button and scroll edges and drops ended touches; called by the
     // driver after each frame.
     static void endFrame();
-    // Releases every key and stick without edges: a fresh start for a new run or a test.
+    // Releases every key, stick and gamepad stick without edges: a fresh start for a new run or
+    // a test. Whether a gamepad is connected stays as it is.
     static void reset();
 
     // Read by the game.
@@ -84,6 +96,10 @@ public:
     static bool anyKeyDown();
     // A stick nobody has written reads as centred and not held.
     static StickState stick(std::string_view name);
+
+    static bool gamepadConnected();
+    // With the dead zone applied; (0, 0) when no gamepad is connected.
+    static Vector2 gamepadStick(GamepadStick stick);
 
     static Vector2 mousePosition();
     static bool mousePresent();  // false until the pointer has been seen over the window

@@ -1,7 +1,9 @@
 #include "platform/PlatformTypes.h"
 
 #include "platform/Fields.h"
+#include "platform/Joystick.h"
 #include "platform/Rendering.h"
+#include "platform/SharedValues.h"
 #include "platform/Widgets.h"
 
 namespace platform {
@@ -11,6 +13,9 @@ void registerPlatformTypes() {
     TypeRegistry::add<Toggle>();
     TypeRegistry::add<Slider>();
     TypeRegistry::add<Text>();
+    TypeRegistry::add<Joystick>();
+    TypeRegistry::add<Vector2Variable>();
+    TypeRegistry::add<BoolVariable>();
     TypeRegistry::add<Material>();
     TypeRegistry::add<Sprite>();
     TypeRegistry::add<MeshRenderer>();

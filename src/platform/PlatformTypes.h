@@ -1,5 +1,5 @@
 #pragma once
-// The engine layer's own component classes that content may name ("Button", "Slider", ...).
+// The engine layer's own classes that content may name ("Button", "Joystick", "Vector2Variable", ...).
 
 namespace platform {
 

@@ -34,19 +34,19 @@ constexpr std::array<Key, SDL_NUM_SCANCODES> kScancodeKeys = [] {
     return keys;
 }();
 
-constexpr float kStickDeadZone = 0.18f;
+// Controllers open at once; more than this are left closed.
+constexpr size_t kMaxPads = 4;
 
 float axisValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
     return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f, -1.0f, 1.0f);
 }
 
-// A radial dead zone, rescaled so that the stick still reaches full deflection.
-Vector2 deadZoned(Vector2 v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    if (length <= kStickDeadZone) return {0.0f, 0.0f};
-    const float scaled = std::min(1.0f, (length - kStickDeadZone) / (1.0f - kStickDeadZone));
-    return v * (scaled / length);
+// SDL's y axes point down; the game's stick pushed away is forward and climb.
+Vector2 stickValue(SDL_GameController* pad, SDL_GameControllerAxis x, SDL_GameControllerAxis y) {
+    return {axisValue(pad, x), -axisValue(pad, y)};
 }
+
+float lengthSquared(Vector2 v) { return v.x * v.x + v.y * v.y; }
 
 int mouseButtonIndex(uint8_t sdlButton) {
     switch (sdlButton) {
@@ -70,55 +70,61 @@ std::string_view scancodeName(int scancode) {
 
 int scancodeCount() { return SDL_NUM_SCANCODES; }
 
-struct PadStick {
-    const char* name;
-    SDL_GameControllerAxis x, y;
-    StickState written;
-};
-
 struct Window::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     int samples = 0;
     bool software = false;
     std::string renderer;
-    SDL_GameController* pad = nullptr;
-    SDL_JoystickID padId = -1;
-    std::array<PadStick, 2> sticks{{{"cyclic", SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, {}},
-                                    {"throttle", SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY, {}}}};
+    std::array<SDL_GameController*, kMaxPads> pads{};
+
+    bool ownsPad(SDL_JoystickID id) const {
+        return std::any_of(pads.begin(), pads.end(), [id](SDL_GameController* pad) {
+            return pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id;
+        });
+    }
 
     void openPad(int deviceIndex) {
-        if (pad || !SDL_IsGameController(deviceIndex)) return;
-        pad = SDL_GameControllerOpen(deviceIndex);
-        if (!pad) return;
-        padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-        Log::info(std::string("game controller: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+        if (!SDL_IsGameController(deviceIndex) || ownsPad(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+        auto slot = std::find(pads.begin(), pads.end(), nullptr);
+        if (slot == pads.end()) return;
+        *slot = SDL_GameControllerOpen(deviceIndex);
+        if (!*slot) return;
+        const char* name = SDL_GameControllerName(*slot);
+        Log::info(std::string("game controller plugged in: ") + (name ? name : "unnamed"));
+        Input::setGamepadConnected(true);
     }
 
-    void closePad() {
-        if (!pad) return;
-        SDL_GameControllerClose(pad);
-        pad = nullptr;
-        padId = -1;
-        // A pad pulled out mid-flight lets go of its sticks, as a lifted finger does.
-        for (PadStick& stick : sticks) {
-            if (stick.written.held) Input::setStick(stick.name, {0.0f, 0.0f}, false);
-            stick.written = {};
+    void closePad(SDL_JoystickID id) {
+        for (SDL_GameController*& pad : pads) {
+            if (!pad || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != id) continue;
+            SDL_GameControllerClose(pad);
+            pad = nullptr;
+            Log::info("game controller unplugged");
         }
+        Input::setGamepadConnected(std::any_of(pads.begin(), pads.end(), [](SDL_GameController* p) { return p; }));
     }
 
-    // Writes a stick only when the pad's reading changes, so that a pad lying on the desk does
-    // not fight the touch sticks or an automation script.
-    void readPad() {
-        if (!pad) return;
-        for (PadStick& stick : sticks) {
-            // SDL's y axes point down; the game's stick up is forward and climb.
-            const Vector2 value = deadZoned({axisValue(pad, stick.x), -axisValue(pad, stick.y)});
-            const bool held = value.x != 0.0f || value.y != 0.0f;
-            if (held == stick.written.held && value == stick.written.value) continue;
-            Input::setStick(stick.name, value, held);
-            stick.written = {value, held};
+    void closeAllPads() {
+        for (SDL_GameController*& pad : pads) {
+            if (pad) SDL_GameControllerClose(pad);
+            pad = nullptr;
         }
+        Input::setGamepadConnected(false);
+    }
+
+    // With several pads the stick pushed furthest counts, so whichever pad is in hand steers.
+    void readPads() const {
+        Vector2 left{0.0f, 0.0f}, right{0.0f, 0.0f};
+        for (SDL_GameController* pad : pads) {
+            if (!pad) continue;
+            const Vector2 l = stickValue(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
+            const Vector2 r = stickValue(pad, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
+            if (lengthSquared(l) > lengthSquared(left)) left = l;
+            if (lengthSquared(r) > lengthSquared(right)) right = r;
+        }
+        Input::setGamepadStick(GamepadStick::Left, left);
+        Input::setGamepadStick(GamepadStick::Right, right);
     }
 
     Vector2 toPixels(int x, int y) const {
@@ -131,7 +137,7 @@ struct Window::State {
 Window::Window() : state_(std::make_unique<State>()) {}
 
 Window::~Window() {
-    state_->closePad();
+    state_->closeAllPads();
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -266,18 +272,16 @@ WindowEvents Window::poll(GuiLayer* gui) {
                 break;
             }
             case SDL_CONTROLLERDEVICEADDED: s.openPad(e.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (e.cdevice.which == s.padId) s.closePad();
-                break;
+            case SDL_CONTROLLERDEVICEREMOVED: s.closePad(e.cdevice.which); break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                if (e.cbutton.which == s.padId && e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                if (s.ownsPad(e.cbutton.which) && e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
                     Input::setKey(Key::Escape, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             default: break;
         }
     }
-    s.readPad();
+    s.readPads();
     return events;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The game's window: an SDL window with an OpenGL 3.3 core context, and the events that reach
 // it turned into Input (keys by scan code, so WASD stays put on any keyboard layout; mouse and
-// touches in window pixels, y up; the first game controller's sticks as the virtual sticks
-// "cyclic" (left) and "throttle" (right), its Start button as Escape).
+// touches in window pixels, y up; game controllers opened as they are plugged in and out, their
+// thumb sticks as Input's gamepad sticks and their Start button as Escape).
 //
 // F11 toggles fullscreen here; F12 and the rest reach Input like any key.
 //

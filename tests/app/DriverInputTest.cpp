@@ -7,6 +7,7 @@
 #include "app/HeadlessDriver.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Layout.h"
 
 using namespace platform;
 
@@ -64,6 +65,43 @@ TEST_F(DriverInput, EdgesLastOneFrameAndSticksHoldUntilReleased) {
     EXPECT_EQ(f[5].cyclic.value, Vector2(0.5f, -1.0f));
     EXPECT_FALSE(f[6].cyclic.held);
     EXPECT_EQ(f[6].cyclic.value, Vector2(0.0f, 0.0f));
+}
+
+class MouseWatcher : public Component {
+public:
+    struct Seen {
+        Vector2 at;
+        bool held, down, up;
+    };
+    std::vector<Seen> frames;
+    void update() override {
+        frames.push_back({Input::mousePosition(), Input::getMouseButton(0), Input::getMouseButtonDown(0),
+                          Input::getMouseButtonUp(0)});
+    }
+};
+
+TEST_F(DriverInput, ScriptedMouseUsesScreenshotPixelsAndDragsWithTheButton) {
+    Screen::setSize(1280, 720);
+    auto* watcher = GameObject::create("watcher")->addComponent<MouseWatcher>();
+    const auto script = app::AutomationScript::parse(
+        "mouse down 100 20\n"
+        "wait 0.05\n"
+        "mouse move 300 700.5\n"
+        "wait 0.05\n"
+        "mouse up\n"
+        "wait 0.05\n",
+        "mouse.txt");
+    app::HeadlessDriver driver(engine, {0.05, std::nullopt}, &script);
+    EXPECT_EQ(driver.run(), app::StopReason::EndOfScript);
+
+    ASSERT_EQ(watcher->frames.size(), 3u);
+    const auto& f = watcher->frames;
+    EXPECT_EQ(f[0].at, Vector2(100.0f, 700.0f)) << "20 pixels below the top";
+    EXPECT_TRUE(f[0].held && f[0].down);
+    EXPECT_EQ(f[1].at, Vector2(300.0f, 19.5f));
+    EXPECT_TRUE(f[1].held && !f[1].down) << "a move keeps the button down";
+    EXPECT_EQ(f[2].at, Vector2(300.0f, 19.5f)) << "up lets go where the pointer is";
+    EXPECT_TRUE(!f[2].held && f[2].up);
 }
 
 TEST(Input, KeyNamesAndStickLimits) {

@@ -1,5 +1,5 @@
-// The key reader and the stick copier writing the four shared values, and which of them writes
-// when both are in use.
+// The key reader, the gamepad and the on-screen sticks writing the four shared values, and which
+// of them writes when several are in use.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,51 +7,58 @@
 
 #include "../platform/EngineFixture.h"
 #include "input/DesctopInputsScript.h"
+#include "input/GamepadInputScript.h"
 #include "input/InputTypes.h"
 #include "input/UIInputData.h"
-#include "input/VirtualStickInput.h"
 #include "platform/Content.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/PlatformTypes.h"
+#include "platform/Resources.h"
 
 namespace {
 
 using namespace Aerolith;
+using platform::GamepadStick;
 using platform::Input;
 using platform::Key;
 using platform::Vector2;
+
+void expectNear(Vector2 actual, Vector2 expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+}
 
 class InputTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         platform::setContentRoot(AEROLITH_CONTENT_DIR);
+        platform::registerPlatformTypes();
+        platform::registerLayoutTypes();
         registerInputTypes();
         UIInputData::resetInstanceForTests();
         Input::reset();
-        UIInputData& d = data();
-        d.getJoysticAxisInput().value = {0.0f, 0.0f};
-        d.getJoysticPressedInput().value = false;
-        d.getEngineInput().value = {0.0f, 0.0f};
-        d.getEnginePressedInput().value = false;
+        Input::setGamepadConnected(true);
+        platform::Screen::setSize(1280, 720);
 
         auto* controls = platform::GameObject::create("Controls");
         controls->addComponent<DesctopInputsScript>();
-        auto* cyclic = controls->addComponent<VirtualStickInput>();
-        cyclic->stick = "cyclic";
-        cyclic->axis = d.joysticAxisInput;
-        cyclic->held = d.joysticPressedInput;
-        auto* throttle = controls->addComponent<VirtualStickInput>();
-        throttle->stick = "throttle";
-        throttle->axis = d.engineJoystickInput;
-        throttle->held = d.engineJoystickActiveInput;
+        controls->addComponent<GamepadInputScript>();
+        auto sticks = platform::Resources::load<platform::Prefab>("UI/FlightSticks");
+        ASSERT_TRUE(sticks);
+        platform::instantiate(*sticks);
         frame();
     }
     void TearDown() override {
         Input::reset();
+        Input::setGamepadConnected(false);
         UIInputData::resetInstanceForTests();
     }
 
     static UIInputData& data() { return UIInputData::instance(); }
+    static Vector2 engineValue() { return data().getEngineInput().value; }
+    static Vector2 cyclicValue() { return data().getJoysticAxisInput().value; }
     // One frame as the driver runs it: input written before, edges cleared after.
     void frame() {
         frames(1);
@@ -61,6 +68,12 @@ protected:
         for (int k = 1; k < static_cast<int>(Key::Count); ++k) Input::setKey(static_cast<Key>(k), false);
         for (Key key : keys) Input::setKey(key, true);
         frame();
+    }
+    // The middle of the cyclic stick, bottom left, in Input's pixels (y up).
+    static Vector2 cyclicCentre() {
+        const platform::GameObject* stick = platform::World::current().findByPath("FlightSticks/Cyclic");
+        const platform::ScreenRect r = stick->getComponent<platform::RectTransform>()->screenRect();
+        return r.min() + 0.5f * Vector2{r.width, r.height};
     }
 };
 
@@ -86,33 +99,108 @@ TEST_F(InputTest, KeysGiveWholeDeflectionsWithTheirTieBreaks) {
         hold(row.keys);
         std::string keys;
         for (Key k : row.keys) keys += std::string(platform::keyName(k)) + " ";
-        EXPECT_EQ(data().getEngineInput().value, row.engine) << keys;
+        EXPECT_EQ(engineValue(), row.engine) << keys;
         EXPECT_EQ(data().getEnginePressedInput().value, row.engineActive) << keys;
-        EXPECT_EQ(data().getJoysticAxisInput().value, row.joystick) << keys;
+        EXPECT_EQ(cyclicValue(), row.joystick) << keys;
         EXPECT_EQ(data().getJoysticPressedInput().value, row.joystickActive) << keys;
     }
 }
 
-TEST_F(InputTest, TheSourceUsedLastIsTheOneThatWrites) {
+TEST_F(InputTest, OnlyTheInputUsedLastWritesAndARestingOneNeverWritesOverIt) {
+    // Keys on the throttle, the mouse on the cyclic stick, a gamepad lying still: all fly at once.
     hold({Key::Up});
-    EXPECT_EQ(data().getEngineInput().value, Vector2(0, 1));
+    Input::setMousePosition(cyclicCentre());
+    Input::setMouseButton(0, true);
+    frame();
+    Input::setMousePosition(cyclicCentre() + Vector2{0.0f, 200.0f});
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        expectNear(engineValue(), {0, 1}, "the keys' throttle, frame " + std::to_string(i));
+        expectNear(cyclicValue(), {0, 1}, "the mouse's cyclic, frame " + std::to_string(i));
+        EXPECT_TRUE(data().getJoysticPressedInput().value);
+    }
 
-    // Grabbing a stick takes over although Up is still held.
+    // W goes down: the keys take the cyclic stick from the mouse, which is still held.
+    Input::setKey(Key::W, true);
+    Input::setKey(Key::D, true);
+    frame();
+    frame();
+    expectNear(cyclicValue(), {1, 1}, "W and D over the held mouse");
+
+    // The gamepad's right stick is pushed: it takes the throttle although Up is still held.
+    Input::setGamepadStick(GamepadStick::Right, {-1.0f, 0.0f});
+    frame();
+    frame();
+    expectNear(engineValue(), {-1, 0}, "the pushed gamepad over the held Up key");
+
+    // Let go of the gamepad: it writes its rest, and the key still held takes over again.
+    Input::setGamepadStick(GamepadStick::Right, {0.0f, 0.0f});
+    frame();
+    frame();
+    expectNear(engineValue(), {0, 1}, "Up, once the gamepad rests");
+
+    // Let go of every key: the keys write (0, 0) and from then on the mouse still held steers.
+    Input::setMousePosition(cyclicCentre() + Vector2{-200.0f, 0.0f});
+    hold({});
+    frame();
+    expectNear(cyclicValue(), {-1, 0}, "the mouse after the keys let go");
+    expectNear(engineValue(), {0, 0}, "the throttle after the keys let go");
+
+    // And letting go of the mouse leaves everything at rest.
+    Input::setMouseButton(0, false);
+    frame();
+    frame();
+    expectNear(cyclicValue(), {0, 0}, "at rest");
+    EXPECT_FALSE(data().getJoysticPressedInput().value);
+    EXPECT_FALSE(data().getEnginePressedInput().value);
+}
+
+TEST_F(InputTest, GamepadSticksMapToTheTwoSticksPastTheirDeadZone) {
+    struct Row {
+        const char* what;
+        Vector2 left, right;
+        Vector2 cyclic;
+        bool cyclicHeld;
+        Vector2 engine;
+        bool engineHeld;
+    };
+    // Beyond the dead zone a reading is rescaled: 0.59 is half way from 0.18 to the edge.
+    const float d = 0.70710678f;
+    const Row rows[] = {
+        {"left pushed away is forward", {0, 1}, {0, 0}, {0, 1}, true, {0, 0}, false},
+        {"inside the dead zone is rest", {0.1f, 0.1f}, {0.15f, 0}, {0, 0}, false, {0, 0}, false},
+        {"half way", {0, -0.59f}, {0.59f, 0}, {0, -0.5f}, true, {0.5f, 0}, true},
+        {"right pushed away climbs, sideways yaws", {0, 0}, {0.6f, 0.8f}, {0, 0}, false, {0.6f, 0.8f}, true},
+        {"a corner is cut to the circle", {-1, -1}, {1, -1}, {-d, -d}, true, {d, -d}, true},
+    };
+    for (const Row& row : rows) {
+        Input::setGamepadStick(GamepadStick::Left, row.left);
+        Input::setGamepadStick(GamepadStick::Right, row.right);
+        frame();
+        expectNear(cyclicValue(), row.cyclic, row.what);
+        EXPECT_EQ(data().getJoysticPressedInput().value, row.cyclicHeld) << row.what;
+        expectNear(engineValue(), row.engine, row.what);
+        EXPECT_EQ(data().getEnginePressedInput().value, row.engineHeld) << row.what;
+    }
+
+    // A pad pulled out mid-flight lets go of both sticks, as lifted thumbs do.
+    Input::setGamepadConnected(false);
+    frame();
+    expectNear(cyclicValue(), {0, 0}, "unplugged");
+    expectNear(engineValue(), {0, 0}, "unplugged");
+    EXPECT_FALSE(data().getJoysticPressedInput().value);
+    EXPECT_FALSE(data().getEnginePressedInput().value);
+}
+
+TEST_F(InputTest, ScriptedSticksDriveTheOnScreenSticks) {
     Input::setStick("throttle", {0.3f, -0.5f}, true);
     frame();
-    EXPECT_EQ(data().getEngineInput().value, Vector2(0.3f, -0.5f));
+    expectNear(engineValue(), {0.3f, -0.5f}, "held");
     EXPECT_TRUE(data().getEnginePressedInput().value);
-
     Input::setStick("throttle", {0.0f, 0.0f}, false);
     frame();
-    EXPECT_EQ(data().getEngineInput().value, Vector2(0, 0));
+    expectNear(engineValue(), {0, 0}, "released");
     EXPECT_FALSE(data().getEnginePressedInput().value);
-
-    // A fresh key press hands it back to the keys.
-    Input::setKey(Key::W, true);
-    frame();
-    EXPECT_EQ(data().getEngineInput().value, Vector2(0, 1));
-    EXPECT_EQ(data().getJoysticAxisInput().value, Vector2(0, 1));
 }
 
 }  // namespace
