@@ -183,6 +183,21 @@ TEST(HelicopterScenario, ArrivingLowAndFastAtThePadIsABadLanding) {
     EXPECT_EQ(f.deaths, std::vector<std::string>{"BAD_LANDING"});
 }
 
+TEST(HelicopterScenario, TheMouseOnTheThrottleStickTakesOffAndLettingGoStopsTheClimb) {
+    TempDir dir;
+    const Flight f = fly("helicopter_mouse_sticks.txt", dir);
+    const double press = keyTime(f.scriptPath, CommandKind::MouseDown, Key::None);
+    const double release = keyTime(f.scriptPath, CommandKind::MouseUp, Key::None);
+    expectSpawnDrop(f, press);
+    EXPECT_EQ(f.stateNames(), (std::vector<std::string>{"OnStart", "Landed", "Takeoff", "InAir"}));
+    EXPECT_NEAR(f.when("Takeoff"), press + 3.0, 0.05) << "the rotor winds up as with the Up key";
+    const Sample* held = f.lastSampleBefore(release);
+    ASSERT_NE(held, nullptr);
+    EXPECT_GT(held->vy, 1.0) << "climbing while the stick is held up";
+    ASSERT_GT(f.samples.back().t, release + 3.0);
+    EXPECT_LT(std::abs(f.samples.back().vy), 0.5) << "the stick at rest reads centred";
+}
+
 TEST(HelicopterScenario, SinkingIntoThePondIsAWaterCrash) {
     TempDir dir;
     const Flight f = fly("helicopter_water.txt", dir);

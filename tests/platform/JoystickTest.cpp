@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "../support/LogCapture.h"
 #include "EngineFixture.h"
 #include "platform/GameObject.h"
 #include "platform/GuiWidgets.h"
@@ -175,6 +176,21 @@ TEST_F(JoystickTest, HidingOrLockingItLetsGo) {
     mouse(kCentre, true);
     EXPECT_FALSE(joystick->isHeld());
     expectWritten({0, 0}, false);
+}
+
+TEST_F(JoystickTest, OneSetUpWithoutItsValuesOrPlaceSaysSoAndStaysOff) {
+    testing_support::LogCapture log;
+    auto* unbound = GameObject::create("Unbound")->addComponent<Joystick>();
+    unbound->gameObject().addComponent<RectTransform>();
+    auto* unplaced = GameObject::create("Unplaced")->addComponent<Joystick>();
+    unplaced->axis = axis;
+    unplaced->held = held;
+    Input::setStick("cyclic", {1.0f, 0.0f}, true);
+    frame();
+    EXPECT_FALSE(unbound->enabled());
+    EXPECT_FALSE(unplaced->enabled());
+    EXPECT_TRUE(log.mentions("Joystick on \"Unbound\": axis and held must both be set"));
+    EXPECT_TRUE(log.mentions("Joystick on \"Unplaced\": needs a RectTransform"));
 }
 
 TEST_F(JoystickTest, APressOnItNeverReachesAButtonBeneathIt) {
