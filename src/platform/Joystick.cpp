@@ -18,12 +18,11 @@ constexpr Color kBaseHeld{0.05f, 0.07f, 0.10f, 0.40f};
 constexpr Color kRimRest{1.0f, 1.0f, 1.0f, 0.38f};
 constexpr Color kRimHeld{0.96f, 0.56f, 0.16f, 0.90f};
 constexpr Color kShadow{0.0f, 0.0f, 0.0f, 0.30f};
-constexpr Color kHintRest{1.0f, 1.0f, 1.0f, 0.22f};
-constexpr Color kHintHeld{1.0f, 1.0f, 1.0f, 0.45f};
+constexpr Color kHint{1.0f, 1.0f, 1.0f, 0.24f};
+constexpr Color kHintLit{0.96f, 0.56f, 0.16f, 1.0f};
 constexpr Color kKnobRest{0.92f, 0.94f, 0.97f, 0.55f};
 constexpr Color kKnobHeld{1.0f, 1.0f, 1.0f, 0.92f};
 constexpr Color kKnobShine{1.0f, 1.0f, 1.0f, 0.35f};
-constexpr Color kStem{0.96f, 0.56f, 0.16f, 0.55f};
 
 constexpr float kKnobRadius = 0.36f;  // of the circle's radius
 
@@ -42,6 +41,10 @@ bool findTouch(int64_t finger, Touch& out) {
         if (out.fingerId == finger) return true;
     }
     return false;
+}
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 // A small arrowhead on the circle's inner edge pointing outwards along `dir` (GUI pixels, y down).
@@ -166,14 +169,13 @@ void Joystick::onGUI() {
     Gui::circle(centre, 0.96f * radius, on ? kBaseHeld : kBaseRest);
     Gui::circleOutline(centre, 0.96f * radius + rim, kShadow, rim);
     Gui::circleOutline(centre, 0.96f * radius, on ? kRimHeld : kRimRest, rim);
-    const Color hint = on ? kHintHeld : kHintRest;
+    // The picture's y runs down, the deflection's up. The arrowheads the knob leans towards light up.
+    const Vector2 lean{deflection_.x, -deflection_.y};
     for (const Vector2 dir : {Vector2{0.0f, -1.0f}, Vector2{0.0f, 1.0f}, Vector2{-1.0f, 0.0f}, Vector2{1.0f, 0.0f}})
-        drawHint(centre, radius, dir, hint);
+        drawHint(centre, radius, dir, mix(kHint, kHintLit, std::max(0.0f, dir.x * lean.x + dir.y * lean.y)));
 
-    // The picture's y runs down, the deflection's up.
-    const Vector2 knob = centre + Vector2{deflection_.x, -deflection_.y} * (kTravel * radius);
+    const Vector2 knob = centre + lean * (kTravel * radius);
     const float knobRadius = kKnobRadius * radius;
-    if (on) Gui::line(centre, knob, kStem, 0.22f * knobRadius);
     Gui::circle(knob + Vector2{0.0f, 0.08f * knobRadius}, knobRadius * 1.04f, kShadow);
     Gui::circle(knob, knobRadius, on ? kKnobHeld : kKnobRest);
     Gui::circleOutline(knob, knobRadius, kShadow, std::max(1.5f, 0.06f * knobRadius));
