@@ -5,6 +5,17 @@
 
 namespace Aerolith {
 
+namespace {
+
+void letGo(const platform::Component& writer, platform::Vector2Variable* axis, platform::BoolVariable* held) {
+    if (!axis || !held || !axis->heldBy(writer)) return;
+    axis->value = {0.0f, 0.0f};
+    held->value = false;
+    axis->claim(writer, false, false);
+}
+
+}  // namespace
+
 void FlightInputWriter::reflect(platform::ClassBuilder<FlightInputWriter>& b) {
     b.field("engine", &FlightInputWriter::engine);
     b.field("engineActive", &FlightInputWriter::engineActive);
@@ -18,6 +29,11 @@ void FlightInputWriter::start() {
     if (!engineActive) engineActive = data.engineJoystickActiveInput;
     if (!joystick) joystick = data.joysticAxisInput;
     if (!joystickActive) joystickActive = data.joysticPressedInput;
+}
+
+void FlightInputWriter::onDisable() {
+    letGo(*this, engine.get(), engineActive.get());
+    letGo(*this, joystick.get(), joystickActive.get());
 }
 
 }  // namespace Aerolith

@@ -2,7 +2,8 @@
 // The base of the inputs that write the four shared values of helicopter flight in whole: the
 // key reader and the gamepad. Each pair (a 2D value and its held flag) is written only while
 // this writer holds its claim (Vector2Variable::claim), so the input the player used last is
-// the one that writes.
+// the one that writes. A writer that goes away (its scene ends, it is switched off) lets go of
+// the pairs it holds, so that no key held at that moment steers the next helicopter.
 #include <memory>
 
 #include "platform/Component.h"
@@ -26,6 +27,7 @@ public:
     static void reflect(platform::ClassBuilder<FlightInputWriter>& b);
 
     void start() override;
+    void onDisable() override;
 };
 
 }  // namespace Aerolith

@@ -155,6 +155,23 @@ TEST_F(InputTest, OnlyTheInputUsedLastWritesAndARestingOneNeverWritesOverIt) {
     EXPECT_FALSE(data().getEnginePressedInput().value);
 }
 
+TEST_F(InputTest, AWriterThatGoesAwayLetsGoOfWhatItHeld) {
+    // The keys hold both pairs, as when a flight ends with W and Up held.
+    hold({Key::W, Key::Up});
+    ASSERT_EQ(cyclicValue(), Vector2(0, 1));
+    platform::World::current().destroyNow(*platform::World::current().findByPath("Controls"));
+    expectNear(cyclicValue(), {0, 0}, "cyclic");
+    expectNear(engineValue(), {0, 0}, "throttle");
+    EXPECT_FALSE(data().getJoysticPressedInput().value);
+    EXPECT_FALSE(data().getEnginePressedInput().value);
+
+    // The next scene's reader takes over from nothing.
+    auto* next = platform::GameObject::create("Controls");
+    next->addComponent<DesctopInputsScript>();
+    hold({Key::Down});
+    expectNear(engineValue(), {0, -1}, "the next reader");
+}
+
 TEST_F(InputTest, GamepadSticksMapToTheTwoSticksPastTheirDeadZone) {
     struct Row {
         const char* what;
