@@ -27,9 +27,13 @@ constexpr float kStudioFadeSeconds = 0.8f;
 // Layout, in fractions of the picture's height unless named otherwise.
 constexpr float kHorizon = 0.68f;
 constexpr float kHelicopterUnit = 0.085f;      // the silhouette's unit of length
+// On a narrow screen the silhouette is sized by the width instead, so that it still crosses from
+// beyond one edge to beyond the other.
+constexpr float kNarrowWidthShare = 0.8f;
 constexpr float kTitleCentre = 0.40f, kTitleSize = 0.16f;
 constexpr float kStudioGap = 0.12f, kStudioSize = 0.04f;
 constexpr float kUnderlineGap = 0.085f, kUnderlineThickness = 0.004f;
+constexpr float kTextWidthShare = 0.85f;       // of the width, at most, on a narrow screen
 
 // Colours: night end and morning end of the dawn.
 constexpr Color kSkyTopNight{0.04f, 0.06f, 0.16f, 1.0f}, kSkyTopDay{0.18f, 0.40f, 0.76f, 1.0f};
@@ -158,20 +162,28 @@ void drawHelicopter(Vector2 centre, float k, float rotorDegrees, float daylight)
     Gui::endRotation();
 }
 
+// `size`, or less where the text would not fit across the picture.
+float fittedSize(std::string_view text, float size, float width) {
+    const float natural = Gui::textSize(text, size).x;
+    const float room = kTextWidthShare * width;
+    return natural > room ? size * room / natural : size;
+}
+
 void drawTitle(const Canvas& c, const TitleSequence& s, const TitleFrame& f) {
     const GuiRect& p = c.picture;
+    const float restingSize = fittedSize(s.title, kTitleSize * c.height, p.width);
     if (f.titleAlpha > 0.0f) {
-        const float size = kTitleSize * c.height * f.titleScale;
+        const float size = restingSize * f.titleScale;
         const float centreY = p.y + kTitleCentre * c.height;
         Gui::label({p.x, centreY - size, p.width, 2.0f * size}, s.title, withAlpha(kTitleColor, f.titleAlpha), size);
     }
     if (f.studioAlpha <= 0.0f) return;
     // A rule grows out from the middle between the title and the studio line.
-    const float halfRule = 0.5f * Gui::textSize(s.title, kTitleSize * c.height).x * f.studioAlpha;
-    const Vector2 rule = c.at(0.5f, 0.0f) + Vector2{0.0f, (kTitleCentre + kUnderlineGap) * c.height};
+    const float halfRule = 0.5f * Gui::textSize(s.title, restingSize).x * f.studioAlpha;
+    const Vector2 rule = c.at(0.5f, kTitleCentre + kUnderlineGap);
     Gui::line(rule - Vector2{halfRule, 0.0f}, rule + Vector2{halfRule, 0.0f}, withAlpha(kStudioColor, 0.8f * f.studioAlpha),
               kUnderlineThickness * c.height);
-    const float size = kStudioSize * c.height;
+    const float size = fittedSize(s.studio, kStudioSize * c.height, p.width);
     const float y = p.y + (kTitleCentre + kStudioGap) * c.height;
     Gui::label({p.x, y - size, p.width, 2.0f * size}, s.studio, withAlpha(kStudioColor, f.studioAlpha), size);
 }
@@ -201,8 +213,8 @@ void drawTitleFrame(const TitleSequence& sequence, const TitleFrame& frame, cons
     const Canvas canvas(picture);
     drawBackdrop(canvas, frame.daylight);
     if (frame.helicopterVisible) {
-        drawHelicopter(canvas.at(frame.helicopter.x, frame.helicopter.y), kHelicopterUnit * picture.height,
-                       frame.rotorDegrees, frame.daylight);
+        const float unit = kHelicopterUnit * std::min(picture.height, kNarrowWidthShare * picture.width);
+        drawHelicopter(canvas.at(frame.helicopter.x, frame.helicopter.y), unit, frame.rotorDegrees, frame.daylight);
     }
     drawTitle(canvas, sequence, frame);
     if (frame.flash > 0.0f) Gui::rect(picture, {1.0f, 1.0f, 1.0f, frame.flash});
