@@ -18,6 +18,9 @@ constexpr float kNoseDownDegrees = 7.0f;
 // Slow enough that a 30-picture-a-second clip shows the blades turning, not flickering.
 constexpr float kRotorTurnsPerSecond = 1.9f;
 constexpr float kTailRotorRatio = 1.45f;
+constexpr float kReturnDelay = 0.5f;           // seconds out of the picture before it heads away
+constexpr Vector2 kDepartureFrom{0.93f, 0.50f}, kDepartureTo{0.58f, 0.635f};
+constexpr float kDepartureScaleFrom = 0.32f, kDepartureScaleTo = 0.10f;
 constexpr float kTitleOvershoot = 0.6f;        // the title lands from 1.6 times its size
 constexpr float kTitlePushIn = 0.04f;          // and keeps growing this much until the end
 constexpr float kTitleAppearShare = 0.4f;      // of the settle time, to reach full opacity
@@ -77,6 +80,14 @@ void placeHelicopter(const TitleSequence& s, double time, TitleFrame& f) {
     f.rotorDegrees = std::fmod(360.0f * kRotorTurnsPerSecond * static_cast<float>(time), 360.0f);
 }
 
+void placeDeparture(const TitleSequence& s, double time, double duration, TitleFrame& f) {
+    const float start = s.crossingEnd + kReturnDelay;
+    f.departing = time >= start && time <= duration;
+    const float away = progress(time, start, static_cast<float>(duration) - start);
+    f.departure = {math::lerp(kDepartureFrom.x, kDepartureTo.x, away), math::lerp(kDepartureFrom.y, kDepartureTo.y, away)};
+    f.departureScale = math::lerp(kDepartureScaleFrom, kDepartureScaleTo, away);
+}
+
 void placeTitle(const TitleSequence& s, double time, double duration, TitleFrame& f) {
     const float landed = progress(time, s.titleStart, s.titleSettle);
     f.titleAlpha = progress(time, s.titleStart, kTitleAppearShare * s.titleSettle);
@@ -127,11 +138,17 @@ void drawBackdrop(const Canvas& c, float daylight) {
     }
 }
 
-// A side view, nose to the right, in units of `k` pixels about `centre`.
-void drawHelicopter(Vector2 centre, float k, float rotorDegrees, float daylight) {
-    auto p = [&](float x, float y) { return Vector2{centre.x + x * k, centre.y + y * k}; };
-    const float tilt = kNoseDownDegrees;
-    Gui::beginRotation(tilt, centre);
+// The rectangle with these two corners, in any order.
+GuiRect rectBetween(Vector2 a, Vector2 b) {
+    const Vector2 lo = glm::min(a, b), hi = glm::max(a, b);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// A side view in units of `k` pixels about `centre`, the nose to the right (`facing` 1) or to
+// the left (-1).
+void drawHelicopter(Vector2 centre, float k, float facing, float rotorDegrees, float daylight) {
+    auto p = [&](float x, float y) { return Vector2{centre.x + facing * x * k, centre.y + y * k}; };
+    Gui::beginRotation(facing * kNoseDownDegrees, centre);
     // Tail boom, fin and tail rotor behind the cabin.
     Gui::triangle(p(-0.6f, -0.40f), p(-0.6f, 0.25f), p(-3.3f, -0.18f), kSilhouette);
     Gui::triangle(p(-2.9f, -0.15f), p(-3.55f, -0.10f), p(-3.45f, -0.95f), kSilhouette);
@@ -143,7 +160,7 @@ void drawHelicopter(Vector2 centre, float k, float rotorDegrees, float daylight)
         Gui::line(hub - d, hub + d, kSilhouette, 0.09f * k);
     }
     // Cabin with a glint of the dawn on its window.
-    Gui::rect({centre.x - 0.95f * k, centre.y - 0.62f * k, 1.9f * k, 1.27f * k}, kSilhouette, 0.6f * k);
+    Gui::rect(rectBetween(p(-0.95f, -0.62f), p(0.95f, 0.65f)), kSilhouette, 0.6f * k);
     Gui::circle(p(0.45f, 0.0f), 0.72f * k, kSilhouette);
     Gui::circle(p(0.75f, -0.12f), 0.34f * k, withAlpha(kHorizonDay, 0.10f + 0.15f * daylight));
     // Skids.
@@ -153,12 +170,12 @@ void drawHelicopter(Vector2 centre, float k, float rotorDegrees, float daylight)
     Gui::line(p(1.25f, 1.05f), p(1.5f, 0.85f), kSilhouette, 0.10f * k);
     // Mast and main rotor, seen edge on: the blade pair shortens and lengthens as it turns, over
     // the faint disc of its sweep.
-    Gui::rect({centre.x - 0.12f * k, centre.y - 0.95f * k, 0.26f * k, 0.4f * k}, kSilhouette);
+    Gui::rect(rectBetween(p(-0.12f, -0.95f), p(0.14f, -0.55f)), kSilhouette);
     const Vector2 mast = p(0.0f, -0.95f);
-    const float reach = 3.0f * k;
-    Gui::line(mast - Vector2{reach, 0.0f}, mast + Vector2{reach, 0.0f}, withAlpha(kSilhouette, 0.3f), 0.08f * k);
-    const float blade = std::max(std::abs(std::cos(rotorDegrees * kPi / 180.0f)), 0.08f) * reach;
-    Gui::line(mast - Vector2{blade, 0.0f}, mast + Vector2{blade, 0.0f}, kSilhouette, 0.13f * k);
+    const Vector2 reach{3.0f * k, 0.0f};
+    Gui::line(mast - reach, mast + reach, withAlpha(kSilhouette, 0.3f), 0.08f * k);
+    const float blade = std::max(std::abs(std::cos(rotorDegrees * kPi / 180.0f)), 0.08f);
+    Gui::line(mast - blade * reach, mast + blade * reach, kSilhouette, 0.13f * k);
     Gui::endRotation();
 }
 
@@ -203,6 +220,7 @@ TitleFrame titleFrameAt(const TitleSequence& sequence, double time, double durat
     f.phase = phaseAt(sequence, time);
     f.daylight = easeOut(progress(time, 0.0f, sequence.fadeOutStart));
     placeHelicopter(sequence, time, f);
+    placeDeparture(sequence, time, duration, f);
     placeTitle(sequence, time, duration, f);
     f.fade = smooth(progress(time, sequence.fadeOutStart, static_cast<float>(duration) - sequence.fadeOutStart));
     return f;
@@ -212,9 +230,13 @@ void drawTitleFrame(const TitleSequence& sequence, const TitleFrame& frame, cons
     if (!Gui::drawing()) return;
     const Canvas canvas(picture);
     drawBackdrop(canvas, frame.daylight);
+    const float unit = kHelicopterUnit * std::min(picture.height, kNarrowWidthShare * picture.width);
     if (frame.helicopterVisible) {
-        const float unit = kHelicopterUnit * std::min(picture.height, kNarrowWidthShare * picture.width);
-        drawHelicopter(canvas.at(frame.helicopter.x, frame.helicopter.y), unit, frame.rotorDegrees, frame.daylight);
+        drawHelicopter(canvas.at(frame.helicopter.x, frame.helicopter.y), unit, 1.0f, frame.rotorDegrees, frame.daylight);
+    }
+    if (frame.departing) {
+        drawHelicopter(canvas.at(frame.departure.x, frame.departure.y), unit * frame.departureScale, -1.0f,
+                       frame.rotorDegrees, frame.daylight);
     }
     drawTitle(canvas, sequence, frame);
     if (frame.flash > 0.0f) Gui::rect(picture, {1.0f, 1.0f, 1.0f, frame.flash});

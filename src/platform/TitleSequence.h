@@ -1,7 +1,8 @@
 #pragma once
 // The picture of a title sequence, our own stand-in for a video file: a dawn sky over the sea,
-// a helicopter silhouette crossing with its rotors turning, then the title landing with a flash,
-// a studio line under it and a fade to black at the end.
+// a helicopter silhouette crossing with its rotors turning, then the title landing with a flash
+// while the helicopter heads away to the islands, a studio line under the title and a fade to
+// black at the end.
 //
 // The clip describes its texts and when each part happens, in seconds of the clip, so the
 // picture can be timed to its sound track:
@@ -43,6 +44,10 @@ struct TitleFrame {
     bool helicopterVisible = false;
     Vector2 helicopter{0.0f, 0.0f};
     float rotorDegrees = 0.0f;    // main rotor's turn; the tail rotor turns faster
+    // Once across, it comes back small from the right and heads away towards the islands.
+    bool departing = false;
+    Vector2 departure{0.0f, 0.0f};
+    float departureScale = 0.0f;  // of its size while crossing
     float titleAlpha = 0.0f;
     float titleScale = 1.0f;      // 1 at rest, larger while it lands
     float flash = 0.0f;           // white over the picture when the title lands

@@ -75,6 +75,22 @@ TEST(TitleSequence, HelicopterCrossesFromEdgeToEdgeWithItsRotorTurning) {
     }
 }
 
+TEST(TitleSequence, HelicopterThenHeadsAwayTowardsTheHorizon) {
+    for (double t : {0.0, 1.0, 2.5}) EXPECT_FALSE(at(t).departing) << "at " << t;
+    const TitleFrame first = at(3.2);
+    ASSERT_TRUE(first.departing);
+    EXPECT_FALSE(first.helicopterVisible) << "one helicopter at a time";
+    TitleFrame last = first;
+    for (double t = 3.5; t <= kDuration; t += 0.5) {
+        const TitleFrame f = at(t);
+        ASSERT_TRUE(f.departing) << "at " << t;
+        EXPECT_LT(f.departureScale, last.departureScale) << "smaller as it goes, at " << t;
+        EXPECT_GT(f.departure.y, last.departure.y) << "lower towards the horizon, at " << t;
+        last = f;
+    }
+    EXPECT_LT(last.departureScale, 0.5f * first.departureScale);
+}
+
 TEST(TitleSequence, TitleLandsWithAFlashAndSettles) {
     const TitleFrame before = at(1.99);
     EXPECT_EQ(before.titleAlpha, 0.0f);
