@@ -5,6 +5,7 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Fields.h"
+#include "platform/Layout.h"
 #include "platform/Time.h"
 
 namespace platform {
@@ -16,7 +17,7 @@ constexpr double kDriftTolerance = 0.08;
 
 void VideoClip::reflect(ClassBuilder<VideoClip>& b) {
     b.field("duration", &VideoClip::duration).field("frameRate", &VideoClip::frameRate);
-    b.field("audioTracks", &VideoClip::audioTracks);
+    b.field("audioTracks", &VideoClip::audioTracks).field("sequence", &VideoClip::sequence);
 }
 
 VideoPlayer::VideoPlayer() = default;
@@ -73,6 +74,11 @@ void VideoPlayer::stop() {
 long VideoPlayer::frame() const {
     if (!clip) return 0;
     return static_cast<long>(std::floor(time_ * clip->frameRate));
+}
+
+double VideoPlayer::pictureTime() const {
+    if (!clip || !(clip->frameRate > 0.0f)) return time_;
+    return static_cast<double>(frame()) / clip->frameRate;
 }
 
 void VideoPlayer::setPlaybackSpeed(float speed) {
@@ -164,6 +170,12 @@ void VideoPlayer::update() {
         playing_ = false;
     }
     loopPointReached.invoke(*this);
+}
+
+void VideoPlayer::onGUI() {
+    if (!clip || !Gui::drawing()) return;
+    const GuiRect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    drawTitleFrame(clip->sequence, titleFrameAt(clip->sequence, pictureTime(), clip->duration), screen);
 }
 
 }  // namespace platform

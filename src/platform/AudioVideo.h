@@ -1,11 +1,14 @@
 #pragma once
-// The intro's title sequence, played like a video: a VideoClip is our own animated sequence,
-// whose pictures the renderer draws from the player's time, with audio tracks that play beside
-// it straight to the output (no mixer group, only the listener's volume).
+// The intro's title sequence, played like a video: a VideoClip is our own animated sequence
+// (TitleSequence.h), whose picture the player draws in the GUI pass from its own time, stepped by
+// the clip's frame rate, with audio tracks that play beside it straight to the output (no mixer
+// group, only the listener's volume).
 //
-//   {"asset": "VideoClip", "fields": {"duration": 7.0, "audioTracks": ["Audio/IntroTitle"]}}
+//   {"asset": "VideoClip", "fields": {"duration": 7.0, "audioTracks": ["Audio/IntroTitle"],
+//                                     "sequence": {"title": "AEROLITH", ...}}}
 //
-// The player's time runs on unscaled time, so a paused game does not stop the intro.
+// The player's time runs on unscaled time, so a paused game does not stop the intro. The picture
+// follows the time alone: a paused player holds its picture, a muted one keeps moving.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,14 +18,16 @@
 #include "platform/Event.h"
 #include "platform/Reflection.h"
 #include "platform/Resources.h"
+#include "platform/TitleSequence.h"
 
 namespace platform {
 
 class VideoClip final : public Asset {
 public:
     float duration = 0.0f;    // seconds
-    float frameRate = 30.0f;  // what the renderer steps its pictures by
+    float frameRate = 30.0f;  // what the picture steps by
     std::vector<std::shared_ptr<AudioClip>> audioTracks;
+    TitleSequence sequence;
 
     static void reflect(ClassBuilder<VideoClip>& b);
 };
@@ -50,8 +55,9 @@ public:
     // Seconds into the clip, 0..duration.
     double time() const { return time_; }
     double duration() const { return clip ? clip->duration : 0.0; }
-    // The picture to draw now.
+    // The picture to draw now, and the time in the clip it shows.
     long frame() const;
+    double pictureTime() const;
     // 0 holds the picture where it is (and its sound); 1 is normal speed.
     float playbackSpeed() const { return playbackSpeed_; }
     void setPlaybackSpeed(float speed);
@@ -66,6 +72,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void update() override;
+    void onGUI() override;
 
 private:
     struct Track {

@@ -18,9 +18,11 @@ Vector2 rotationPivot{0.0f, 0.0f};
 ImU32 toU32(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 ImVec2 im(Vector2 v) { return {v.x, v.y}; }
 
+// The font whose own size is nearest, so that text is scaled as little as possible.
 ImFont* fontFor(float size) {
     if (!target.large || size < 0.5f * (target.smallSize + target.largeSize)) return target.small;
-    return target.large;
+    if (!target.display || size < 0.5f * (target.largeSize + target.displaySize)) return target.large;
+    return target.display;
 }
 
 }  // namespace

@@ -10,8 +10,10 @@ struct GuiTarget {
     ImDrawList* list = nullptr;  // null outside a GUI pass
     ImFont* small = nullptr;
     ImFont* large = nullptr;
+    ImFont* display = nullptr;  // titles; may be missing, then large serves
     float smallSize = 20.0f;
     float largeSize = 36.0f;
+    float displaySize = 120.0f;
 };
 
 void guiSetTarget(const GuiTarget& target);

@@ -17,14 +17,17 @@ namespace {
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr float kSmallFont = 20.0f;
 constexpr float kLargeFont = 40.0f;
+// Big enough that the intro's title is not a blurred enlargement.
+constexpr float kDisplayFont = 120.0f;
 
 ImFont* loadFont(ImGuiIO& io, const char* file, float size) {
     const std::string path = std::string(kFontFolder) + file;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return nullptr;
     ImFontConfig config;
-    // Two-fold horizontal oversampling keeps small text crisp at fractional positions.
-    config.OversampleH = 2;
+    // Two-fold horizontal oversampling keeps small text crisp at fractional positions; display
+    // text is large enough without it.
+    config.OversampleH = size < kDisplayFont ? 2 : 1;
     config.OversampleV = 1;
     return io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config);
 }
@@ -51,6 +54,7 @@ GuiLayer::GuiLayer(Window& window) : state_(std::make_unique<State>()) {
 
     ImFont* small = loadFont(io, "DejaVuSans.ttf", kSmallFont);
     ImFont* large = loadFont(io, "DejaVuSans-Bold.ttf", kLargeFont);
+    ImFont* display = loadFont(io, "DejaVuSans-Bold.ttf", kDisplayFont);
     if (!small) {
         Log::warning(std::string("the interface font is missing from ") + kFontFolder +
                      " (install fonts-dejavu-core); text uses the GUI library's small built-in font");
@@ -59,7 +63,8 @@ GuiLayer::GuiLayer(Window& window) : state_(std::make_unique<State>()) {
     io.FontDefault = small;
     // Built now rather than on the first frame, so that text measures right from the start.
     io.Fonts->Build();
-    state_->target = {nullptr, small, large ? large : small, kSmallFont, large ? kLargeFont : kSmallFont};
+    state_->target = {nullptr, small, large ? large : small, display, kSmallFont, large ? kLargeFont : kSmallFont,
+                      kDisplayFont};
     guiSetTarget(state_->target);
 
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());

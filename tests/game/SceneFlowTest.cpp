@@ -1,8 +1,11 @@
-// Scene changes: the loading page that follows a load, and the intro's sound settings.
+// Scene changes: the loading page that follows a load, and the intro: its sound settings and its
+// end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameFixture.h"
@@ -88,6 +91,32 @@ TEST_F(SceneFlowTest, IntroPlaysWithThePlayersSoundSettings) {
         EXPECT_FLOAT_EQ(video->getDirectAudioVolume(0), c.gain) << "volume " << c.volume;
         leaveScene();
     }
+}
+
+// The end of the title sequence reaches the intro: its last picture, the black one, stays on
+// screen while the menu loads.
+TEST_F(SceneFlowTest, IntroHoldsItsLastPictureAndLoadsTheMenu) {
+    const auto roots = buildScene(R"([{"name": "Intro", "components": [
+        {"class": "VideoPlayer", "fields": {"clip": "Video/Intro"}},
+        {"class": "IntroLoaderScript", "fields": {"video": "Intro"}}]}])");
+    const platform::Ref<platform::VideoPlayer> video = roots.front()->getComponent<platform::VideoPlayer>();
+    const double duration = video->duration();
+    frames(static_cast<int>(duration / 0.02) - 1);
+    ASSERT_TRUE(video.get());
+    EXPECT_TRUE(video->isPlaying());
+    EXPECT_NE(platform::SceneManager::activeSceneName(), Aerolith::IntroLoaderScript::menuSceneName);
+
+    frames(2);
+    ASSERT_TRUE(video.get()) << "the intro stays until the menu is ready";
+    EXPECT_EQ(video->playbackSpeed(), 0.0f);
+    EXPECT_DOUBLE_EQ(video->pictureTime(), duration);
+    EXPECT_FLOAT_EQ(platform::titleFrameAt(video->clip->sequence, video->pictureTime(), duration).fade, 1.0f);
+    // The menu is read in the background: give it a few seconds of real time.
+    for (int i = 0; i < 1000 && platform::SceneManager::activeSceneName() != Aerolith::IntroLoaderScript::menuSceneName; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frames(1);
+    }
+    EXPECT_EQ(platform::SceneManager::activeSceneName(), Aerolith::IntroLoaderScript::menuSceneName);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // codes, and the mouse on the retained widgets.
 #include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -19,30 +18,11 @@
 #include "platform/Widgets.h"
 #include "platform/Window.h"
 #include "support/TempDir.h"
+#include "support/WindowedRun.h"
 
 using namespace platform;
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 int colourDistance(uint32_t a, uint32_t b) {
     int sum = 0;
@@ -51,17 +31,8 @@ int colourDistance(uint32_t a, uint32_t b) {
 }
 
 TEST(Renderer, TestRangeScreenshotShowsTheHelicopterAgainstTheSky) {
-    // SDL's offscreen driver draws without any display; a real one (Xvfb) serves when it cannot.
-    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
-    ScopedEnv sound("ALSOFT_DRIVERS", "null");
-    std::string whyNot;
-    auto probe = Window::open({320, 240, false, 0, true, "probe"}, whyNot);
-    if (!probe && std::getenv("DISPLAY")) {
-        unsetenv("SDL_VIDEODRIVER");
-        probe = Window::open({320, 240, false, 0, true, "probe"}, whyNot);
-    }
-    if (!probe) GTEST_SKIP() << "no OpenGL 3.3 window here: " << whyNot;
-    probe.reset();
+    const testing_support::WindowedRun windowed;
+    if (!windowed.available()) GTEST_SKIP() << "no OpenGL 3.3 window here: " << windowed.whyNot();
 
     testing_support::TempDir dir;
     const auto shot = dir / "range.png";
