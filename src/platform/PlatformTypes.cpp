@@ -11,6 +11,8 @@ void registerPlatformTypes() {
     TypeRegistry::add<Toggle>();
     TypeRegistry::add<Slider>();
     TypeRegistry::add<Text>();
+    TypeRegistry::add<UIImage>();
+    TypeRegistry::add<ColorTween>();
     TypeRegistry::add<Material>();
     TypeRegistry::add<Sprite>();
     TypeRegistry::add<MeshRenderer>();
