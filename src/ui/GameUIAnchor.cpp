@@ -1,0 +1,31 @@
+#include "ui/GameUIAnchor.h"
+
+#include <algorithm>
+
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Layout.h"
+
+float GameUIAnchor::sidewaysPosition() const {
+    const float distance = std::clamp(ratio * 0.5f, 0.0f, maxDistance);
+    if (left) return -distance;
+    if (right) return distance;
+    return 0.0f;
+}
+
+void GameUIAnchor::start() {
+    const float height = static_cast<float>(platform::Screen::height());
+    ratio = static_cast<float>(platform::Screen::width()) / height;
+    if (maxDistance == 0.0f) maxDistance = kDefaultMaxDistance;
+    if (!left && !right) return;
+    platform::RectTransform* rect = gameObject().getComponent<platform::RectTransform>();
+    if (!rect) return;
+    rect->anchorMin.x = rect->anchorMax.x = 0.5f;
+    rect->anchoredPosition.x += sidewaysPosition() * height;
+}
+
+void GameUIAnchor::reflect(platform::ClassBuilder<GameUIAnchor>& b) {
+    b.field("right", &GameUIAnchor::right);
+    b.field("left", &GameUIAnchor::left);
+    b.field("maxDistance", &GameUIAnchor::maxDistance);
+}

@@ -1,0 +1,161 @@
+#include "ui/GameUIScript.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "audio/MusicScript.h"
+#include "audio/SoundEffects.h"
+#include "game/GameManager.h"
+#include "game/TimerUtil.h"
+#include "platform/Color.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
+#include "progress/PlayerModel.h"
+#include "ui/PageButtons.h"
+#include "ui/PausePageScript.h"
+
+namespace {
+
+constexpr platform::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kLastSeconds = 10.0f;
+constexpr float kFlashSeconds = 1.0f;
+
+// Truncated toward zero and kept within int, so a wild value cannot overflow the figure.
+long long wholePart(float value) {
+    if (std::isnan(value)) return 0;
+    constexpr float kLimit = static_cast<float>(std::numeric_limits<int>::max());
+    return static_cast<long long>(std::trunc(std::fmax(-kLimit, std::fmin(kLimit, value))));
+}
+
+// Writes a short figure into `text` through a stack buffer, so a figure rewritten every frame
+// does not allocate once the text has held a figure that long.
+template <class... Args>
+void writeFigure(platform::Text* text, fmt::format_string<Args...> format, Args&&... args) {
+    if (!text) return;
+    char buffer[48];
+    const auto result = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
+    text->setText(std::string_view(buffer, result.out - buffer));
+}
+
+void setShown(platform::Component* widget, bool shown) {
+    if (widget) widget->gameObject().setActive(shown);
+}
+
+void playPauseSound() {
+    if (Aerolith::SoundEffects* sounds = Aerolith::SoundEffects::instance.get())
+        Aerolith::SoundEffects::playSound(sounds->pauseSound);
+}
+
+}  // namespace
+
+void GameUIScript::show() {
+    AbstractUIScript::show();
+    bindControls();
+    TimerUtil::release();
+    Aerolith::SoundEffects::pauseGameSounds(false);
+    disableTimer();
+    setPlayerInfo();
+}
+
+void GameUIScript::bindControls() {
+    if (controlsBound_) return;
+    controlsBound_ = true;
+    Aerolith::UI::bindPageButtons<GameUIScript>(
+        *this, {{"Pause", &GameUIScript::onPause}, {"Camera", &GameUIScript::onChangeCamera}});
+    // The listener lives on the toggle, which dies with the page's object.
+    if (platform::Toggle* toggle = cargoToggle.get()) toggle->onValueChanged.addListener([this](bool) { onCargo(); });
+}
+
+void GameUIScript::setSpeed(float speed) { writeFigure(speedText.get(), "{}kmh", wholePart(speed) * 10); }
+
+void GameUIScript::setHeight(float height) { writeFigure(heightText.get(), "{}m", wholePart(height)); }
+
+void GameUIScript::setTimer(float time) {
+    platform::Text* text = timerText.get();
+    if (!text) return;
+    if (time <= kLastSeconds) {
+        const auto seconds = static_cast<int32_t>(wholePart(time));
+        if (seconds != lastTimerValue) {
+            lastTimerValue = seconds;
+            platform::ColorTween::start(text->gameObject(), kRed, kWhite, kFlashSeconds);
+        }
+    }
+    setShown(text, true);
+    text->setText(TimerUtil::formatTime(time));
+}
+
+void GameUIScript::disableTimer() {
+    platform::Text* text = timerText.get();
+    if (!text) return;
+    // A flash still running would colour the next timer.
+    platform::ColorTween::stop(text->gameObject());
+    text->setColor(kWhite);
+    setShown(text, false);
+}
+
+void GameUIScript::setPlayerInfo() {
+    writeFigure(moneyText.get(), "{}", PlayerModel::coins());
+    writeFigure(starsText.get(), "{}", PlayerModel::stars());
+}
+
+void GameUIScript::setCheckpointInfo(bool state) {
+    if (platform::Text* text = checkpointsCountText.get()) {
+        if (platform::Transform* box = text->transform().parent()) box->gameObject().setActive(state);
+    }
+    // The counts themselves come from the contracts manager (setCheckpointCount), which is not
+    // in the game yet.
+}
+
+void GameUIScript::showCheckpointCount(int passed, int total) {
+    writeFigure(checkpointsCountText.get(), "{}/{}", passed, total);
+}
+
+void GameUIScript::setCargoButton(bool state) {
+    platform::Toggle* toggle = cargoToggle.get();
+    if (!toggle) return;
+    setShown(toggle, state);
+    // Set without a notification: showing the toggle must not take or drop the cargo.
+    if (state) toggle->setIsOnWithoutNotify(true);
+}
+
+void GameUIScript::disableContractDetails() {
+    setCargoButton(false);
+    setCheckpointInfo(false);
+    disableTimer();
+}
+
+void GameUIScript::onPause() {
+    playPauseSound();
+    changePage<Aerolith::UI::PausePageScript>();
+    MusicScript::resume();
+}
+
+void GameUIScript::onChangeCamera() {
+    playPauseSound();
+    GameManager::instance().swichCamera();
+}
+
+// Taking and letting go of the cargo belongs to the cargo hook, which is not in the game yet.
+void GameUIScript::onCargo() { playPauseSound(); }
+
+void GameUIScript::reflect(platform::ClassBuilder<GameUIScript>& b) {
+    b.inherit<AbstractUIScript>();
+    b.field("moneyText", &GameUIScript::moneyText);
+    b.field("starsText", &GameUIScript::starsText);
+    b.field("speedText", &GameUIScript::speedText);
+    b.field("heightText", &GameUIScript::heightText);
+    b.field("timerText", &GameUIScript::timerText);
+    b.field("checkpointsCountText", &GameUIScript::checkpointsCountText);
+    b.field("cargoToggle", &GameUIScript::cargoToggle);
+    b.operation("onPause", &GameUIScript::onPause);
+    b.operation("onChangeCamera", &GameUIScript::onChangeCamera);
+    b.operation("onCargo", &GameUIScript::onCargo);
+    b.operation("disableTimer", &GameUIScript::disableTimer);
+    b.operation("disableContractDetails", &GameUIScript::disableContractDetails);
+}
