@@ -3,9 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <string_view>
-
-#include <fmt/format.h>
 
 #include "audio/MusicScript.h"
 #include "audio/SoundEffects.h"
@@ -17,6 +14,7 @@
 #include "platform/Widgets.h"
 #include "progress/PlayerModel.h"
 #include "ui/PageButtons.h"
+#include "ui/TextFormat.h"
 #include "ui/PausePageScript.h"
 
 namespace {
@@ -31,16 +29,6 @@ long long wholePart(float value) {
     if (std::isnan(value)) return 0;
     constexpr float kLimit = static_cast<float>(std::numeric_limits<int>::max());
     return static_cast<long long>(std::trunc(std::fmax(-kLimit, std::fmin(kLimit, value))));
-}
-
-// Writes a short figure into `text` through a stack buffer, so a figure rewritten every frame
-// does not allocate once the text has held a figure that long.
-template <class... Args>
-void writeFigure(platform::Text* text, fmt::format_string<Args...> format, Args&&... args) {
-    if (!text) return;
-    char buffer[48];
-    const auto result = fmt::format_to_n(buffer, sizeof buffer, format, std::forward<Args>(args)...);
-    text->setText(std::string_view(buffer, result.out - buffer));
 }
 
 void setShown(platform::Component* widget, bool shown) {
@@ -72,9 +60,9 @@ void GameUIScript::bindControls() {
     if (platform::Toggle* toggle = cargoToggle.get()) toggle->onValueChanged.addListener([this](bool) { onCargo(); });
 }
 
-void GameUIScript::setSpeed(float speed) { writeFigure(speedText.get(), "{}kmh", wholePart(speed) * 10); }
+void GameUIScript::setSpeed(float speed) { Aerolith::UI::writeText(speedText.get(), "{}kmh", wholePart(speed) * 10); }
 
-void GameUIScript::setHeight(float height) { writeFigure(heightText.get(), "{}m", wholePart(height)); }
+void GameUIScript::setHeight(float height) { Aerolith::UI::writeText(heightText.get(), "{}m", wholePart(height)); }
 
 void GameUIScript::setTimer(float time) {
     platform::Text* text = timerText.get();
@@ -100,8 +88,8 @@ void GameUIScript::disableTimer() {
 }
 
 void GameUIScript::setPlayerInfo() {
-    writeFigure(moneyText.get(), "{}", PlayerModel::coins());
-    writeFigure(starsText.get(), "{}", PlayerModel::stars());
+    Aerolith::UI::writeText(moneyText.get(), "{}", PlayerModel::coins());
+    Aerolith::UI::writeText(starsText.get(), "{}", PlayerModel::stars());
 }
 
 void GameUIScript::setCheckpointInfo(bool state) {
@@ -113,7 +101,7 @@ void GameUIScript::setCheckpointInfo(bool state) {
 }
 
 void GameUIScript::showCheckpointCount(int passed, int total) {
-    writeFigure(checkpointsCountText.get(), "{}/{}", passed, total);
+    Aerolith::UI::writeText(checkpointsCountText.get(), "{}/{}", passed, total);
 }
 
 void GameUIScript::setCargoButton(bool state) {

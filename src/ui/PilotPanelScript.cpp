@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "game/GameManager.h"
 #include "navigation/UnitConvert.h"
 #include "platform/Enums.h"
@@ -15,6 +13,7 @@
 #include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
+#include "ui/TextFormat.h"
 #include "world/DayTimeModel.h"
 
 namespace Aerolith::UI {
@@ -23,19 +22,13 @@ namespace {
 
 constexpr float kRefreshSeconds = 0.5f;
 
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 void write(const platform::Ref<platform::Text>& text, std::string_view value) {
     if (platform::Text* t = text.get()) t->setText(value);
+}
+
+void writeUpper(const platform::Ref<platform::Text>& text, TextLine line) {
+    line.toUpper();
+    writeText(text.get(), line);
 }
 
 }  // namespace
@@ -56,21 +49,24 @@ platform::Routine PilotPanelScript::refreshing() {
 
 void PilotPanelScript::refresh() {
     const GameplayData& flight = GameplayData::instance();
-    speedUnit = lower(platform::enumName(GameSettings::instance().speedType()));
+    // Assigned in place: the unit names fit the string's own buffer, so nothing is allocated.
+    speedUnit.assign(platform::enumName(GameSettings::instance().speedType()));
+    std::transform(speedUnit.begin(), speedUnit.end(), speedUnit.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     // The display's speed figure is km/h; the panel shows it in the unit it names.
     const float speed = UnitConvert::getUserSpeed(speedUnit, flight.flightSpeed * 10.0f);
-    write(firstRow, fmt::format("{} {} / {} m", std::lround(speed), speedUnit, std::lround(flight.flightAltitude)));
+    writeText(firstRow.get(), "{} {} / {} m", std::lround(speed), speedUnit, std::lround(flight.flightAltitude));
 
     GameManager& game = GameManager::instance();
     DayTimeModel& day = DayTimeModel::instance();
     switch (game.gameMode) {
         case GameMode::Mission:
         case GameMode::Training:
-            write(thirdRow, upper(game.checkPointInfo));
+            writeUpper(thirdRow, formatLine("{}", game.checkPointInfo));
             break;
         case GameMode::Job:
             write(secondRow, day.getTimeString());
-            write(thirdRow, upper(jobInformation()));
+            writeUpper(thirdRow, jobInformation());
             break;
         case GameMode::Free:
             write(secondRow, day.getTimeString());
@@ -86,11 +82,11 @@ void PilotPanelScript::refresh() {
     write(weatherTextMesh, DayTimeModel::getWindName(static_cast<float>(day.getWindPercentage(game.getCurrentLevel().get()))));
 }
 
-std::string PilotPanelScript::jobInformation() const {
+TextLine PilotPanelScript::jobInformation() const {
     const GameManager& game = GameManager::instance();
     const std::string unit = UnitConvert::getDistanceUnit(speedUnit);
     const int distance = UnitConvert::getDistanceValue(Registry::vehicleCurrentPosition, game.jobDestinationPosition, unit);
-    return fmt::format("{} : {}{}", game.currentJob.destination, distance, unit);
+    return formatLine("{} : {}{}", game.currentJob.destination, distance, unit);
 }
 
 void PilotPanelScript::reflect(platform::ClassBuilder<PilotPanelScript>& b) {

@@ -11,7 +11,8 @@
 //              they are
 //   weatherTextMesh  the wind's name
 //
-// Main thread only.
+// A refresh builds its rows in stack buffers, so it allocates nothing in steady flight. Main
+// thread only.
 #include <string>
 
 #include "platform/Component.h"
@@ -25,6 +26,8 @@ class Text;
 }  // namespace platform
 
 namespace Aerolith::UI {
+
+struct TextLine;
 
 class PilotPanelScript : public platform::Component {
 public:
@@ -43,7 +46,7 @@ public:
 
 private:
     platform::Routine refreshing();
-    std::string jobInformation() const;
+    TextLine jobInformation() const;
 };
 
 }  // namespace Aerolith::UI
