@@ -141,7 +141,7 @@ void ColorTween::apply(float t) const {
     const Color c{from_.r + (to_.r - from_.r) * t, from_.g + (to_.g - from_.g) * t, from_.b + (to_.b - from_.b) * t,
                   from_.a + (to_.a - from_.a) * t};
     if (Text* text = getComponent<Text>()) text->setColor(c);
-    if (UIImage* image = getComponent<UIImage>()) image->setColor(c);
+    else if (UIImage* image = getComponent<UIImage>()) image->setColor(c);
 }
 
 void ColorTween::reflect(ClassBuilder<ColorTween>&) {}

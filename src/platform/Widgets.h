@@ -162,8 +162,9 @@ private:
     Color outline_{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-// Runs the colour of the Text and the Image on its object from one colour to another, on
-// unscaled time so that it plays while the game is paused too. Idle (disabled) until started;
+// Runs the colour of the Text on its object (of its UIImage when it has no Text, so that a text
+// on its own backing panel flashes the text) from one colour to another, on unscaled time so
+// that it plays while the game is paused too. Idle (disabled) until started;
 // it disables itself when it has arrived or is stopped. Starting again restarts from `from`.
 class ColorTween : public Component {
 public:
