@@ -270,6 +270,22 @@ TEST_F(GameUITest, AnEarlierMessagesHideCanCutTheNextOneShort) {
     EXPECT_FALSE(object("GameUI/Message").activeSelf());
 }
 
+TEST_F(GameUITest, TheGameManagerAnnouncesAJobAndAWinOnTheMessageLine) {
+    GameManager::instance().startJob({"Harbour run", 100, "Harbour"});
+    EXPECT_TRUE(object("GameUI/Message").activeSelf());
+    EXPECT_EQ(text("GameUI/Message").text(), "Contract Started!");
+    EXPECT_EQ(text("GameUI/Message").color(), (Color{0.0f, 0.0f, 0.0f, 1.0f}));
+    frames(145);
+    EXPECT_TRUE(object("GameUI/Message").activeSelf()) << "shown for three seconds";
+    frames(10);
+    EXPECT_FALSE(object("GameUI/Message").activeSelf());
+
+    GameManager::instance().doWinAction();
+    EXPECT_TRUE(object("GameUI/Message").activeSelf());
+    EXPECT_EQ(text("GameUI/Message").text(), "COMPLETED!!!");
+    EXPECT_EQ(text("GameUI/Message").color(), (Color{0.01f, 0.9f, 0.01f, 1.0f}));
+}
+
 TEST_F(GameUITest, SideGroupsHugTheScreenEdgesAtEveryAspectRatio) {
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {2400, 1080}, {1024, 768}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
