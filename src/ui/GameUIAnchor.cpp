@@ -14,14 +14,26 @@ float GameUIAnchor::sidewaysPosition() const {
 }
 
 void GameUIAnchor::start() {
-    const float height = static_cast<float>(platform::Screen::height());
-    ratio = static_cast<float>(platform::Screen::width()) / height;
     if (maxDistance == 0.0f) maxDistance = kDefaultMaxDistance;
+    if (const platform::RectTransform* rect = gameObject().getComponent<platform::RectTransform>())
+        margin_ = rect->anchoredPosition.x;
+    place();
+}
+
+void GameUIAnchor::update() {
+    if (platform::Screen::width() != placedWidth_ || platform::Screen::height() != placedHeight_) place();
+}
+
+void GameUIAnchor::place() {
+    placedWidth_ = platform::Screen::width();
+    placedHeight_ = platform::Screen::height();
+    const float height = static_cast<float>(placedHeight_);
+    ratio = static_cast<float>(placedWidth_) / height;
     if (!left && !right) return;
     platform::RectTransform* rect = gameObject().getComponent<platform::RectTransform>();
     if (!rect) return;
     rect->anchorMin.x = rect->anchorMax.x = 0.5f;
-    rect->anchoredPosition.x += sidewaysPosition() * height;
+    rect->anchoredPosition.x = margin_ + sidewaysPosition() * height;
 }
 
 void GameUIAnchor::reflect(platform::ClassBuilder<GameUIAnchor>& b) {

@@ -10,6 +10,9 @@
 // touches the edge, and the designer's horizontal position stays as a margin from it. An object
 // without a RectTransform is left alone.
 //
+// The ratio is taken again whenever the screen changes size (a window resized or made full
+// screen), so the groups stay at the edges.
+//
 // Main thread only.
 #include "platform/Component.h"
 
@@ -28,8 +31,15 @@ public:
     float maxDistance = 0.0f;  // largest sideways position, canvas units; 0 means 5
 
     void start() override;
+    void update() override;
     // Canvas units from the middle of the screen (negative to the left), from ratio and maxDistance.
     float sidewaysPosition() const;
 
     static void reflect(platform::ClassBuilder<GameUIAnchor>& b);
+
+private:
+    void place();
+
+    float margin_ = 0.0f;  // the designer's horizontal position
+    int placedWidth_ = 0, placedHeight_ = 0;
 };

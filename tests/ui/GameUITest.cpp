@@ -301,4 +301,14 @@ TEST_F(GameUITest, SideGroupsHugTheScreenEdgesAtEveryAspectRatio) {
     }
 }
 
+// A window made larger (or full screen) keeps the groups at the new edges.
+TEST_F(GameUITest, SideGroupsFollowAResizedScreen) {
+    platform::Screen::setSize(1920, 800);
+    frames(1);
+    const platform::ScreenRect coins = component<platform::RectTransform>("GameUI/Coins").screenRect();
+    const platform::ScreenRect pause = component<platform::RectTransform>("GameUI/Pause").screenRect();
+    EXPECT_NEAR(coins.x, 20.0f, 0.5f);
+    EXPECT_NEAR(1920.0f - (pause.x + pause.width), 20.0f, 0.5f);
+}
+
 }  // namespace
