@@ -15,6 +15,7 @@
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
+#include "navigation/NavigationTypes.h"
 #include "platform/Audio.h"
 #include "platform/AudioTypes.h"
 #include "platform/Content.h"
@@ -96,6 +97,7 @@ void registerTypes() {
     registerAudioGameTypes();
     registerGameTypes();
     registerServicesTypes();
+    registerNavigationTypes();
     registerUiTypes();
     registerWorldTypes();
 }

@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include <string>
+#include <string_view>
 
 #include "audio/MusicScript.h"
 #include "audio/SoundEffects.h"
@@ -23,6 +24,7 @@
 #include "progress/Registry.h"
 #include "services/NativeController.h"
 #include "ui/GameMenuController.h"
+#include "ui/PlayerUIMessageScript.h"
 
 namespace {
 
@@ -34,6 +36,14 @@ constexpr float kEndPageDelay = 1.0f;
 
 // The world's menu controller, while its scene is loaded.
 GameMenuController* gameMenu() { return GameMenuController::instance.get(); }
+
+constexpr platform::Color kCompletedColor{0.01f, 0.9f, 0.01f, 1.0f};
+
+// On the world's message line; outside the world (no controller or no line) nobody would see it.
+void showPlayerMessage(std::string_view message, platform::Color color, float seconds) {
+    GameMenuController* menu = gameMenu();
+    if (PlayerUIMessageScript* line = menu ? menu->playerUIMessage.get() : nullptr) line->showMessage(message, color, seconds);
+}
 
 std::unique_ptr<GameManager>& slot() {
     static std::unique_ptr<GameManager> manager;
@@ -192,8 +202,7 @@ void GameManager::doWinAction() {
     if (Aerolith::SoundEffects* sounds = Aerolith::SoundEffects::instance.get()) {
         Aerolith::SoundEffects::playSound(sounds->winSound);
     }
-    // "COMPLETED!!!" on the in-flight message line joins here once the in-flight display is in
-    // the game.
+    showPlayerMessage("COMPLETED!!!", kCompletedColor, 2.0f);
     const std::shared_ptr<const Level> level = getCurrentLevel();
     // A win without a level (a rule left from an earlier flight) names the vehicle, as a death does.
     const std::string subject = level ? std::to_string(level->id) : selectedVehicle();
@@ -227,7 +236,7 @@ void GameManager::startJob(const Job& job) {
         platform::Log::warning("GameManager: no object \"" + job.destination + "\" for the job \"" + job.title + "\"");
     }
     NativeController::trackEvent("contract_started_" + job.destination);
-    // "Contract Started!" for 3 s on the in-flight message line, once the in-flight display is in.
+    showPlayerMessage("Contract Started!", PlayerUIMessageScript::kDefaultColor, 3.0f);
 }
 
 void GameManager::setQuality(Quality quality) {

@@ -1,6 +1,7 @@
 #include "platform/GuiWidgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -19,7 +20,6 @@ constexpr Color kPanelDisabled{0.22f, 0.22f, 0.24f, 0.55f};
 constexpr Color kEdge{1.0f, 1.0f, 1.0f, 0.22f};
 constexpr Color kAccent{0.96f, 0.56f, 0.16f, 1.0f};
 constexpr Color kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kTextDisabled{1.0f, 1.0f, 1.0f, 0.45f};
 
 template <class T>
 T* live(GameObject& object) {
@@ -32,7 +32,49 @@ bool takesPress(const Component* widget) {
     return selectable && selectable->interactable();
 }
 
-float textSizeFor(const GuiRect& r) { return std::clamp(r.height * 0.55f, 14.0f, 30.0f); }
+float textSizeFor(const GuiRect& r, const Text& text) {
+    return text.fontSize() > 0.0f ? text.fontSize() : std::clamp(r.height * 0.55f, 14.0f, 30.0f);
+}
+
+Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// Five points on a circle, each joined to the inner pentagon: a filled star that fits the rectangle.
+void drawStar(const GuiRect& r, Color fill) {
+    constexpr float kPi = 3.14159265f;
+    const Vector2 centre = r.center();
+    const float outer = 0.5f * std::min(r.width, r.height), inner = 0.42f * outer;
+    Vector2 tips[5], notches[5];
+    for (int i = 0; i < 5; ++i) {
+        const float a = -0.5f * kPi + static_cast<float>(i) * 0.4f * kPi;
+        tips[i] = {centre.x + outer * std::cos(a), centre.y + outer * std::sin(a)};
+        const float b = a + 0.2f * kPi;
+        notches[i] = {centre.x + inner * std::cos(b), centre.y + inner * std::sin(b)};
+    }
+    for (int i = 0; i < 5; ++i) {
+        Gui::triangle(tips[i], notches[i], notches[(i + 4) % 5], fill);
+        Gui::triangle(centre, notches[(i + 4) % 5], notches[i], fill);
+    }
+}
+
+void drawImage(const GuiRect& r, const UIImage& image) {
+    const Color fill = image.fill();
+    const Color edge = image.outline();
+    switch (image.shape()) {
+        case ImageShape::Rect:
+            Gui::rect(r, fill, image.rounding());
+            if (edge.a > 0.0f) Gui::rectOutline(r, edge, image.rounding(), 2.0f);
+            break;
+        case ImageShape::Circle: {
+            const float radius = 0.5f * std::min(r.width, r.height);
+            Gui::circle(r.center(), radius, fill);
+            if (edge.a > 0.0f) Gui::circleOutline(r.center(), radius, edge, 2.0f);
+            break;
+        }
+        case ImageShape::Star:
+            drawStar(r, fill);
+            break;
+    }
+}
 
 }  // namespace
 
@@ -55,7 +97,8 @@ void WidgetPass::collect(GameObject& object, const ScreenRect& parent, float scr
         e.slider = live<Slider>(object);
         e.joystick = live<Joystick>(object);
         e.text = live<Text>(object);
-        if (e.button || e.toggle || e.slider || e.joystick || e.text) entries_.push_back(e);
+        e.image = live<UIImage>(object);
+        if (e.button || e.toggle || e.slider || e.joystick || e.text || e.image) entries_.push_back(e);
     }
     for (Transform* child : object.transform().children()) collect(child->gameObject(), own, screenHeight);
 }
@@ -114,13 +157,19 @@ void WidgetPass::draw() const {
     const Component* hovered = hovered_.get();
     for (const Entry& e : entries_) {
         const GuiRect& r = e.rect;
+        if (e.image) drawImage(r, *e.image);
         const Component* widget = e.widget();
         const bool enabled = !widget || takesPress(widget);
         const Color panel = !enabled ? kPanelDisabled
                             : widget == pressed && widget == hovered ? kPanelPressed
                             : widget == hovered ? kPanelHover
                                                 : kPanel;
-        if (e.button) {
+        if (e.button && e.image) {
+            // The image is the button's face; hovering lightens it, pressing darkens it.
+            const float rounding = e.image->shape() == ImageShape::Rect ? e.image->rounding() : 0.5f * std::min(r.width, r.height);
+            if (widget == pressed && widget == hovered) Gui::rect(r, {0.0f, 0.0f, 0.0f, 0.22f}, rounding);
+            else if (widget == hovered) Gui::rect(r, {1.0f, 1.0f, 1.0f, 0.12f}, rounding);
+        } else if (e.button) {
             const float rounding = std::min(12.0f, 0.35f * r.height);
             Gui::rect(r, panel, rounding);
             Gui::rectOutline(r, kEdge, rounding, 1.5f);
@@ -135,6 +184,13 @@ void WidgetPass::draw() const {
                 Gui::line(a, b, kTextColor, 0.12f * side);
                 Gui::line(b, c, kTextColor, 0.12f * side);
             }
+        } else if (e.slider && !enabled) {
+            // A slider the player cannot move is a progress bar: a full-height track, no knob.
+            const float rounding = 0.5f * r.height;
+            const float filled = e.slider->normalizedValue() * r.width;
+            Gui::rect(r, kPanel, rounding);
+            if (filled >= 1.0f) Gui::rect({r.x, r.y, std::max(filled, std::min(r.width, r.height)), r.height}, kAccent, rounding);
+            Gui::rectOutline(r, kEdge, rounding, 1.5f);
         } else if (e.slider) {
             const float inset = 0.5f * std::min(r.height, r.width);
             const float track = std::max(4.0f, 0.16f * r.height);
@@ -142,8 +198,8 @@ void WidgetPass::draw() const {
             const float left = r.x + inset, right = r.x + r.width - inset;
             const float knobX = left + e.slider->normalizedValue() * (right - left);
             Gui::rect({left, cy - 0.5f * track, right - left, track}, kPanel, 0.5f * track);
-            Gui::rect({left, cy - 0.5f * track, knobX - left, track}, enabled ? kAccent : kPanelDisabled, 0.5f * track);
-            Gui::circle({knobX, cy}, 0.36f * r.height, enabled ? kTextColor : kTextDisabled);
+            Gui::rect({left, cy - 0.5f * track, knobX - left, track}, kAccent, 0.5f * track);
+            Gui::circle({knobX, cy}, 0.36f * r.height, kTextColor);
             Gui::circleOutline({knobX, cy}, 0.36f * r.height, {0.0f, 0.0f, 0.0f, 0.35f}, 1.5f);
         }
         if (e.text) {
@@ -153,8 +209,9 @@ void WidgetPass::draw() const {
                 area.x += r.height;
                 area.width -= r.height;
             }
-            Gui::label(area, e.text->text(), enabled ? kTextColor : kTextDisabled, textSizeFor(r),
-                       e.toggle ? TextAlign::Left : TextAlign::Center);
+            const Color color = enabled ? e.text->color() : faded(e.text->color(), 0.45f);
+            Gui::label(area, e.text->text(), color, textSizeFor(r, *e.text),
+                       e.toggle ? TextAlign::Left : e.text->alignment());
         }
     }
 }

@@ -16,6 +16,8 @@ void registerPlatformTypes() {
     TypeRegistry::add<Joystick>();
     TypeRegistry::add<Vector2Variable>();
     TypeRegistry::add<BoolVariable>();
+    TypeRegistry::add<UIImage>();
+    TypeRegistry::add<ColorTween>();
     TypeRegistry::add<Material>();
     TypeRegistry::add<Sprite>();
     TypeRegistry::add<MeshRenderer>();

@@ -7,6 +7,7 @@
 
 #include "platform/Fields.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 
 namespace platform {
@@ -84,7 +85,66 @@ void Slider::reflect(ClassBuilder<Slider>& b) {
     b.field("value", &Slider::value_);
 }
 
-void Text::reflect(ClassBuilder<Text>& b) { b.field("text", &Text::text_); }
+void Text::setFontSize(float size) {
+    if (!(size >= 0.0f)) {
+        Log::error(fmt::format("\"{}\": a font size must be 0 or more; it stays {}", name(), fontSize_));
+        return;
+    }
+    fontSize_ = size;
+}
+
+void Text::reflect(ClassBuilder<Text>& b) {
+    b.field("text", &Text::text_);
+    b.field("color", &Text::color_);
+    b.field("fontSize", &Text::fontSize_);
+    b.field("alignment", &Text::alignment_);
+}
+
+Color UIImage::fill() const {
+    if (!sprite_) return color_;
+    const Color& tint = sprite_->tint;
+    return {color_.r * tint.r, color_.g * tint.g, color_.b * tint.b, color_.a * tint.a};
+}
+
+void UIImage::reflect(ClassBuilder<UIImage>& b) {
+    b.field("color", &UIImage::color_);
+    b.field("sprite", &UIImage::sprite_);
+    b.field("shape", &UIImage::shape_);
+    b.field("rounding", &UIImage::rounding_);
+    b.field("outline", &UIImage::outline_);
+}
+
+ColorTween& ColorTween::start(GameObject& object, Color from, Color to, float seconds) {
+    ColorTween* tween = object.getComponent<ColorTween>();
+    if (!tween) tween = object.addComponent<ColorTween>();
+    tween->from_ = from;
+    tween->to_ = to;
+    tween->duration_ = std::max(seconds, 0.0f);
+    tween->elapsed_ = 0.0f;
+    tween->apply(0.0f);
+    tween->setEnabled(true);
+    return *tween;
+}
+
+void ColorTween::stop(GameObject& object) {
+    if (ColorTween* tween = object.getComponent<ColorTween>()) tween->setEnabled(false);
+}
+
+void ColorTween::update() {
+    elapsed_ += Time::unscaledDeltaTime();
+    const float t = duration_ > 0.0f ? std::min(elapsed_ / duration_, 1.0f) : 1.0f;
+    apply(t);
+    if (t >= 1.0f) setEnabled(false);
+}
+
+void ColorTween::apply(float t) const {
+    const Color c{from_.r + (to_.r - from_.r) * t, from_.g + (to_.g - from_.g) * t, from_.b + (to_.b - from_.b) * t,
+                  from_.a + (to_.a - from_.a) * t};
+    if (Text* text = getComponent<Text>()) text->setColor(c);
+    else if (UIImage* image = getComponent<UIImage>()) image->setColor(c);
+}
+
+void ColorTween::reflect(ClassBuilder<ColorTween>&) {}
 
 namespace {
 

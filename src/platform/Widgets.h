@@ -7,18 +7,25 @@
 //   Button  interactable
 //   Toggle  isOn, interactable
 //   Slider  minValue, maxValue, wholeNumbers, value, interactable
-//   Text    text
+//   Text    text, color, fontSize (0: fitted to the rectangle), alignment (Left, Center, Right)
+//   UIImage color, sprite (its tint multiplies the colour), shape (Rect, Circle, Star), rounding,
+//           outline (a colour; transparent draws none)
 //
 // Game code changes a widget through its setters; setX notifies the listeners when the value
 // changes, setXWithoutNotify does not (for code that mirrors a stored setting into a widget and
 // must not hear its own change back). Main thread only.
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
+#include "platform/Gui.h"
 #include "platform/Reflection.h"
+#include "platform/Rendering.h"
 
 namespace platform {
 
@@ -95,15 +102,88 @@ private:
     float value_ = 0.0f;
 };
 
+template <>
+struct EnumNames<TextAlign> {
+    static constexpr std::array<std::string_view, 3> names{"Left", "Center", "Right"};
+};
+
 class Text : public Component {
 public:
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    // Keeps the text's buffer when the new text fits, so a figure rewritten every frame does not
+    // allocate.
+    void setText(std::string_view text) { text_.assign(text); }
+
+    Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
+    // Pixels; 0 fits the size to the widget's rectangle. Negative sizes are refused.
+    float fontSize() const { return fontSize_; }
+    void setFontSize(float size);
+    TextAlign alignment() const { return alignment_; }
+    void setAlignment(TextAlign alignment) { alignment_ = alignment; }
 
     static void reflect(ClassBuilder<Text>& b);
 
 private:
     std::string text_;
+    Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    float fontSize_ = 0.0f;
+    TextAlign alignment_ = TextAlign::Center;
+};
+
+enum class ImageShape { Rect, Circle, Star };
+
+template <>
+struct EnumNames<ImageShape> {
+    static constexpr std::array<std::string_view, 3> names{"Rect", "Circle", "Star"};
+};
+
+// A flat picture filling its rectangle: panels, icons, backgrounds. Drawn beneath every other
+// widget of its object. The colour the game sets is multiplied by the sprite's tint.
+class UIImage : public Component {
+public:
+    Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    ImageShape shape() const { return shape_; }
+    float rounding() const { return rounding_; }
+    Color outline() const { return outline_; }
+    // What is drawn: the colour times the sprite's tint.
+    Color fill() const;
+
+    static void reflect(ClassBuilder<UIImage>& b);
+
+private:
+    Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    std::shared_ptr<Sprite> sprite_;
+    ImageShape shape_ = ImageShape::Rect;
+    float rounding_ = 0.0f;
+    Color outline_{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Runs the colour of the Text on its object (of its UIImage when it has no Text, so that a text
+// on its own backing panel flashes the text) from one colour to another, on unscaled time so
+// that it plays while the game is paused too. Idle (disabled) until started;
+// it disables itself when it has arrived or is stopped. Starting again restarts from `from`.
+class ColorTween : public Component {
+public:
+    // Starts a tween on `object`, adding the component the first time.
+    static ColorTween& start(GameObject& object, Color from, Color to, float seconds);
+    // Stops a tween running on `object`; the colour stays where it is.
+    static void stop(GameObject& object);
+
+    bool running() const { return enabled(); }
+    void update() override;
+
+    static void reflect(ClassBuilder<ColorTween>& b);
+
+private:
+    void apply(float t) const;
+
+    Color from_, to_;
+    float duration_ = 0.0f;
+    float elapsed_ = 0.0f;
 };
 
 // Presses widgets by object path ("Canvas/Settings/Sound"), as a tester's script does. When the

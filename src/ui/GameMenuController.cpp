@@ -2,20 +2,46 @@
 
 #include <string>
 
+#include "audio/MusicScript.h"
 #include "game/GameManager.h"
 #include "game/SceneLoaderScript.h"
 #include "platform/Enums.h"
 #include "platform/Fields.h"
 #include "platform/Log.h"
 #include "progress/GameSettings.h"
+#include "progress/GameplayData.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
 #include "ui/DeathPageScript.h"
+#include "ui/GameUIScript.h"
+#include "ui/PlayerUIMessageScript.h"
 #include "ui/WinPageScript.h"
 
 void GameMenuController::start() {
+    MusicScript::pause();
     // Without an engine every page request of the flight would be lost without a word.
-    if (!pageEngine) platform::Log::warning("\"" + name() + "\": GameMenuController has no pageEngine; no page will open");
+    Aerolith::UI::PageEngineScript* engine = pageEngine.get();
+    if (!engine) {
+        platform::Log::warning("\"" + name() + "\": GameMenuController has no pageEngine; no page will open");
+        return;
+    }
+    engine->change<GameUIScript>();
+}
+
+void GameMenuController::update() {
+    GameUIScript* display = ui();
+    if (!display) return;
+    const GameplayData& flight = GameplayData::instance();
+    display->setSpeed(flight.flightSpeed);
+    display->setHeight(flight.flightAltitude);
+}
+
+GameUIScript* GameMenuController::ui() {
+    if (GameUIScript* cached = cachedUI.get()) return cached;
+    Aerolith::UI::PageEngineScript* engine = pageEngine.get();
+    if (!engine) return nullptr;
+    cachedUI = dynamic_cast<GameUIScript*>(engine->getPage<GameUIScript>());
+    return cachedUI.get();
 }
 
 void GameMenuController::openWinMenu() {
@@ -38,6 +64,7 @@ void GameMenuController::onOpenMainMenu() {
 
 void GameMenuController::reflect(platform::ClassBuilder<GameMenuController>& b) {
     b.field("pageEngine", &GameMenuController::pageEngine);
+    b.field("playerUIMessage", &GameMenuController::playerUIMessage);
     b.operation("openWinMenu", &GameMenuController::openWinMenu);
     b.operation("openDeathMenu", &GameMenuController::openDeathMenu);
     b.operation("onRestartGame", &GameMenuController::onRestartGame);

@@ -11,6 +11,9 @@
 //                     "restart_<game mode>_<selected vehicle>".
 //   "onOpenMainMenu"  loads the scene named by GameSettings.menuScene.
 //
+// Before its first frame it pauses the menu music, which plays on across scenes, and shows the
+// in-flight display; every frame it feeds the display the flight's speed and height.
+//
 // Main thread only.
 #include "platform/Object.h"
 #include "ui/MenuController.h"
@@ -21,9 +24,17 @@ template <class T>
 class ClassBuilder;
 }
 
+class GameUIScript;
+class PlayerUIMessageScript;
+
 class GameMenuController : public MenuController<GameMenuController> {
 public:
     platform::Ref<Aerolith::UI::PageEngineScript> pageEngine;  // the world UI's engine, set in the scene
+    platform::Ref<PlayerUIMessageScript> playerUIMessage;       // the message line, set in the scene
+    platform::Ref<GameUIScript> cachedUI;
+
+    // The in-flight display page; looked up again once the cached one is gone. Null without one.
+    GameUIScript* ui();
 
     void openWinMenu();
     void openDeathMenu();
@@ -31,6 +42,7 @@ public:
     void onOpenMainMenu();
 
     void start() override;
+    void update() override;
 
     static void reflect(platform::ClassBuilder<GameMenuController>& b);
 };

@@ -11,6 +11,7 @@
 #include "platform/Fields.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
+#include "ui/GameUIScript.h"
 #include "ui/PageButtons.h"
 
 namespace Aerolith::UI {
@@ -42,11 +43,16 @@ void PausePageScript::show() {
 
 void PausePageScript::hide() { AbstractUIScript::hide(); }
 
-// The in-flight display, whose showing releases the clock, is not built yet; until it is, these
-// two only sound and the flight stays paused.
-void PausePageScript::onContinue() { play(&SoundEffects::buttonClick3); }
+// The in-flight display's showing releases the clock.
+void PausePageScript::onContinue() {
+    play(&SoundEffects::buttonClick3);
+    changePage<GameUIScript>();
+}
 
-void PausePageScript::onBack() { play(&SoundEffects::buttonClick2); }
+void PausePageScript::onBack() {
+    play(&SoundEffects::buttonClick2);
+    changePage<GameUIScript>();
+}
 
 // The big map page is not built yet.
 void PausePageScript::onMap() { play(&SoundEffects::buttonClick2); }

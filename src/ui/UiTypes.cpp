@@ -4,10 +4,14 @@
 #include "helicopter/Follow.h"
 #include "platform/Fields.h"
 #include "ui/GameMenuController.h"
+#include "ui/GameUIAnchor.h"
+#include "ui/GameUIScript.h"
 #include "ui/MainMenuController.h"
 #include "ui/DeathPageScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
+#include "ui/PilotPanelScript.h"
+#include "ui/PlayerUIMessageScript.h"
 #include "ui/WinPageScript.h"
 
 void registerUiTypes() {
@@ -17,6 +21,10 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::WinPageScript>();
     TypeRegistry::add<Aerolith::UI::DeathPageScript>();
     TypeRegistry::add<Aerolith::UI::PausePageScript>();
+    TypeRegistry::add<GameUIScript>();
+    TypeRegistry::add<PlayerUIMessageScript>();
+    TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
+    TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
     TypeRegistry::add<ChangeCameras>();

@@ -172,6 +172,64 @@ TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[1]["name"], "World New");
     EXPECT_GT(scenes[1]["t"].get<double>(), (*deathPage)["t"].get<double>());
+
+    // The pages a player sees, in order: the in-flight display (as the engine starts on it, and
+    // as the controller shows it), the death page, the loading page the retry switches to, and
+    // the new world's display. The restart is reported as the loading page opens.
+    std::vector<std::string> pages;
+    std::optional<double> loadingAt;
+    for (const json& page : run.of("page")) {
+        pages.push_back(page["name"]);
+        if (page["name"] == "LoadingPageScript") loadingAt = page["t"].get<double>();
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"GameUIScript", "GameUIScript", "DeathPageScript", "LoadingPageScript",
+                                               "GameUIScript", "GameUIScript"}));
+    ASSERT_TRUE(loadingAt);
+    for (const json& event : run.of("event")) {
+        if (event["name"] == "restart_Free_Devezorad") {
+            EXPECT_DOUBLE_EQ(event["t"].get<double>(), *loadingAt);
+        }
+    }
+    EXPECT_LE(*loadingAt, scenes[1]["t"].get<double>());
+}
+
+// Pausing in flight freezes the helicopter where it is: every sample from the frame the pause
+// page opens to the frame the player continues holds the same position and velocity, to the
+// last digit, and the flight then carries on from there.
+TEST(WorldScenario, PauseFreezesTheFlightUntilContinue) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+                               std::string(AEROLITH_TEST_DIR) + "/scenarios/world_pause.txt"});
+    std::optional<int> pausedAt, continuedAt;
+    for (const json& page : run.of("page")) {
+        if (page["name"] == "PausePageScript") pausedAt = page["frame"].get<int>();
+        if (pausedAt && !continuedAt && page["name"] == "GameUIScript") continuedAt = page["frame"].get<int>();
+    }
+    ASSERT_TRUE(pausedAt && continuedAt) << "the script pauses and continues";
+    std::vector<json> held, after;
+    std::optional<json> before;
+    for (const json& sample : run.of("sample")) {
+        const int frame = sample["frame"];
+        if (frame < *pausedAt) before = sample;
+        else if (frame <= *continuedAt) held.push_back(sample);
+        else after.push_back(sample);
+    }
+    ASSERT_TRUE(before);
+    ASSERT_GE(held.size(), 8u) << "several seconds of pause";
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ((*before)["state"], "InAir");
+    EXPECT_GT((*before)["vel"][1].get<double>(), 1.0) << "climbing as it was paused";
+    for (const json& sample : held) {
+        SCOPED_TRACE(sample.dump());
+        EXPECT_EQ(sample["pos"], held.front()["pos"]);
+        EXPECT_EQ(sample["vel"], held.front()["vel"]);
+    }
+    EXPECT_EQ(held.back()["timescale"], 0.0);
+    EXPECT_EQ(after.front()["timescale"], 1.0);
+    // The climb resumes from the held height, by no more than a frame's worth of samples.
+    const double heldHeight = held.front()["pos"][1], resumed = after.front()["pos"][1];
+    EXPECT_GT(resumed, heldHeight);
+    EXPECT_LT(resumed - heldHeight, 0.3 * held.front()["vel"][1].get<double>() + 0.1);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
+#include "platform/Rendering.h"
+#include "platform/Time.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
 
@@ -206,6 +208,88 @@ TEST_F(Widgets, ToggleNotifiesOnlyOnChange) {
     toggle->setIsOnWithoutNotify(false);
     toggle->setIsOn(true);
     EXPECT_EQ(heard, (std::vector<bool>{true, true}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Widgets, ContentSetsTheLookOfTextsAndImages) {
+    registerPlatformTypes();
+    const auto scene = parseContentText(R"({"scene": "S", "objects": [
+        {"name": "Coins", "components": [
+            {"class": "UIImage", "fields": {"color": [0.1, 0.2, 0.3, 0.8], "shape": "Circle", "rounding": 6}},
+            {"class": "Text", "fields": {"text": "5000", "color": [1, 0.8, 0, 1], "fontSize": 26, "alignment": "Left"}}]}
+    ]})",
+                                        "S.json", "S");
+    const auto roots = buildObjects(scene, nullptr);
+    const auto* image = roots[0]->getComponent<UIImage>();
+    const auto* text = roots[0]->getComponent<Text>();
+    EXPECT_EQ(image->color(), (Color{0.1f, 0.2f, 0.3f, 0.8f}));
+    EXPECT_EQ(image->shape(), ImageShape::Circle);
+    EXPECT_EQ(image->rounding(), 6.0f);
+    EXPECT_EQ(image->fill(), image->color()) << "without a sprite the colour is drawn as it is";
+    EXPECT_EQ(text->color(), (Color{1.0f, 0.8f, 0.0f, 1.0f}));
+    EXPECT_EQ(text->fontSize(), 26.0f);
+    EXPECT_EQ(text->alignment(), TextAlign::Left);
+
+    EXPECT_THAT([] { parseContentText(R"({"scene": "S", "objects": [{"components": [{"class": "Text",
+                         "fields": {"alignment": "Middle"}}]}]})",
+                                      "T.json", "T"); },
+                ::testing::ThrowsMessage<ContentError>(HasSubstr("/objects/0/components/0/fields/alignment")));
+}
+
+TEST_F(Widgets, ASpriteTintsTheImageColour) {
+    auto* image = widget<UIImage>("icon", nullptr);
+    auto sprite = std::make_shared<Sprite>();
+    sprite->tint = {0.5f, 1.0f, 0.0f, 0.5f};
+    image->setColor({1.0f, 0.5f, 1.0f, 1.0f});
+    image->setSprite(sprite);
+    EXPECT_EQ(image->fill(), (Color{0.5f, 0.5f, 0.0f, 0.5f}));
+}
+
+TEST_F(Widgets, ANegativeFontSizeIsRefused) {
+    auto* text = widget<Text>("label", nullptr);
+    text->setFontSize(18.0f);
+    text->setFontSize(-2.0f);
+    text->setFontSize(std::nanf(""));
+    EXPECT_EQ(text->fontSize(), 18.0f);
+    EXPECT_EQ(warnings.size(), 2u);
+}
+
+// The tween runs on unscaled time, so a paused game still sees it through; a restart begins at
+// its first colour again, and a stop leaves the colour where it was.
+TEST_F(Widgets, AColourTweenRunsOnUnscaledTimeAndCanBeStopped) {
+    const Color red{1.0f, 0.0f, 0.0f, 1.0f}, white{1.0f, 1.0f, 1.0f, 1.0f};
+    auto* text = widget<Text>("timer", nullptr);
+    auto* panel = text->gameObject().addComponent<UIImage>();
+    panel->setColor({0.2f, 0.0f, 0.0f, 1.0f});
+    Time::setTimeScale(0.0f);
+    ColorTween& tween = ColorTween::start(text->gameObject(), red, white, 1.0f);
+    EXPECT_EQ(text->color(), red);
+    run(0.5);
+    EXPECT_NEAR(text->color().g, 0.5f, 0.03f);
+    EXPECT_EQ(panel->color(), (Color{0.2f, 0.0f, 0.0f, 1.0f})) << "the text's own panel keeps its colour";
+    run(0.6);
+    EXPECT_EQ(text->color(), white);
+    EXPECT_FALSE(tween.running());
+
+    EXPECT_EQ(&ColorTween::start(text->gameObject(), red, white, 1.0f), &tween) << "one tween per object";
+    run(0.3);
+    ColorTween::stop(text->gameObject());
+    const Color held = text->color();
+    run(1.0);
+    EXPECT_EQ(text->color(), held);
+    EXPECT_GT(held.g, 0.2f);
+    EXPECT_LT(held.g, 0.4f);
+    Time::setTimeScale(1.0f);
+}
+
+TEST_F(Widgets, AColourTweenOnAnImageAloneColoursTheImage) {
+    auto* image = widget<UIImage>("flash", nullptr);
+    ColorTween::start(image->gameObject(), {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0.5f);
+    run(1.0);
+    EXPECT_EQ(image->color(), (Color{0.0f, 0.0f, 0.0f, 1.0f}));
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "navigation/NavigationTypes.h"
+
+#include "navigation/WaypointerScript.h"
+#include "platform/Fields.h"
+
+void registerNavigationTypes() { platform::TypeRegistry::add<Aerolith::WaypointerScript>(); }

@@ -1,0 +1,3 @@
+#pragma once
+// Adds the navigation components to the TypeRegistry.
+void registerNavigationTypes();

@@ -1,0 +1,160 @@
+#include "ui/GameUIScript.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "audio/MusicScript.h"
+#include "audio/SoundEffects.h"
+#include "game/GameManager.h"
+#include "game/TimerUtil.h"
+#include "platform/Color.h"
+#include "platform/Fields.h"
+#include "platform/Joystick.h"
+#include "platform/GameObject.h"
+#include "platform/Joystick.h"
+#include "platform/Widgets.h"
+#include "progress/PlayerModel.h"
+#include "ui/PageButtons.h"
+#include "ui/TextFormat.h"
+#include "ui/PausePageScript.h"
+
+namespace {
+
+constexpr platform::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kLastSeconds = 10.0f;
+constexpr float kFlashSeconds = 1.0f;
+
+// Truncated toward zero and kept within int, so a wild value cannot overflow the figure.
+long long wholePart(float value) {
+    if (std::isnan(value)) return 0;
+    constexpr float kLimit = static_cast<float>(std::numeric_limits<int>::max());
+    return static_cast<long long>(std::trunc(std::fmax(-kLimit, std::fmin(kLimit, value))));
+}
+
+void setShown(platform::Component* widget, bool shown) {
+    if (widget) widget->gameObject().setActive(shown);
+}
+
+void playPauseSound() {
+    if (Aerolith::SoundEffects* sounds = Aerolith::SoundEffects::instance.get())
+        Aerolith::SoundEffects::playSound(sounds->pauseSound);
+}
+
+}  // namespace
+
+void GameUIScript::show() {
+    AbstractUIScript::show();
+    bindControls();
+    TimerUtil::release();
+    Aerolith::SoundEffects::pauseGameSounds(false);
+    disableTimer();
+    setPlayerInfo();
+    resetJoysticks();
+}
+
+void GameUIScript::resetJoysticks() {
+    // A stick held when the page was covered (pause, a contract page) must not keep steering
+    // when the flight comes back.
+    joysticks_.clear();
+    gameObject().getComponentsInChildren(joysticks_, true);
+    for (platform::Joystick* joystick : joysticks_) joystick->reset();
+}
+
+void GameUIScript::bindControls() {
+    if (controlsBound_) return;
+    controlsBound_ = true;
+    Aerolith::UI::bindPageButtons<GameUIScript>(
+        *this, {{"Pause", &GameUIScript::onPause}, {"Camera", &GameUIScript::onChangeCamera}});
+    // The listener lives on the toggle, which dies with the page's object.
+    if (platform::Toggle* toggle = cargoToggle.get()) toggle->onValueChanged.addListener([this](bool) { onCargo(); });
+}
+
+void GameUIScript::setSpeed(float speed) { Aerolith::UI::writeText(speedText.get(), "{}kmh", wholePart(speed) * 10); }
+
+void GameUIScript::setHeight(float height) { Aerolith::UI::writeText(heightText.get(), "{}m", wholePart(height)); }
+
+void GameUIScript::setTimer(float time) {
+    platform::Text* text = timerText.get();
+    if (!text) return;
+    if (time <= kLastSeconds) {
+        const auto seconds = static_cast<int32_t>(wholePart(time));
+        if (seconds != lastTimerValue) {
+            lastTimerValue = seconds;
+            platform::ColorTween::start(text->gameObject(), kRed, kWhite, kFlashSeconds);
+        }
+    }
+    setShown(text, true);
+    text->setText(TimerUtil::formatTime(time));
+}
+
+void GameUIScript::disableTimer() {
+    platform::Text* text = timerText.get();
+    if (!text) return;
+    // A flash still running would colour the next timer.
+    platform::ColorTween::stop(text->gameObject());
+    text->setColor(kWhite);
+    setShown(text, false);
+}
+
+void GameUIScript::setPlayerInfo() {
+    Aerolith::UI::writeText(moneyText.get(), "{}", PlayerModel::coins());
+    Aerolith::UI::writeText(starsText.get(), "{}", PlayerModel::stars());
+}
+
+void GameUIScript::setCheckpointInfo(bool state) {
+    if (platform::Text* text = checkpointsCountText.get()) {
+        if (platform::Transform* box = text->transform().parent()) box->gameObject().setActive(state);
+    }
+    // The counts themselves come from the contracts manager (setCheckpointCount), which is not
+    // in the game yet.
+}
+
+void GameUIScript::showCheckpointCount(int passed, int total) {
+    Aerolith::UI::writeText(checkpointsCountText.get(), "{}/{}", passed, total);
+}
+
+void GameUIScript::setCargoButton(bool state) {
+    platform::Toggle* toggle = cargoToggle.get();
+    if (!toggle) return;
+    setShown(toggle, state);
+    // Set without a notification: showing the toggle must not take or drop the cargo.
+    if (state) toggle->setIsOnWithoutNotify(true);
+}
+
+void GameUIScript::disableContractDetails() {
+    setCargoButton(false);
+    setCheckpointInfo(false);
+    disableTimer();
+}
+
+void GameUIScript::onPause() {
+    playPauseSound();
+    changePage<Aerolith::UI::PausePageScript>();
+    MusicScript::resume();
+}
+
+void GameUIScript::onChangeCamera() {
+    playPauseSound();
+    GameManager::instance().swichCamera();
+}
+
+// Taking and letting go of the cargo belongs to the cargo hook, which is not in the game yet.
+void GameUIScript::onCargo() { playPauseSound(); }
+
+void GameUIScript::reflect(platform::ClassBuilder<GameUIScript>& b) {
+    b.inherit<AbstractUIScript>();
+    b.field("moneyText", &GameUIScript::moneyText);
+    b.field("starsText", &GameUIScript::starsText);
+    b.field("speedText", &GameUIScript::speedText);
+    b.field("heightText", &GameUIScript::heightText);
+    b.field("timerText", &GameUIScript::timerText);
+    b.field("checkpointsCountText", &GameUIScript::checkpointsCountText);
+    b.field("cargoToggle", &GameUIScript::cargoToggle);
+    b.operation("onPause", &GameUIScript::onPause);
+    b.operation("onChangeCamera", &GameUIScript::onChangeCamera);
+    b.operation("onCargo", &GameUIScript::onCargo);
+    b.operation("disableTimer", &GameUIScript::disableTimer);
+    b.operation("disableContractDetails", &GameUIScript::disableContractDetails);
+}

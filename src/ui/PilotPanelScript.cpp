@@ -1,0 +1,100 @@
+#include "ui/PilotPanelScript.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "game/GameManager.h"
+#include "navigation/UnitConvert.h"
+#include "platform/Enums.h"
+#include "platform/Fields.h"
+#include "platform/GameObject.h"
+#include "platform/Widgets.h"
+#include "progress/GameSettings.h"
+#include "progress/GameplayData.h"
+#include "progress/Registry.h"
+#include "ui/TextFormat.h"
+#include "world/DayTimeModel.h"
+
+namespace Aerolith::UI {
+
+namespace {
+
+constexpr float kRefreshSeconds = 0.5f;
+
+void write(const platform::Ref<platform::Text>& text, std::string_view value) {
+    if (platform::Text* t = text.get()) t->setText(value);
+}
+
+void writeUpper(const platform::Ref<platform::Text>& text, TextLine line) {
+    line.toUpper();
+    writeText(text.get(), line);
+}
+
+}  // namespace
+
+void PilotPanelScript::start() {
+    if (GameManager::instance().isMissionOrTraining()) {
+        if (platform::Text* row = secondRow.get()) row->gameObject().setActive(false);
+    }
+    startRoutine(refreshing());
+}
+
+platform::Routine PilotPanelScript::refreshing() {
+    for (;;) {
+        refresh();
+        co_await platform::waitSeconds(kRefreshSeconds);
+    }
+}
+
+void PilotPanelScript::refresh() {
+    const GameplayData& flight = GameplayData::instance();
+    // Assigned in place: the unit names fit the string's own buffer, so nothing is allocated.
+    speedUnit.assign(platform::enumName(GameSettings::instance().speedType()));
+    std::transform(speedUnit.begin(), speedUnit.end(), speedUnit.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // The display's speed figure is km/h; the panel shows it in the unit it names.
+    const float speed = UnitConvert::getUserSpeed(speedUnit, flight.flightSpeed * 10.0f);
+    writeText(firstRow.get(), "{} {} / {} m", std::lround(speed), speedUnit, std::lround(flight.flightAltitude));
+
+    GameManager& game = GameManager::instance();
+    DayTimeModel& day = DayTimeModel::instance();
+    switch (game.gameMode) {
+        case GameMode::Mission:
+        case GameMode::Training:
+            writeUpper(thirdRow, formatLine("{}", game.checkPointInfo));
+            break;
+        case GameMode::Job:
+            write(secondRow, day.getTimeString());
+            writeUpper(thirdRow, jobInformation());
+            break;
+        case GameMode::Free:
+            write(secondRow, day.getTimeString());
+            write(thirdRow, "FLIGHT WORLD");
+            break;
+        case GameMode::Try:
+            write(secondRow, day.getTimeString());
+            write(thirdRow, "TEST DRIVE");
+            break;
+        case GameMode::LowFuel:
+            break;
+    }
+    write(weatherTextMesh, DayTimeModel::getWindName(static_cast<float>(day.getWindPercentage(game.getCurrentLevel().get()))));
+}
+
+TextLine PilotPanelScript::jobInformation() const {
+    const GameManager& game = GameManager::instance();
+    const std::string unit = UnitConvert::getDistanceUnit(speedUnit);
+    const int distance = UnitConvert::getDistanceValue(Registry::vehicleCurrentPosition, game.jobDestinationPosition, unit);
+    return formatLine("{} : {}{}", game.currentJob.destination, distance, unit);
+}
+
+void PilotPanelScript::reflect(platform::ClassBuilder<PilotPanelScript>& b) {
+    b.field("firstRow", &PilotPanelScript::firstRow);
+    b.field("secondRow", &PilotPanelScript::secondRow);
+    b.field("thirdRow", &PilotPanelScript::thirdRow);
+    b.field("weatherTextMesh", &PilotPanelScript::weatherTextMesh);
+    b.operation("refresh", &PilotPanelScript::refresh);
+}
+
+}  // namespace Aerolith::UI

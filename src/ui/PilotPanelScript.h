@@ -1,0 +1,52 @@
+#pragma once
+// The pilot panel of the in-flight display: speed and altitude, the clock, the job (or the mode)
+// and the wind's name, refreshed twice a second of game time (it stands still while paused).
+//
+//   firstRow   "<speed> <unit> / <altitude> m": the speed figure of the in-flight display (the
+//              flight speed times ten, as km/h) converted into the chosen unit, so that the
+//              number agrees with the label ("123 kmh / 45 m", "76 mph / 45 m")
+//   secondRow  the day clock; the row's object is hidden in missions and training
+//   thirdRow   Job: "<DESTINATION> : <distance><UNIT>"; Free: "FLIGHT WORLD"; Try: "TEST DRIVE";
+//              missions and training: the checkpoint information; LowFuel leaves both rows as
+//              they are
+//   weatherTextMesh  the wind's name
+//
+// A refresh builds its rows in stack buffers, so it allocates nothing in steady flight. Main
+// thread only.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+class Text;
+}  // namespace platform
+
+namespace Aerolith::UI {
+
+struct TextLine;
+
+class PilotPanelScript : public platform::Component {
+public:
+    platform::Ref<platform::Text> firstRow;
+    platform::Ref<platform::Text> secondRow;
+    platform::Ref<platform::Text> thirdRow;
+    platform::Ref<platform::Text> weatherTextMesh;
+    // Lower-case name of the chosen SpeedType: "kmh", "mph" or "knots"; set on each refresh.
+    std::string speedUnit;
+
+    void start() override;
+    // One pass of the refresh routine.
+    void refresh();
+
+    static void reflect(platform::ClassBuilder<PilotPanelScript>& b);
+
+private:
+    platform::Routine refreshing();
+    TextLine jobInformation() const;
+};
+
+}  // namespace Aerolith::UI
