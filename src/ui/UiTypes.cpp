@@ -8,6 +8,7 @@
 #include "ui/DeathPageScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
+#include "ui/SliderUIScript.h"
 #include "ui/WinPageScript.h"
 
 void registerUiTypes() {
@@ -17,6 +18,7 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::WinPageScript>();
     TypeRegistry::add<Aerolith::UI::DeathPageScript>();
     TypeRegistry::add<Aerolith::UI::PausePageScript>();
+    TypeRegistry::add<Aerolith::UI::SliderUIScript>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
     TypeRegistry::add<ChangeCameras>();
