@@ -8,7 +8,12 @@
 #include "ui/DeathPageScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
+#include "ui/MusicSliderScript.h"
+#include "ui/SettingsPageScript.h"
+#include "ui/SliderToggleUIScript.h"
 #include "ui/SliderUIScript.h"
+#include "ui/SoundSliderScript.h"
+#include "ui/VolumeSliderScript.h"
 #include "ui/WinPageScript.h"
 
 void registerUiTypes() {
@@ -19,6 +24,11 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::DeathPageScript>();
     TypeRegistry::add<Aerolith::UI::PausePageScript>();
     TypeRegistry::add<Aerolith::UI::SliderUIScript>();
+    TypeRegistry::add<Aerolith::UI::SliderToggleUIScript>();
+    TypeRegistry::add<Aerolith::UI::MusicSliderScript>();
+    TypeRegistry::add<Aerolith::UI::SoundSliderScript>();
+    TypeRegistry::add<Aerolith::UI::VolumeSliderScript>();
+    TypeRegistry::add<Aerolith::UI::SettingsPageScript>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
     TypeRegistry::add<ChangeCameras>();
