@@ -160,7 +160,9 @@ TEST_F(ContentTest, ProblemsFoundWhileBuildingLeaveNothingBehind) {
 }
 
 TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
+    write("Closed", R"({"prefab": {"name": "Closed", "active": false}})");
     write("Scenes/Diner", R"({"scene": "Diner", "objects": [
+        {"instance": "Closed", "active": true}, {"instance": "Closed", "name": "Shut"},
         {"instance": "Kitchen", "name": "Own", "overrides": [
             {"object": "Chef", "class": "Cook", "fields": {"title": "guest", "pan": "Stove"}}]},
         {"instance": "Kitchen", "name": "Plain"}]})");
@@ -173,6 +175,8 @@ TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
     EXPECT_EQ(own->pan.get(), GameObject::find("Own")->transform().find("Stove")) << "a path inside the instance";
     EXPECT_FLOAT_EQ(own->speed, 2.5f) << "fields not overridden keep the prefab's value";
     EXPECT_EQ(plain->title, "head") << "the prefab itself is unchanged";
+    EXPECT_TRUE(GameObject::find("Closed")->activeSelf()) << "the instance's own active flag wins";
+    EXPECT_FALSE(GameObject::find("Shut")->activeSelf());
 
     struct Case {
         const char* overrides;
