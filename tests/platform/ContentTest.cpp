@@ -168,6 +168,7 @@ TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
         {"instance": "Kitchen", "name": "Plain"}]})");
     SceneManager::loadScene("Diner");
     frames(1);
+    ASSERT_TRUE(GameObject::find("Own") && GameObject::find("Plain"));
     Cook* own = GameObject::find("Own")->getComponentInChildren<Cook>();
     Cook* plain = GameObject::find("Plain")->getComponentInChildren<Cook>();
     ASSERT_TRUE(own && plain);
@@ -175,8 +176,12 @@ TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
     EXPECT_EQ(own->pan.get(), GameObject::find("Own")->transform().find("Stove")) << "a path inside the instance";
     EXPECT_FLOAT_EQ(own->speed, 2.5f) << "fields not overridden keep the prefab's value";
     EXPECT_EQ(plain->title, "head") << "the prefab itself is unchanged";
-    EXPECT_TRUE(GameObject::find("Closed")->activeSelf()) << "the instance's own active flag wins";
-    EXPECT_FALSE(GameObject::find("Shut")->activeSelf());
+    std::vector<std::string> activeRoots;
+    for (GameObject* root : engine.world().roots()) {
+        if (root->activeSelf()) activeRoots.push_back(root->name());
+    }
+    EXPECT_EQ(activeRoots, (std::vector<std::string>{"Closed", "Own", "Plain"}))
+        << "the instance's own active flag wins over the prefab's, and the prefab's holds without one";
 
     struct Case {
         const char* overrides;
