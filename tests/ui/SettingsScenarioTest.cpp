@@ -95,6 +95,10 @@ TEST(SettingsScenario, ChangesAreStoredAtOnceAndReadBackAtTheNextLaunch) {
     // Showing the page writes nothing back: only the player's one change is stored.
     EXPECT_EQ(writtenKeys(second), std::vector<std::string>{"music_state"});
 
+    // The engine does not keep its preset between launches: the stored choice is applied again.
+    const auto logs = app_test::ofType(second, "log");
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const json& l) { return l["text"] == "graphics quality Low"; }));
+
     const platform::PreferencesStore store(dir / "prefs.sqlite3");
     struct Stored {
         const char* key;
