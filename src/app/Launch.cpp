@@ -35,8 +35,10 @@
 #include "platform/WallClock.h"
 #include "platform/Window.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "progress/GameSettings.h"
 #include "progress/ProgressTypes.h"
 #include "services/LocalServices.h"
+#include "services/PerformanceUtilScript.h"
 #include "services/ServicesTypes.h"
 #include "ui/UiTypes.h"
 #include "world/WorldTypes.h"
@@ -82,6 +84,15 @@ std::string sceneNames() {
 }
 
 void printError(const std::string& text) { std::cerr << "aerolith: " << text << std::endl; }
+
+// The engine starts on its own preset; the player's choice is kept in the store and has to be
+// applied again at every launch, before the first scene is drawn.
+void applyStoredQuality() {
+    Aerolith::GameSettings& settings = Aerolith::GameSettings::instance();
+    const Quality quality = settings.currentQuality();
+    settings.setQuality(quality);
+    platform::Log::info("graphics quality " + std::string(platform::enumName(quality)));
+}
 
 }  // namespace
 
@@ -186,6 +197,8 @@ int runGame(const LaunchOptions& options) {
     PlayerPrefs::use(store.get());
     OnExit detachStore([&] { PlayerPrefs::use(nullptr); });
 
+    PerformanceUtilScript::showDiagnostics = options.showFps;
+    OnExit hideDiagnostics([] { PerformanceUtilScript::showDiagnostics = false; });
     if (options.mode) {
         GameManager::instance().gameMode = *options.mode;
         Log::info("game mode " + std::string(enumName(*options.mode)));
@@ -220,6 +233,7 @@ int runGame(const LaunchOptions& options) {
     Engine engine;
     engine.resources().setWaitForBackgroundWork(true);
     if (trace) SceneManager::setActivatedListener([](const std::string& name) { Trace::record("scene", {{"name", name}}); });
+    applyStoredQuality();
     try {
         engine.scenes().activateNow(options.scene);
     } catch (const ContentError& e) {

@@ -13,6 +13,7 @@
 #include "services/NativeController.h"
 #include "ui/GameUIScript.h"
 #include "ui/PageButtons.h"
+#include "ui/SettingsPageScript.h"
 
 namespace Aerolith::UI {
 
@@ -58,7 +59,10 @@ void PausePageScript::onBack() {
 void PausePageScript::onMap() { play(&SoundEffects::buttonClick2); }
 
 // The settings page is not built yet.
-void PausePageScript::onSettings() { play(&SoundEffects::buttonClick3); }
+void PausePageScript::onSettings() {
+    play(&SoundEffects::buttonClick3);
+    changePage<SettingsPageScript>();
+}
 
 void PausePageScript::onRetry() {
     play(&SoundEffects::buttonClick);

@@ -12,6 +12,12 @@
 #include "ui/PausePageScript.h"
 #include "ui/PilotPanelScript.h"
 #include "ui/PlayerUIMessageScript.h"
+#include "ui/MusicSliderScript.h"
+#include "ui/SettingsPageScript.h"
+#include "ui/SliderToggleUIScript.h"
+#include "ui/SliderUIScript.h"
+#include "ui/SoundSliderScript.h"
+#include "ui/VolumeSliderScript.h"
 #include "ui/WinPageScript.h"
 
 void registerUiTypes() {
@@ -25,6 +31,12 @@ void registerUiTypes() {
     TypeRegistry::add<PlayerUIMessageScript>();
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
     TypeRegistry::add<GameUIAnchor>();
+    TypeRegistry::add<Aerolith::UI::SliderUIScript>();
+    TypeRegistry::add<Aerolith::UI::SliderToggleUIScript>();
+    TypeRegistry::add<Aerolith::UI::MusicSliderScript>();
+    TypeRegistry::add<Aerolith::UI::SoundSliderScript>();
+    TypeRegistry::add<Aerolith::UI::VolumeSliderScript>();
+    TypeRegistry::add<Aerolith::UI::SettingsPageScript>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
     TypeRegistry::add<ChangeCameras>();
