@@ -3,12 +3,31 @@
 #include "helicopter/ChangeCameras.h"
 #include "helicopter/Follow.h"
 #include "platform/Fields.h"
-#include "ui/GameMenuController.h"
-#include "ui/MainMenuController.h"
+#include "ui/CustomizeItemScript.h"
+#include "ui/CustomizePageScript.h"
 #include "ui/DeathPageScript.h"
+#include "ui/GameMenuController.h"
+#include "ui/HomePageScript.h"
+#include "ui/MainMenuController.h"
+#include "ui/MenuWorldCameraScript.h"
+#include "ui/MenuWorldController.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
+#include "ui/ProgressBarScript.h"
 #include "ui/WinPageScript.h"
+
+namespace {
+
+// Content names classes by their simple name; a class that shares it with another is named
+// with its namespace instead ("Aerolith.UI.ProgressBarScript").
+template <class T>
+void addQualified(std::string name) {
+    static platform::ClassInfo info = platform::classInfoOf<T>();
+    info.name_ = std::move(name);
+    platform::TypeRegistry::add(info);
+}
+
+}  // namespace
 
 void registerUiTypes() {
     using platform::TypeRegistry;
@@ -17,6 +36,13 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::WinPageScript>();
     TypeRegistry::add<Aerolith::UI::DeathPageScript>();
     TypeRegistry::add<Aerolith::UI::PausePageScript>();
+    TypeRegistry::add<Aerolith::UI::HomePageScript>();
+    TypeRegistry::add<Aerolith::UI::CustomizePageScript>();
+    TypeRegistry::add<Aerolith::UI::CustomizeItemScript>();
+    TypeRegistry::add<ProgressBarScript>();
+    addQualified<Aerolith::UI::ProgressBarScript>("Aerolith.UI.ProgressBarScript");
+    TypeRegistry::add<Aerolith::MenuWorldController>();
+    TypeRegistry::add<Aerolith::MenuWorldCameraScript>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
     TypeRegistry::add<ChangeCameras>();

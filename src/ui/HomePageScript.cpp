@@ -1,0 +1,145 @@
+#include "ui/HomePageScript.h"
+
+#include <memory>
+#include <string>
+
+#include "audio/MusicScript.h"
+#include "game/GameManager.h"
+#include "game/LoadingPageScript.h"
+#include "platform/Fields.h"
+#include "platform/Widgets.h"
+#include "progress/HelicopterDataScript.h"
+#include "progress/PlayerModel.h"
+#include "services/NativeController.h"
+#include "ui/CustomizePageScript.h"
+#include "ui/MenuWorldController.h"
+#include "ui/PageButtons.h"
+#include "ui/PageSounds.h"
+
+namespace Aerolith::UI {
+
+namespace {
+
+void setText(const platform::Ref<platform::Text>& text, std::string value) {
+    if (platform::Text* shown = text.get()) shown->setText(std::move(value));
+}
+
+void setShown(const platform::Ref<platform::GameObject>& object, bool shown) {
+    if (platform::GameObject* target = object.get()) target->setActive(shown);
+}
+
+void stepShowcase(int step) {
+    if (MenuWorldController* showcase = MenuWorldController::instance.get()) showcase->setPlane(step);
+}
+
+}  // namespace
+
+void HomePageScript::reflect(platform::ClassBuilder<HomePageScript>& b) {
+    b.inherit<AbstractUIScript>();
+    b.field("rankText", &HomePageScript::rankText);
+    b.field("moneyText", &HomePageScript::moneyText);
+    b.field("helicopterNameText", &HomePageScript::helicopterNameText);
+    b.field("playButton", &HomePageScript::playButton);
+    b.field("customizeButton", &HomePageScript::customizeButton);
+    b.field("buyElemetns", &HomePageScript::buyElemetns);
+    b.field("helicopterPriceText", &HomePageScript::helicopterPriceText);
+    b.field("noMoneyPopUp", &HomePageScript::noMoneyPopUp);
+    b.operation("onRightArrow", &HomePageScript::onRightArrow);
+    b.operation("onLeftArrow", &HomePageScript::onLeftArrow);
+    b.operation("onBuy", &HomePageScript::onBuy);
+    b.operation("onClickSettings", &HomePageScript::onClickSettings);
+    b.operation("onClickCustomize", &HomePageScript::onClickCustomize);
+    b.operation("onPlay", &HomePageScript::onPlay);
+    b.operation("onFreeMode", &HomePageScript::onFreeMode);
+    b.operation("onCloseNoMoney", &HomePageScript::onCloseNoMoney);
+}
+
+void HomePageScript::awake() {
+    bindPageButtons<HomePageScript>(*this, {{"Next", &HomePageScript::onRightArrow},
+                                            {"Previous", &HomePageScript::onLeftArrow},
+                                            {"Buy", &HomePageScript::onBuy},
+                                            {"Settings", &HomePageScript::onClickSettings},
+                                            {"Customize", &HomePageScript::onClickCustomize},
+                                            {"Play", &HomePageScript::onPlay},
+                                            {"FreeMode", &HomePageScript::onFreeMode},
+                                            {"Close", &HomePageScript::onCloseNoMoney}});
+    show();
+}
+
+void HomePageScript::show() {
+    AbstractUIScript::show();
+    // The menu music plays on across scenes and a flight paused it; the menu is where it plays.
+    MusicScript::resume();
+    stepShowcase(0);
+    setPlayerInfo();
+    sethelicopterInfo();
+}
+
+void HomePageScript::setPlayerInfo() {
+    setText(rankText, std::to_string(PlayerModel::stars()));
+    setText(moneyText, std::to_string(PlayerModel::coins()));
+}
+
+void HomePageScript::sethelicopterInfo() {
+    const std::shared_ptr<HelicopterDataScript> data = GameManager::instance().getCurrentHelicopterData();
+    if (!data) return;
+    const HelicopterParams params = data->getParams();
+    setText(helicopterNameText, params.name);
+    const bool bought = data->isBought();
+    setShown(buyElemetns, !bought);
+    setShown(playButton, bought);
+    setShown(customizeButton, bought);
+    setText(helicopterPriceText, std::to_string(params.price));
+}
+
+void HomePageScript::onRightArrow() {
+    playPageSound(&SoundEffects::buttonClick2);
+    stepShowcase(+1);
+    sethelicopterInfo();
+}
+
+void HomePageScript::onLeftArrow() {
+    playPageSound(&SoundEffects::buttonClick2);
+    stepShowcase(-1);
+    sethelicopterInfo();
+}
+
+void HomePageScript::onBuy() {
+    const std::shared_ptr<HelicopterDataScript> data = GameManager::instance().getCurrentHelicopterData();
+    if (data && data->buy()) {
+        playPageSound(&SoundEffects::unlockedSound);
+        sethelicopterInfo();
+        setPlayerInfo();
+        return;
+    }
+    playPageSound(&SoundEffects::unlockedFailedSound);
+    setShown(noMoneyPopUp, true);
+}
+
+void HomePageScript::onClickSettings() { playPageSound(&SoundEffects::buttonClick2); }
+
+void HomePageScript::onClickCustomize() {
+    playPageSound(&SoundEffects::buttonClick2);
+    changePage<CustomizePageScript>();
+}
+
+void HomePageScript::onPlay() {
+    playPageSound(&SoundEffects::buttonClick2);
+    changePage<LoadingPageScript>();
+    GameManager::loadGame();
+    NativeController::showInterstitial();
+}
+
+void HomePageScript::onFreeMode() {
+    playPageSound(&SoundEffects::buttonClick2);
+    changePage<LoadingPageScript>();
+    GameManager::loadFreeMode();
+    NativeController::showInterstitial();
+}
+
+void HomePageScript::onCloseNoMoney() {
+    playPageSound(&SoundEffects::pauseSound);
+    setShown(noMoneyPopUp, false);
+}
+
+}  // namespace Aerolith::UI
