@@ -100,7 +100,7 @@ private:
 
     ObjectDesc parseObject(const nlohmann::json& json, const std::string& pointer) {
         if (!json.is_object()) failAt(pointer, "expected an object");
-        allowKeys(json, pointer, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "instance"});
+        allowKeys(json, pointer, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "instance", "overrides"});
         ObjectDesc desc;
         desc.pointer = pointer;
         if (json.contains("name")) {
@@ -134,8 +134,10 @@ private:
                 failAt(pointer, "a prefab instance takes its components and children from the prefab");
             desc.instanceOf = json["instance"].get<std::string>();
             context_.assetPaths.push_back(desc.instanceOf);
+            if (json.contains("overrides")) desc.overrides = parseOverrides(json["overrides"], pointer + "/overrides");
             return desc;
         }
+        if (json.contains("overrides")) failAt(pointer + "/overrides", "only a prefab instance takes overrides");
         if (json.contains("components")) {
             const auto& components = json["components"];
             if (!components.is_array()) failAt(pointer + "/components", "expected a list");
@@ -149,6 +151,27 @@ private:
                 desc.children.push_back(parseObject(children[i], pointer + "/children/" + std::to_string(i)));
         }
         return desc;
+    }
+
+    std::vector<FieldOverride> parseOverrides(const nlohmann::json& json, const std::string& pointer) {
+        if (!json.is_array()) failAt(pointer, "expected a list");
+        std::vector<FieldOverride> overrides;
+        for (size_t i = 0; i < json.size(); ++i) {
+            const std::string at = pointer + "/" + std::to_string(i);
+            const auto& item = json[i];
+            if (!item.is_object()) failAt(at, "expected an object");
+            FieldOverride entry;
+            if (item.contains("object")) {
+                if (!item["object"].is_string()) failAt(at + "/object", "expected an object path inside the prefab");
+                entry.objectPath = item["object"].get<std::string>();
+            }
+            nlohmann::json component = item;
+            component.erase("object");
+            if (component.contains("enabled")) failAt(at + "/enabled", "an override sets fields only");
+            entry.component = parseComponent(component, at);
+            overrides.push_back(std::move(entry));
+        }
+        return overrides;
     }
 
     ComponentDesc parseComponent(const nlohmann::json& json, const std::string& pointer) {
@@ -232,6 +255,8 @@ private:
             Transform* t = object->transform().find(path);
             return t ? &t->gameObject() : nullptr;
         };
+        // After the prefab's own values and before its references bind, so the instance's win.
+        for (const FieldOverride& entry : desc.overrides) applyOverride(entry, inner);
         for (auto& bind : inner.bindings) bind();
         if (desc.hasName) object->setName(desc.name);
         if (desc.hasPosition) object->transform().setLocalPosition(desc.position);
@@ -241,6 +266,19 @@ private:
         if (desc.layer != 0) object->setLayer(desc.layer);
         if (!desc.active) object->setActive(false);
         return object;
+    }
+
+    void applyOverride(const FieldOverride& entry, LoadContext& inner) {
+        context_.pointer = entry.component.pointer;
+        GameObject* target = inner.resolvePath(entry.objectPath);
+        if (!target) context_.fail("the prefab has no object at path \"" + entry.objectPath + "\"");
+        const ClassInfo& info = *entry.component.info;
+        Component* component = nullptr;
+        for (const auto& c : target->components()) {
+            if (&c->classInfo() == &info) component = c.get();
+        }
+        if (!component) context_.fail("object \"" + entry.objectPath + "\" of the prefab has no " + info.name());
+        applyFields(info, *component, entry.component.fields, entry.component.pointer + "/fields", inner);
     }
 
     const ContentFile& content_;

@@ -55,12 +55,24 @@ struct ComponentDesc {
     std::string pointer;
 };
 
+// A prefab instance's own value for fields of one component inside the prefab:
+//   {"instance": "UI/SettingsPage", "overrides": [
+//       {"object": "Music", "class": "MusicSliderScript", "fields": {"forMenu": false}}]}
+// "object" is a path inside the prefab ("." or left out: its root). References in the fields
+// are paths inside the prefab too. The class and the fields are checked with the file; the
+// object and its component when the instance is built.
+struct FieldOverride {
+    std::string objectPath = ".";
+    ComponentDesc component;
+};
+
 struct ObjectDesc {
     std::string name = "GameObject";
     std::string tag = "Untagged";
     int layer = 0;
     bool active = true;
     std::string instanceOf;  // resource path of a prefab placed here, or empty
+    std::vector<FieldOverride> overrides;  // only with instanceOf
     bool hasPosition = false, hasRotation = false, hasScale = false, hasName = false;
     Vector3 position{0.0f};
     Vector3 rotation{0.0f};

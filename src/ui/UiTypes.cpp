@@ -13,7 +13,13 @@
 #include "ui/MenuWorldController.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
+#include "ui/MusicSliderScript.h"
 #include "ui/ProgressBarScript.h"
+#include "ui/SettingsPageScript.h"
+#include "ui/SliderToggleUIScript.h"
+#include "ui/SliderUIScript.h"
+#include "ui/SoundSliderScript.h"
+#include "ui/VolumeSliderScript.h"
 #include "ui/WinPageScript.h"
 
 namespace {
@@ -43,6 +49,12 @@ void registerUiTypes() {
     addQualified<Aerolith::UI::ProgressBarScript>("Aerolith.UI.ProgressBarScript");
     TypeRegistry::add<Aerolith::MenuWorldController>();
     TypeRegistry::add<Aerolith::MenuWorldCameraScript>();
+    TypeRegistry::add<Aerolith::UI::SliderUIScript>();
+    TypeRegistry::add<Aerolith::UI::SliderToggleUIScript>();
+    TypeRegistry::add<Aerolith::UI::MusicSliderScript>();
+    TypeRegistry::add<Aerolith::UI::SoundSliderScript>();
+    TypeRegistry::add<Aerolith::UI::VolumeSliderScript>();
+    TypeRegistry::add<Aerolith::UI::SettingsPageScript>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
     TypeRegistry::add<ChangeCameras>();

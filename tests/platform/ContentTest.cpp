@@ -159,6 +159,49 @@ TEST_F(ContentTest, ProblemsFoundWhileBuildingLeaveNothingBehind) {
     EXPECT_EQ(engine.world().objectCount(), before);
 }
 
+TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
+    write("Scenes/Diner", R"({"scene": "Diner", "objects": [
+        {"instance": "Kitchen", "name": "Own", "overrides": [
+            {"object": "Chef", "class": "Cook", "fields": {"title": "guest", "pan": "Stove"}}]},
+        {"instance": "Kitchen", "name": "Plain"}]})");
+    SceneManager::loadScene("Diner");
+    frames(1);
+    Cook* own = GameObject::find("Own")->getComponentInChildren<Cook>();
+    Cook* plain = GameObject::find("Plain")->getComponentInChildren<Cook>();
+    ASSERT_TRUE(own && plain);
+    EXPECT_EQ(own->title, "guest");
+    EXPECT_EQ(own->pan.get(), GameObject::find("Own")->transform().find("Stove")) << "a path inside the instance";
+    EXPECT_FLOAT_EQ(own->speed, 2.5f) << "fields not overridden keep the prefab's value";
+    EXPECT_EQ(plain->title, "head") << "the prefab itself is unchanged";
+
+    struct Case {
+        const char* overrides;
+        const char* pointer;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"([{"class": "Cook", "fields": {"sped": 1}}])", "/objects/0/overrides/0/fields/sped", "Cook has no field"},
+        {R"([{"class": "Chef"}])", "/objects/0/overrides/0/class", "unknown component class"},
+        {R"([{"object": "Sink", "class": "Cook", "fields": {}}])", "/objects/0/overrides/0", "no object at path \"Sink\""},
+        {R"([{"object": "Stove", "class": "Cook", "fields": {}}])", "/objects/0/overrides/0", "has no Cook"},
+    };
+    Log::setQuiet(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overrides);
+        try {
+            const ContentFile file = parseContentText(
+                std::string(R"({"scene": "S", "objects": [{"instance": "Kitchen", "overrides": )") + c.overrides + "}]}",
+                "broken.json", "broken");
+            buildObjects(file, nullptr);
+            ADD_FAILURE() << "accepted a broken override";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.jsonPath(), c.pointer);
+            EXPECT_NE(e.message().find(c.says), std::string::npos) << e.what();
+        }
+    }
+    Log::setQuiet(false);
+}
+
 TEST_F(ContentTest, ScenesLoadInTheBackgroundAndCanBeHeldBack) {
     write("Scenes/Diner", R"({"scene": "Diner", "objects": [{"instance": "Kitchen", "name": "Main"}, {"name": "Door"}]})");
     GameObject* old = GameObject::create("leftover");

@@ -1,0 +1,29 @@
+#include "ui/MusicSliderScript.h"
+
+#include "audio/SoundEffects.h"
+#include "platform/Fields.h"
+#include "progress/GameSettings.h"
+
+namespace Aerolith::UI {
+
+namespace {
+
+constexpr SliderToggleUIScript::Level kMusic{&GameSettings::music, &GameSettings::setMusic, &GameSettings::musicState,
+                                           &GameSettings::setMusicState};
+
+}  // namespace
+
+void MusicSliderScript::init() { showLevel(kMusic); }
+
+void MusicSliderScript::onToggle(bool state) { toggleLevel(kMusic, state); }
+
+void MusicSliderScript::onChangeSlider(float value) { changeLevel(kMusic, value); }
+
+void MusicSliderScript::apply() { if (forMenu) SoundEffects::setMusic(); }
+
+void MusicSliderScript::reflect(platform::ClassBuilder<MusicSliderScript>& b) {
+    b.inherit<SliderToggleUIScript>();
+    b.field("forMenu", &MusicSliderScript::forMenu);
+}
+
+}  // namespace Aerolith::UI
