@@ -15,6 +15,8 @@
 #include "ui/MenuWorldController.h"
 #include "ui/PageButtons.h"
 #include "ui/PageSounds.h"
+#include "ui/SettingsPageScript.h"
+#include "ui/SliderUIScript.h"
 
 namespace Aerolith::UI {
 
@@ -28,6 +30,10 @@ void setShown(const platform::Ref<platform::GameObject>& object, bool shown) {
     if (platform::GameObject* target = object.get()) target->setActive(shown);
 }
 
+void showRating(const platform::Ref<SliderUIScript>& bar, float rating) {
+    if (SliderUIScript* shown = bar.get()) shown->init(rating);
+}
+
 void stepShowcase(int step) {
     if (MenuWorldController* showcase = MenuWorldController::instance.get()) showcase->setPlane(step);
 }
@@ -39,11 +45,15 @@ void HomePageScript::reflect(platform::ClassBuilder<HomePageScript>& b) {
     b.field("rankText", &HomePageScript::rankText);
     b.field("moneyText", &HomePageScript::moneyText);
     b.field("helicopterNameText", &HomePageScript::helicopterNameText);
+    b.field("helicopterSpeedSlider", &HomePageScript::helicopterSpeedSlider);
+    b.field("helicopterEngineSlider", &HomePageScript::helicopterEngineSlider);
+    b.field("helicopterHandlingSlider", &HomePageScript::helicopterHandlingSlider);
     b.field("playButton", &HomePageScript::playButton);
     b.field("customizeButton", &HomePageScript::customizeButton);
     b.field("buyElemetns", &HomePageScript::buyElemetns);
     b.field("helicopterPriceText", &HomePageScript::helicopterPriceText);
     b.field("noMoneyPopUp", &HomePageScript::noMoneyPopUp);
+    b.field("settingsButton", &HomePageScript::settingsButton);
     b.operation("onRightArrow", &HomePageScript::onRightArrow);
     b.operation("onLeftArrow", &HomePageScript::onLeftArrow);
     b.operation("onBuy", &HomePageScript::onBuy);
@@ -63,6 +73,8 @@ void HomePageScript::awake() {
                                             {"Play", &HomePageScript::onPlay},
                                             {"FreeMode", &HomePageScript::onFreeMode},
                                             {"Close", &HomePageScript::onCloseNoMoney}});
+    const PageEngineScript* engine = pageEngine.get();
+    setShown(settingsButton, engine && engine->getPage<SettingsPageScript>());
     show();
 }
 
@@ -85,6 +97,9 @@ void HomePageScript::sethelicopterInfo() {
     if (!data) return;
     const HelicopterParams params = data->getParams();
     setText(helicopterNameText, params.name);
+    showRating(helicopterSpeedSlider, params.speed);
+    showRating(helicopterEngineSlider, params.engine);
+    showRating(helicopterHandlingSlider, params.controls);
     const bool bought = data->isBought();
     setShown(buyElemetns, !bought);
     setShown(playButton, bought);
@@ -116,7 +131,10 @@ void HomePageScript::onBuy() {
     setShown(noMoneyPopUp, true);
 }
 
-void HomePageScript::onClickSettings() { playPageSound(&SoundEffects::buttonClick2); }
+void HomePageScript::onClickSettings() {
+    playPageSound(&SoundEffects::buttonClick2);
+    changePage<SettingsPageScript>();
+}
 
 void HomePageScript::onClickCustomize() {
     playPageSound(&SoundEffects::buttonClick2);

@@ -6,7 +6,8 @@
 //
 // Buttons below the page are bound by object name when the page is created: "Previous" and
 // "Next" (the arrows), "Buy", "Play", "FreeMode", "Customize", "Settings", and "Close" inside the
-// notice that coins are short.
+// notice that coins are short. The settings button (settingsButton) shows only in a scene that
+// holds a settings page, so it never leads to an empty screen.
 //
 // Main thread only.
 #include "platform/Object.h"
@@ -21,16 +22,23 @@ class Text;
 
 namespace Aerolith::UI {
 
+class SliderUIScript;
+
 class HomePageScript : public AbstractUIScript {
 public:
     platform::Ref<platform::Text> rankText;   // stars; may be empty
     platform::Ref<platform::Text> moneyText;  // coins; may be empty
     platform::Ref<platform::Text> helicopterNameText;
+    // Display-only rating bars, 0..1 shown as per cent.
+    platform::Ref<SliderUIScript> helicopterSpeedSlider;
+    platform::Ref<SliderUIScript> helicopterEngineSlider;
+    platform::Ref<SliderUIScript> helicopterHandlingSlider;
     platform::Ref<platform::GameObject> playButton;       // shown while the helicopter is owned
     platform::Ref<platform::GameObject> customizeButton;  // likewise
     platform::Ref<platform::GameObject> buyElemetns;      // shown while it is not
     platform::Ref<platform::Text> helicopterPriceText;
     platform::Ref<platform::GameObject> noMoneyPopUp;
+    platform::Ref<platform::GameObject> settingsButton;
 
     static void reflect(platform::ClassBuilder<HomePageScript>& b);
 
