@@ -12,54 +12,13 @@
 
 #include "../app/AppTestSupport.h"
 #include "platform/GameObject.h"
-#include "platform/prefs/PreferencesStore.h"
+#include "support/GameRun.h"
 
 namespace {
 
 using app_test::TempDir;
+using testing_support::GameRun;
 using nlohmann::json;
-
-struct GameRun {
-    std::vector<json> records;
-    std::vector<std::string> analytics;  // names, from the file beside the preferences
-
-    std::vector<json> of(const std::string& type) const { return app_test::ofType(records, type); }
-    std::vector<std::string> eventNames() const {
-        std::vector<std::string> names;
-        for (const json& e : of("event")) names.push_back(e["name"]);
-        return names;
-    }
-    std::vector<std::string> stateNames() const {
-        std::vector<std::string> names;
-        for (const json& s : of("state")) names.push_back(s["name"]);
-        return names;
-    }
-};
-
-// Runs the game headless; `ints` are stored before the start, as an earlier session would have.
-GameRun play(const TempDir& dir, std::vector<std::string> args, const std::map<std::string, int>& ints = {}) {
-    const auto prefs = dir / "prefs.sqlite3";
-    if (!ints.empty()) {
-        platform::PreferencesStore store(prefs);
-        for (const auto& [key, value] : ints) store.setInt(key, value);
-    }
-    const auto trace = dir / "trace.jsonl";
-    for (const std::string& a : {std::string("--headless"), std::string("--seed"), std::string("7"), std::string("--clock"),
-                                 std::string("2026-06-01T10:30:00"), std::string("--trace"), trace.string(),
-                                 std::string("--prefs"), prefs.string()}) {
-        args.push_back(a);
-    }
-    const app_test::ProcessResult result = app_test::runAerolith(args, dir);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    GameRun run;
-    run.records = app_test::readTrace(trace);
-    for (const json& log : run.of("log")) {
-        if (log["level"] == "error") ADD_FAILURE() << "error logged: " << log["text"];
-    }
-    std::ifstream analytics(dir / "analytics.jsonl");
-    for (std::string line; std::getline(analytics, line);) run.analytics.push_back(json::parse(line)["name"]);
-    return run;
-}
 
 json readContent(const std::string& resourcePath) {
     return json::parse(app_test::readFile(std::string(AEROLITH_CONTENT_DIR) + "/" + resourcePath + ".json"));
@@ -91,7 +50,7 @@ std::map<std::string, Marker> startPoints() {
 
 TEST(WorldScenario, IntroRunsIntoTheMenu) {
     TempDir dir;
-    const GameRun run = play(dir, {"--max-seconds", "10"});
+    const GameRun run = testing_support::playGame(dir, {"--max-seconds", "10"});
     const auto scenes = run.of("scene");
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0]["name"], "Intro");
@@ -121,7 +80,7 @@ TEST(WorldScenario, FlightStartsAboveTheRecordedStartPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected + " from " + std::to_string(c.stored.size()) + " stored values");
         TempDir dir;
-        const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--max-seconds", "3"}, c.stored);
+        const GameRun run = testing_support::playGame(dir, {"--scene", "World New", "--mode", "Free", "--max-seconds", "3"}, c.stored);
         const auto spawns = run.of("spawn");
         ASSERT_EQ(spawns.size(), 1u);
         EXPECT_EQ(spawns[0]["name"], "Devezorad");
@@ -139,7 +98,7 @@ TEST(WorldScenario, FlightStartsAboveTheRecordedStartPoint) {
 
 TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
     TempDir dir;
-    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+    const GameRun run = testing_support::playGame(dir, {"--scene", "World New", "--mode", "Free", "--script",
                                std::string(AEROLITH_TEST_DIR) + "/scenarios/world_sea_crash.txt"});
     // The start island streams in first; the crash then reports in the order the game manager
     // sends; the retry from the death page reports, tries an advert and streams the island again.
