@@ -101,6 +101,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--headless", options.headless, "Run without a window, at a fixed frame time");
     cli.add_option("--window", windowSize, "Window size in pixels (default: 1280x720)")->type_name("WxH");
     cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (F11 switches)");
+    cli.add_flag("--show-fps", options.showFps, "Show the frame rate and the on-screen log");
     cli.add_option("--script", script, "Automation script to run")->type_name("FILE");
     cli.add_option("--trace", trace, "Write the trace of the run (JSON lines) to FILE")->type_name("FILE");
     cli.add_option("--seed", seed, "Seed of the game's random numbers")->type_name("N");

@@ -2,7 +2,7 @@
 // The command line:
 //   aerolith [--headless] [--script FILE] [--trace FILE] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS]
 //            [--prefs PATH] [--scene NAME] [--mode NAME] [--frame-dt SECONDS] [--max-seconds S]
-//            [--content DIR]
+//            [--content DIR] [--show-fps]
 // Values are checked here where they can be without touching the game (numbers, dates, names);
 // the scene, the script and the files are checked by runGame, with the same kind of message.
 #include <optional>

@@ -12,6 +12,7 @@
 #include "app/WindowedDriver.h"
 #include "audio/AudioGameTypes.h"
 #include "game/GameManager.h"
+#include "services/PerformanceUtilScript.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
@@ -184,6 +185,8 @@ int runGame(const LaunchOptions& options) {
     PlayerPrefs::use(store.get());
     OnExit detachStore([&] { PlayerPrefs::use(nullptr); });
 
+    PerformanceUtilScript::showDiagnostics = options.showFps;
+    OnExit hideDiagnostics([] { PerformanceUtilScript::showDiagnostics = false; });
     if (options.mode) {
         GameManager::instance().gameMode = *options.mode;
         Log::info("game mode " + std::string(enumName(*options.mode)));

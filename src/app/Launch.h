@@ -28,6 +28,8 @@ struct LaunchOptions {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    // Draws the frame rate and the on-screen log wherever a scene holds them.
+    bool showFps = false;
 };
 
 // Exit codes: 0 after a normal quit, 1 when the game cannot start (broken content, no store),

@@ -124,6 +124,7 @@ private:
         if (json.contains("active")) {
             if (!json["active"].is_boolean()) failAt(pointer + "/active", "expected true or false");
             desc.active = json["active"].get<bool>();
+            desc.hasActive = true;
         }
         if (json.contains("position")) desc.position = readVector(json["position"], pointer + "/position"), desc.hasPosition = true;
         if (json.contains("rotation")) desc.rotation = readVector(json["rotation"], pointer + "/rotation"), desc.hasRotation = true;
@@ -264,7 +265,7 @@ private:
         if (desc.hasScale) object->transform().setLocalScale(desc.scale);
         if (desc.tag != "Untagged") object->setTag(desc.tag);
         if (desc.layer != 0) object->setLayer(desc.layer);
-        if (!desc.active) object->setActive(false);
+        if (desc.hasActive) object->setActive(desc.active);
         return object;
     }
 

@@ -59,7 +59,7 @@ struct ComponentDesc {
 //   {"instance": "UI/SettingsPage", "overrides": [
 //       {"object": "Music", "class": "MusicSliderScript", "fields": {"forMenu": false}}]}
 // "object" is a path inside the prefab ("." or left out: its root). References in the fields
-// are paths inside the prefab too. The class and the fields are checked with the file; the
+// are paths inside the prefab too. An instance's "active" also overrides the prefab's, either way. The class and the fields are checked with the file; the
 // object and its component when the instance is built.
 struct FieldOverride {
     std::string objectPath = ".";
@@ -73,7 +73,7 @@ struct ObjectDesc {
     bool active = true;
     std::string instanceOf;  // resource path of a prefab placed here, or empty
     std::vector<FieldOverride> overrides;  // only with instanceOf
-    bool hasPosition = false, hasRotation = false, hasScale = false, hasName = false;
+    bool hasPosition = false, hasRotation = false, hasScale = false, hasName = false, hasActive = false;
     Vector3 position{0.0f};
     Vector3 rotation{0.0f};
     Vector3 scale{1.0f};

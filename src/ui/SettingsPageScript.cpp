@@ -47,6 +47,15 @@ int whole(float value) { return static_cast<int>(std::trunc(value)); }
 
 void SettingsPageScript::show() {
     AbstractUIScript::show();
+    refresh();
+}
+
+void SettingsPageScript::start() {
+    // A page shown by a switch has been refreshed already; one the scene placed visible has not.
+    if (!controlsBound_) refresh();
+}
+
+void SettingsPageScript::refresh() {
     if (!controlsBound_) {
         controlsBound_ = true;
         bindControls();

@@ -44,6 +44,8 @@ public:
     platform::Ref<platform::Text> inputModeText;
 
     void show() override;
+    // A scene that places the page visible gets it filled in before the first frame, as if shown.
+    void start() override;
     // Shows `quality` as chosen; stores and applies nothing.
     void setQuality(Quality quality);
     // Store and apply a quality unless it is already the chosen one (then not even a click).
@@ -63,6 +65,7 @@ public:
     static void reflect(platform::ClassBuilder<SettingsPageScript>& b);
 
 private:
+    void refresh();
     void bindControls();
     void chooseQuality(Quality quality);
     void showModes();

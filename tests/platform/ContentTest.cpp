@@ -160,12 +160,15 @@ TEST_F(ContentTest, ProblemsFoundWhileBuildingLeaveNothingBehind) {
 }
 
 TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
+    write("Closed", R"({"prefab": {"name": "Closed", "active": false}})");
     write("Scenes/Diner", R"({"scene": "Diner", "objects": [
+        {"instance": "Closed", "active": true}, {"instance": "Closed", "name": "Shut"},
         {"instance": "Kitchen", "name": "Own", "overrides": [
             {"object": "Chef", "class": "Cook", "fields": {"title": "guest", "pan": "Stove"}}]},
         {"instance": "Kitchen", "name": "Plain"}]})");
     SceneManager::loadScene("Diner");
     frames(1);
+    ASSERT_TRUE(GameObject::find("Own") && GameObject::find("Plain"));
     Cook* own = GameObject::find("Own")->getComponentInChildren<Cook>();
     Cook* plain = GameObject::find("Plain")->getComponentInChildren<Cook>();
     ASSERT_TRUE(own && plain);
@@ -173,6 +176,12 @@ TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
     EXPECT_EQ(own->pan.get(), GameObject::find("Own")->transform().find("Stove")) << "a path inside the instance";
     EXPECT_FLOAT_EQ(own->speed, 2.5f) << "fields not overridden keep the prefab's value";
     EXPECT_EQ(plain->title, "head") << "the prefab itself is unchanged";
+    std::vector<std::string> activeRoots;
+    for (GameObject* root : engine.world().roots()) {
+        if (root->activeSelf()) activeRoots.push_back(root->name());
+    }
+    EXPECT_EQ(activeRoots, (std::vector<std::string>{"Closed", "Own", "Plain"}))
+        << "the instance's own active flag wins over the prefab's, and the prefab's holds without one";
 
     struct Case {
         const char* overrides;

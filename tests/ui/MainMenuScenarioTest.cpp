@@ -177,7 +177,12 @@ TEST(MainMenuScenario, FlightsStartInTheirModeAndTheDeathPageLeadsBack) {
                                       {}, {});
         const std::vector<std::string> expected{c.advert, "load_island_City", "die_game_" + c.mode + "_Devezorad",
                                                 "crash_WATER_CRASH_Devezorad", "ad_local_shown"};
-        EXPECT_EQ(menu.run.eventNames(), expected);
+        // The flight's own events; graphics quality and frame-rate reports come and go with tuning.
+        std::vector<std::string> flightEvents;
+        for (const std::string& name : menu.run.eventNames()) {
+            if (name.rfind("quality ", 0) != 0 && name.rfind("FPS ", 0) != 0) flightEvents.push_back(name);
+        }
+        EXPECT_EQ(flightEvents, expected);
         std::vector<std::string> scenes;
         for (const nlohmann::json& s : menu.run.of("scene")) scenes.push_back(s["name"]);
         EXPECT_EQ(scenes, (std::vector<std::string>{"OrlenMenu", "World New", "OrlenMenu"}));
