@@ -103,6 +103,16 @@ TEST(MainMenuScenario, BuyingAHelicopterTakesItsPriceOrShowsTheNotice) {
     }
 }
 
+TEST(MainMenuScenario, SettingsAndCustomiseOpenTheirPages) {
+    for (const std::string button : {"Settings", "Customize"}) {
+        SCOPED_TRACE(button);
+        const MenuRun menu = playMenu("click Canvas/HomePage/" + button, {}, {});
+        const auto pages = menu.run.of("page");
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.back()["name"], (button == "Settings" ? "SettingsPageScript" : "CustomizePageScript"));
+    }
+}
+
 TEST(MainMenuScenario, ANotOwnedHelicopterOffersNoFlight) {
     const MenuRun menu = playMenu("click Canvas/HomePage/Next\nclick Canvas/HomePage/Flight/Play", {}, {"own_money"});
     EXPECT_TRUE(menu.warned("Canvas/HomePage/Flight/Play"));
