@@ -142,6 +142,47 @@ TEST_F(MenuShowcaseTest, ASelectedPaintBeyondTheSlotsMarksNoSlot) {
     EXPECT_FALSE(root.find("Buy")->gameObject().activeSelf()) << "keeps its last visibility";
 }
 
+// A locked paint is shown on the model while it is selected and taken off again when the player
+// goes back without buying it.
+TEST_F(MenuShowcaseTest, APreviewedPaintLeavesWithTheCustomisePage) {
+    const auto roots = buildScene(R"([
+        {"name": "Show", "components": [{"class": "MenuWorldController", "fields": {
+            "helicopters": [{"type": "Devezorad", "model": "Show/M0"}]}}],
+         "children": [{"name": "M0", "active": false, "components": [
+             {"class": "HelicopterVisualEffetsScript", "fields": {"renderers": ["Show/M0/Body"]}}],
+             "children": [{"name": "Body", "components": [{"class": "MeshRenderer"}]}]}]},
+        {"name": "Canvas", "components": [{"class": "PageEngineScript"}, {"class": "MainMenuController"}], "children": [
+            {"name": "Home", "components": [{"class": "HomePageScript"}]},
+            {"name": "Paint", "active": false, "components": [{"class": "CustomizePageScript", "fields": {
+                "buyColorItems": "Canvas/Paint/Buy", "smoothnessSlider": "Canvas/Paint/Smooth",
+                "colorPriceText": "Canvas/Paint/Price",
+                "customizeItems": ["Canvas/Paint/S0", "Canvas/Paint/S1", "Canvas/Paint/S2"]}}],
+             "children": [{"name": "S0", "components": [{"class": "CustomizeItemScript"}]},
+                          {"name": "S1", "components": [{"class": "CustomizeItemScript"}]},
+                          {"name": "S2", "components": [{"class": "CustomizeItemScript"}]},
+                          {"name": "Buy", "active": false}, {"name": "Smooth", "components": [{"class": "Slider"}]},
+                          {"name": "Price", "components": [{"class": "Text"}]}]}]}])");
+    frames(1);
+    platform::Transform& canvas = roots.back()->transform();
+    auto* body = roots.front()->transform().find("M0/Body")->gameObject().getComponent<platform::MeshRenderer>();
+    auto* page = canvas.find("Paint")->gameObject().getComponent<Aerolith::UI::CustomizePageScript>();
+    page->pageEngine->change<Aerolith::UI::CustomizePageScript>();
+    ASSERT_EQ(page->colorsData.size(), 5u);
+    const auto stored = page->colorsData[0]->material();
+    ASSERT_EQ(body->material, stored);
+
+    page->onColorSelect(page->colorsData[2]);
+    EXPECT_EQ(body->material, page->colorsData[2]->material()) << "previewed";
+    EXPECT_TRUE(canvas.find("Paint/Buy")->gameObject().activeSelf());
+    EXPECT_FALSE(canvas.find("Paint/Smooth")->gameObject().activeSelf());
+    EXPECT_EQ(canvas.find("Paint/Price")->gameObject().getComponent<platform::Text>()->text(), "200");
+
+    page->onBackMainManu();
+    EXPECT_EQ(body->material, stored) << "the stored paint is back";
+    EXPECT_TRUE(canvas.find("Home")->gameObject().activeSelf());
+    EXPECT_FALSE(platform::PlayerPrefs::hasKey("helicopter_color_index_Devezorad"));
+}
+
 // The showcase models copy the flight models' look; a flight model changed without running
 // tools/showcase/make_showcase.py shows here.
 TEST(ShowcaseModels, MatchTheFlightModelsTheyCopy) {
