@@ -199,6 +199,7 @@ TEST(MainMenuScenario, FlightsStartInTheirModeAndTheDeathPageLeadsBack) {
         const auto pages = menu.run.of("page");
         ASSERT_FALSE(pages.empty());
         EXPECT_EQ(pages.back()["name"], "HomePageScript");
+        EXPECT_EQ(menu.run.of("sample").back()["timescale"], 1.0) << "the death page's pause ends in the menu";
         EXPECT_TRUE(menu.run.warnings().empty()) << menu.run.warnings().front();
     }
 }
