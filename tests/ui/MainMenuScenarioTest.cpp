@@ -120,26 +120,28 @@ TEST(MainMenuScenario, ANotOwnedHelicopterOffersNoFlight) {
     EXPECT_EQ(menu.ints.at("own_money"), -1) << "nothing was spent";
 }
 
-// Paint 3 of the Devezorad (index 2) costs 200 stars.
+// Paint 3 of the Devezorad (index 2) costs 200 stars; it is reached with the arrows or its slot.
 TEST(MainMenuScenario, PaintsArePreviewedBoughtWithStarsAndKeepTheirFinish) {
-    const std::string toPaint3 = "click Canvas/HomePage/Customize\nclick Canvas/CustomizePage/Next\nclick Canvas/CustomizePage/Next\n";
+    const std::string byArrows = "click Canvas/HomePage/Customize\nclick Canvas/CustomizePage/Next\nclick Canvas/CustomizePage/Next\n";
+    const std::string bySlot = "click Canvas/HomePage/Customize\nclick Canvas/CustomizePage/Items/Item2\n";
     struct Case {
         std::string name;
         int stars;
-        std::string then;
+        std::string script;
         int starsAfter;
         int bought;      // Devezorad_color_bought_2, -1 for not stored
         int colorIndex;  // helicopter_color_index_Devezorad, -1 for not stored
         float metallic;  // Devezorad_color_metallic_2, -1 for not stored
     };
     const std::vector<Case> cases = {
-        {"preview only", 1000, "click Canvas/CustomizePage/Back", 1000, -1, -1, -1.0f},
-        {"exactly enough", 200, "click Canvas/CustomizePage/Buy\nslider Canvas/CustomizePage/Metallic 0.8", 0, 1, 2, 0.8f},
-        {"one short", 199, "click Canvas/CustomizePage/Buy\nclick Canvas/CustomizePage/NoMoneyPopUp/Close", 199, -1, -1, -1.0f},
+        {"preview only", 1000, byArrows + "click Canvas/CustomizePage/Back", 1000, -1, -1, -1.0f},
+        {"exactly enough", 200, byArrows + "click Canvas/CustomizePage/Buy\nslider Canvas/CustomizePage/Metallic 0.8", 0, 1, 2, 0.8f},
+        {"from its slot", 500, bySlot + "click Canvas/CustomizePage/Buy", 300, 1, 2, -1.0f},
+        {"one short", 199, bySlot + "click Canvas/CustomizePage/Buy\nclick Canvas/CustomizePage/NoMoneyPopUp/Close", 199, -1, -1, -1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MenuRun menu = playMenu(toPaint3 + c.then, {{"player_stars", c.stars}},
+        const MenuRun menu = playMenu(c.script, {{"player_stars", c.stars}},
                                       {"player_stars", "Devezorad_color_bought_2", "helicopter_color_index_Devezorad",
                                        "Devezorad_color_metallic_2"});
         EXPECT_EQ(menu.ints.at("player_stars"), c.starsAfter);
