@@ -12,7 +12,6 @@
 #include "app/WindowedDriver.h"
 #include "audio/AudioGameTypes.h"
 #include "game/GameManager.h"
-#include "services/PerformanceUtilScript.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
@@ -35,8 +34,10 @@
 #include "platform/WallClock.h"
 #include "platform/Window.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "progress/GameSettings.h"
 #include "progress/ProgressTypes.h"
 #include "services/LocalServices.h"
+#include "services/PerformanceUtilScript.h"
 #include "services/ServicesTypes.h"
 #include "ui/UiTypes.h"
 #include "world/WorldTypes.h"
@@ -82,6 +83,15 @@ std::string sceneNames() {
 }
 
 void printError(const std::string& text) { std::cerr << "aerolith: " << text << std::endl; }
+
+// The engine starts on its own preset; the player's choice is kept in the store and has to be
+// applied again at every launch, before the first scene is drawn.
+void applyStoredQuality() {
+    Aerolith::GameSettings& settings = Aerolith::GameSettings::instance();
+    const Quality quality = settings.currentQuality();
+    settings.setQuality(quality);
+    platform::Log::info("graphics quality " + std::string(platform::enumName(quality)));
+}
 
 }  // namespace
 
@@ -221,6 +231,7 @@ int runGame(const LaunchOptions& options) {
     Engine engine;
     engine.resources().setWaitForBackgroundWork(true);
     if (trace) SceneManager::setActivatedListener([](const std::string& name) { Trace::record("scene", {{"name", name}}); });
+    applyStoredQuality();
     try {
         engine.scenes().activateNow(options.scene);
     } catch (const ContentError& e) {

@@ -77,11 +77,12 @@ void SettingsPageScript::bindControls() {
     for (size_t i = 0; i < qualityImages.size() && i < choose.size(); ++i) {
         platform::Toggle* toggle = qualityImages[i].get();
         if (!toggle) continue;
-        // The toggles live below the page and die with it.
-        toggle->onValueChanged.addListener([this, action = choose[i]](bool) {
-            (this->*action)();
+        toggle->onValueChanged.addListener([self = platform::Ref<SettingsPageScript>(this), action = choose[i]](bool) {
+            SettingsPageScript* page = self.get();
+            if (!page) return;
+            (page->*action)();
             // Pressing the chosen one flipped it off: the marks follow the stored choice.
-            setQuality(GameSettings::instance().currentQuality());
+            page->setQuality(GameSettings::instance().currentQuality());
         });
     }
 }

@@ -75,7 +75,7 @@ TEST(CommandLine, GoodLinesRunAndHelpExitsCleanly) {
     const auto help = app_test::runAerolith({"--help"}, dir);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* flag : {"--headless", "--script", "--trace", "--seed", "--clock", "--prefs", "--scene", "--mode",
-                             "--frame-dt", "--max-seconds", "--content", "--audio-out"})
+                             "--frame-dt", "--max-seconds", "--content", "--audio-out", "--show-fps"})
         EXPECT_THAT(help.out, HasSubstr(flag));
 }
 
@@ -98,7 +98,7 @@ TEST(CommandLine, ValuesReachTheLaunchOptions) {
                           "--clock",   "2026-06-01T10:30:00", "--prefs", "/tmp/p.sqlite3",
                           "--scene",   "World New",    "--mode",      "LowFuel",
                           "--frame-dt", "0.02",        "--max-seconds", "12.5",
-                          "--content", AEROLITH_TEST_DIR "/app/content"};
+                          "--content", AEROLITH_TEST_DIR "/app/content", "--show-fps"};
     const auto parsed = app::parseCommandLine(static_cast<int>(std::size(argv)), argv);
     ASSERT_TRUE(parsed.options) << parsed.text;
     const app::LaunchOptions& o = *parsed.options;
@@ -114,6 +114,7 @@ TEST(CommandLine, ValuesReachTheLaunchOptions) {
     EXPECT_DOUBLE_EQ(o.frameSeconds, 0.02);
     EXPECT_EQ(o.maxSeconds, 12.5);
     EXPECT_EQ(o.content, AEROLITH_TEST_DIR "/app/content");
+    EXPECT_TRUE(o.showFps);
 
     const char* bare[] = {"aerolith"};
     const auto defaults = app::parseCommandLine(1, bare);
@@ -122,6 +123,7 @@ TEST(CommandLine, ValuesReachTheLaunchOptions) {
     EXPECT_DOUBLE_EQ(defaults.options->frameSeconds, 1.0 / 45.0);
     EXPECT_FALSE(defaults.options->seed);
     EXPECT_FALSE(defaults.options->maxSeconds);
+    EXPECT_FALSE(defaults.options->showFps);
     EXPECT_TRUE(defaults.options->prefs.empty()) << "empty means the user's data directory";
 }
 

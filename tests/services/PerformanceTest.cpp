@@ -9,6 +9,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/QualitySettings.h"
 #include "platform/Time.h"
+#include "platform/Widgets.h"
 #include "services/Debuger.h"
 #include "services/PerformanceUtilScript.h"
 
@@ -24,6 +25,7 @@ protected:
     }
     void TearDown() override {
         PerformanceUtilScript::avgFPS = 0.0f;
+        PerformanceUtilScript::showDiagnostics = false;
         platform::Time::setTimeScale(1.0f);
         GameTest::TearDown();
     }
@@ -97,6 +99,21 @@ TEST_F(PerformanceTest, StoredLevelAppliesAtStartThenTheRateIsReEvaluatedEveryTe
     EXPECT_EQ(events.names.back(), "FPS 40+");
     EXPECT_EQ(QualityManager::currentMode(), Mode::BEST);
     EXPECT_EQ(platform::QualitySettings::shadows(), platform::ShadowQuality::HardOnly);
+}
+
+TEST_F(PerformanceTest, TheCommandLineSwitchTurnsOnEveryDisplayOfTheShippedDiagnostics) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        PerformanceUtilScript::showDiagnostics = shown;
+        platform::GameObject* root = buildScene(R"([{"instance": "UI/Diagnostics"}])").at(0);
+        frames(3, 1.0 / 45.0);
+        EXPECT_EQ(root->getComponent<PerformanceUtilScript>()->showGUI, shown);
+        EXPECT_EQ(root->getComponent<PerformanceUtilScript>()->FPSstring, shown ? "FPS: 45.00" : "");
+        EXPECT_EQ(root->getComponent<Debuger>()->guiMode, shown);
+        EXPECT_EQ(root->transform().find("FPS")->gameObject().getComponent<platform::Text>()->text(), shown ? "45 FPS " : "");
+        leaveScene();
+        frames(1);
+    }
 }
 
 TEST(Debuger, KeepsTheLatestLinesThatFit) {
