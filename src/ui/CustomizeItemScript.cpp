@@ -6,17 +6,9 @@
 #include "platform/Fields.h"
 #include "platform/Widgets.h"
 #include "progress/HelicopterColorData.h"
-#include "ui/PageSounds.h"
+#include "ui/PageHelpers.h"
 
 namespace Aerolith::UI {
-
-namespace {
-
-void setShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (platform::GameObject* target = object.get()) target->setActive(shown);
-}
-
-}  // namespace
 
 void CustomizeItemScript::reflect(platform::ClassBuilder<CustomizeItemScript>& b) {
     b.field("colorImage", &CustomizeItemScript::colorImage);
@@ -37,15 +29,15 @@ void CustomizeItemScript::awake() {
 void CustomizeItemScript::show(std::shared_ptr<HelicopterColorData> data, bool isSelected, OnClick callback) {
     onClickAction = std::move(callback);
     currentData = std::move(data);
-    if (platform::Text* picture = colorImage.get()) picture->setText("Paint " + std::to_string(currentData->index + 1));
+    setPageText(colorImage, "Paint " + std::to_string(currentData->index + 1));
     const bool locked = !currentData->isbought();
-    setShown(lockedContainer, locked);
-    if (platform::Text* price = priceText.get()) price->setText(std::to_string(currentData->price) + " stars");
-    setShown(unlockedSelectedImage, isSelected);
-    setShown(unlockedUnselectedImage, !isSelected);
+    setPageObjectShown(lockedContainer, locked);
+    setPageText(priceText, std::to_string(currentData->price) + " stars");
+    setPageObjectShown(unlockedSelectedImage, isSelected);
+    setPageObjectShown(unlockedUnselectedImage, !isSelected);
     if (locked) {
-        setShown(lockedSelectedImage, isSelected);
-        setShown(lockedUnselectedImage, !isSelected);
+        setPageObjectShown(lockedSelectedImage, isSelected);
+        setPageObjectShown(lockedUnselectedImage, !isSelected);
     }
     gameObject().setActive(true);
 }

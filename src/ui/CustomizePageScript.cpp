@@ -12,19 +12,11 @@
 #include "ui/HomePageScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/PageButtons.h"
-#include "ui/PageSounds.h"
+#include "ui/PageHelpers.h"
 
 namespace Aerolith::UI {
 
 namespace {
-
-void setText(const platform::Ref<platform::Text>& text, std::string value) {
-    if (platform::Text* shown = text.get()) shown->setText(std::move(value));
-}
-
-void setShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (platform::GameObject* target = object.get()) target->setActive(shown);
-}
 
 void paintShowcase(const std::shared_ptr<HelicopterColorData>& paint) {
     MenuWorldController* showcase = MenuWorldController::instance.get();
@@ -73,7 +65,7 @@ void CustomizePageScript::show() {
     colorsData.clear();
     currentColor.reset();
     if (data) {
-        setText(helicopterNameText, data->getParams().name);
+        setPageText(helicopterNameText, data->getParams().name);
         colorsData = data->getHelicopterAllColorsData();
         const int stored = data->colorIndex();
         // A stored index without a paint (a catalogue changed since) shows the first paint.
@@ -96,13 +88,13 @@ void CustomizePageScript::setColorItems() {
         const std::shared_ptr<HelicopterColorData>& paint = colorsData[i];
         const bool selected = currentColor && paint->index == currentColor->index;
         slot->show(paint, selected, [this](const std::shared_ptr<HelicopterColorData>& chosen) { onColorSelect(chosen); });
-        if (selected) setShown(buyColorItems, !paint->isbought());
+        if (selected) setPageObjectShown(buyColorItems, !paint->isbought());
     }
 }
 
 void CustomizePageScript::setPlayerInfo() {
-    setText(starsText, std::to_string(PlayerModel::stars()));
-    setText(moneyText, std::to_string(PlayerModel::coins()));
+    setPageText(starsText, std::to_string(PlayerModel::stars()));
+    setPageText(moneyText, std::to_string(PlayerModel::coins()));
 }
 
 void CustomizePageScript::setColorSliders() {
@@ -122,7 +114,7 @@ void CustomizePageScript::onColorSelect(const std::shared_ptr<HelicopterColorDat
         if (const std::shared_ptr<HelicopterDataScript> data = GameManager::instance().getCurrentHelicopterData())
             data->setColorIndex(colorData->index);
     } else {
-        setText(colorPriceText, std::to_string(colorData->price));
+        setPageText(colorPriceText, std::to_string(colorData->price));
     }
     setColorItems();
     setColorSliders();
@@ -162,7 +154,7 @@ void CustomizePageScript::onBuyColor() {
         return;
     }
     playPageSound(&SoundEffects::unlockedFailedSound);
-    setShown(noMoneyPopUp, true);
+    setPageObjectShown(noMoneyPopUp, true);
 }
 
 void CustomizePageScript::onBackMainManu() {
@@ -174,7 +166,7 @@ void CustomizePageScript::onBackMainManu() {
 
 void CustomizePageScript::onCloseNoMoney() {
     playPageSound(&SoundEffects::pauseSound);
-    setShown(noMoneyPopUp, false);
+    setPageObjectShown(noMoneyPopUp, false);
 }
 
 }  // namespace Aerolith::UI

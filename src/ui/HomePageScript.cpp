@@ -14,21 +14,13 @@
 #include "ui/CustomizePageScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/PageButtons.h"
-#include "ui/PageSounds.h"
+#include "ui/PageHelpers.h"
 #include "ui/SettingsPageScript.h"
 #include "ui/SliderUIScript.h"
 
 namespace Aerolith::UI {
 
 namespace {
-
-void setText(const platform::Ref<platform::Text>& text, std::string value) {
-    if (platform::Text* shown = text.get()) shown->setText(std::move(value));
-}
-
-void setShown(const platform::Ref<platform::GameObject>& object, bool shown) {
-    if (platform::GameObject* target = object.get()) target->setActive(shown);
-}
 
 void showRating(const platform::Ref<SliderUIScript>& bar, float rating) {
     if (SliderUIScript* shown = bar.get()) shown->init(rating);
@@ -74,7 +66,7 @@ void HomePageScript::awake() {
                                             {"FreeMode", &HomePageScript::onFreeMode},
                                             {"Close", &HomePageScript::onCloseNoMoney}});
     const PageEngineScript* engine = pageEngine.get();
-    setShown(settingsButton, engine && engine->getPage<SettingsPageScript>());
+    setPageObjectShown(settingsButton, engine && engine->getPage<SettingsPageScript>());
     show();
 }
 
@@ -88,23 +80,23 @@ void HomePageScript::show() {
 }
 
 void HomePageScript::setPlayerInfo() {
-    setText(rankText, std::to_string(PlayerModel::stars()));
-    setText(moneyText, std::to_string(PlayerModel::coins()));
+    setPageText(rankText, std::to_string(PlayerModel::stars()));
+    setPageText(moneyText, std::to_string(PlayerModel::coins()));
 }
 
 void HomePageScript::sethelicopterInfo() {
     const std::shared_ptr<HelicopterDataScript> data = GameManager::instance().getCurrentHelicopterData();
     if (!data) return;
     const HelicopterParams params = data->getParams();
-    setText(helicopterNameText, params.name);
+    setPageText(helicopterNameText, params.name);
     showRating(helicopterSpeedSlider, params.speed);
     showRating(helicopterEngineSlider, params.engine);
     showRating(helicopterHandlingSlider, params.controls);
     const bool bought = data->isBought();
-    setShown(buyElemetns, !bought);
-    setShown(playButton, bought);
-    setShown(customizeButton, bought);
-    setText(helicopterPriceText, std::to_string(params.price));
+    setPageObjectShown(buyElemetns, !bought);
+    setPageObjectShown(playButton, bought);
+    setPageObjectShown(customizeButton, bought);
+    setPageText(helicopterPriceText, std::to_string(params.price));
 }
 
 void HomePageScript::onRightArrow() {
@@ -128,7 +120,7 @@ void HomePageScript::onBuy() {
         return;
     }
     playPageSound(&SoundEffects::unlockedFailedSound);
-    setShown(noMoneyPopUp, true);
+    setPageObjectShown(noMoneyPopUp, true);
 }
 
 void HomePageScript::onClickSettings() {
@@ -157,7 +149,7 @@ void HomePageScript::onFreeMode() {
 
 void HomePageScript::onCloseNoMoney() {
     playPageSound(&SoundEffects::pauseSound);
-    setShown(noMoneyPopUp, false);
+    setPageObjectShown(noMoneyPopUp, false);
 }
 
 }  // namespace Aerolith::UI
