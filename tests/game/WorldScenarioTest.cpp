@@ -18,6 +18,7 @@ namespace {
 
 using app_test::TempDir;
 using testing_support::GameRun;
+using testing_support::play;
 using nlohmann::json;
 
 json readContent(const std::string& resourcePath) {
@@ -50,7 +51,7 @@ std::map<std::string, Marker> startPoints() {
 
 TEST(WorldScenario, IntroRunsIntoTheMenu) {
     TempDir dir;
-    const GameRun run = testing_support::playGame(dir, {"--max-seconds", "10"});
+    const GameRun run = play(dir, {"--max-seconds", "10"});
     const auto scenes = run.of("scene");
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0]["name"], "Intro");
@@ -80,7 +81,7 @@ TEST(WorldScenario, FlightStartsAboveTheRecordedStartPoint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected + " from " + std::to_string(c.stored.size()) + " stored values");
         TempDir dir;
-        const GameRun run = testing_support::playGame(dir, {"--scene", "World New", "--mode", "Free", "--max-seconds", "3"}, c.stored);
+        const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--max-seconds", "3"}, c.stored);
         const auto spawns = run.of("spawn");
         ASSERT_EQ(spawns.size(), 1u);
         EXPECT_EQ(spawns[0]["name"], "Devezorad");
@@ -98,7 +99,7 @@ TEST(WorldScenario, FlightStartsAboveTheRecordedStartPoint) {
 
 TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
     TempDir dir;
-    const GameRun run = testing_support::playGame(dir, {"--scene", "World New", "--mode", "Free", "--script",
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
                                std::string(AEROLITH_TEST_DIR) + "/scenarios/world_sea_crash.txt"});
     // The start island streams in first; the crash then reports in the order the game manager
     // sends; the retry from the death page reports, tries an advert and streams the island again.

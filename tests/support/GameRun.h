@@ -41,7 +41,7 @@ struct GameRun {
 
 // Runs the game headless with a fixed seed and clock; `ints` are stored before the start, as an
 // earlier session would have. Any error logged fails the calling test.
-inline GameRun playGame(const TempDir& dir, std::vector<std::string> args, const std::map<std::string, int>& ints = {}) {
+inline GameRun play(const TempDir& dir, std::vector<std::string> args, const std::map<std::string, int>& ints = {}) {
     const auto prefs = dir / "prefs.sqlite3";
     if (!ints.empty()) {
         platform::PreferencesStore store(prefs);

@@ -37,7 +37,7 @@ MenuRun playMenu(const std::string& script, const std::map<std::string, int>& st
     std::vector<std::string> all = args;
     all.push_back("--script");
     all.push_back((dir / "script.txt").string());
-    MenuRun menu{testing_support::playGame(dir, all, stored), {}, {}};
+    MenuRun menu{testing_support::play(dir, all, stored), {}, {}};
     platform::PreferencesStore store(dir / "prefs.sqlite3");
     for (const std::string& key : keys) {
         menu.ints[key] = store.getInt(key, -1);
@@ -69,7 +69,7 @@ TEST(MainMenuScenario, ArrowsBrowseEveryHelicopterAndWrapAtBothEnds) {
 
 TEST(MainMenuScenario, AFreshPlayerOwnsTheDevezoradAndCanFlyIt) {
     TempDir dir;
-    const GameRun run = testing_support::playGame(dir, {"--max-seconds", "8"});
+    const GameRun run = testing_support::play(dir, {"--max-seconds", "8"});
     std::vector<nlohmann::json> home;
     for (const nlohmann::json& page : run.of("page")) {
         if (page["name"] == "HomePageScript") home.push_back(page);
