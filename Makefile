@@ -12,12 +12,12 @@ build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	@MAKEFLAGS= cmake --build $(BUILD) -j$(JOBS)
 
-# With a display the game opens on the test range for you to fly (arrows: collective and yaw,
-# WASD: cyclic, or a game pad; F11 fullscreen, F12 screenshot). Without one it flies its demo
-# headless and tells what happened.
+# With a display the game starts as a player's does: the intro, then the main menu (pick a
+# helicopter, then Play or Free flight; arrows: collective and yaw, WASD: cyclic, or a game pad;
+# F11 fullscreen, F12 screenshot). Without one it flies its demo headless and tells what happened.
 play: build
 	@if [ -n "$$DISPLAY" ]; then \
-		$(BUILD)/aerolith --scene "World New" --mode Free; \
+		$(BUILD)/aerolith; \
 	else \
 		$(BUILD)/aerolith --headless --scene TestRange --script scripts/demo.txt; \
 	fi

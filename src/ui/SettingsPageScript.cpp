@@ -12,6 +12,7 @@
 #include "platform/Fields.h"
 #include "platform/Widgets.h"
 #include "progress/GameSettings.h"
+#include "ui/HomePageScript.h"
 #include "ui/MusicSliderScript.h"
 #include "ui/PageButtons.h"
 #include "ui/PausePageScript.h"
@@ -108,8 +109,11 @@ void SettingsPageScript::onHighQuality() { chooseQuality(Quality::High); }
 
 void SettingsPageScript::onBack() {
     playClick();
-    // The menu scene's home page is not built yet; until it is, its copy of the page stays.
-    if (world != Scenes::Menu) changePage<PausePageScript>();
+    if (world == Scenes::Menu) {
+        changePage<HomePageScript>();
+    } else {
+        changePage<PausePageScript>();
+    }
 }
 
 void SettingsPageScript::onTimeMode() {

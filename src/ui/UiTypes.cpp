@@ -3,22 +3,41 @@
 #include "helicopter/ChangeCameras.h"
 #include "helicopter/Follow.h"
 #include "platform/Fields.h"
+#include "ui/CustomizeItemScript.h"
+#include "ui/CustomizePageScript.h"
+#include "ui/DeathPageScript.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIAnchor.h"
 #include "ui/GameUIScript.h"
+#include "ui/HomePageScript.h"
 #include "ui/MainMenuController.h"
-#include "ui/DeathPageScript.h"
+#include "ui/MenuWorldCameraScript.h"
+#include "ui/MenuWorldController.h"
+#include "ui/MusicSliderScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
 #include "ui/PilotPanelScript.h"
 #include "ui/PlayerUIMessageScript.h"
-#include "ui/MusicSliderScript.h"
+#include "ui/ProgressBarScript.h"
 #include "ui/SettingsPageScript.h"
 #include "ui/SliderToggleUIScript.h"
 #include "ui/SliderUIScript.h"
 #include "ui/SoundSliderScript.h"
 #include "ui/VolumeSliderScript.h"
 #include "ui/WinPageScript.h"
+
+namespace {
+
+// Content names classes by their simple name; a class that shares it with another is named
+// with its namespace instead ("Aerolith.UI.ProgressBarScript").
+template <class T>
+void addQualified(std::string name) {
+    static platform::ClassInfo info = platform::classInfoOf<T>();
+    info.name_ = std::move(name);
+    platform::TypeRegistry::add(info);
+}
+
+}  // namespace
 
 void registerUiTypes() {
     using platform::TypeRegistry;
@@ -31,6 +50,13 @@ void registerUiTypes() {
     TypeRegistry::add<PlayerUIMessageScript>();
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
     TypeRegistry::add<GameUIAnchor>();
+    TypeRegistry::add<Aerolith::UI::HomePageScript>();
+    TypeRegistry::add<Aerolith::UI::CustomizePageScript>();
+    TypeRegistry::add<Aerolith::UI::CustomizeItemScript>();
+    TypeRegistry::add<ProgressBarScript>();
+    addQualified<Aerolith::UI::ProgressBarScript>("Aerolith.UI.ProgressBarScript");
+    TypeRegistry::add<Aerolith::MenuWorldController>();
+    TypeRegistry::add<Aerolith::MenuWorldCameraScript>();
     TypeRegistry::add<Aerolith::UI::SliderUIScript>();
     TypeRegistry::add<Aerolith::UI::SliderToggleUIScript>();
     TypeRegistry::add<Aerolith::UI::MusicSliderScript>();

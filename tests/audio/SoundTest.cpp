@@ -160,6 +160,26 @@ TEST_F(SoundTest, EnteringTheWorldPausesTheMenuMusicAndThePauseButtonResumesIt) 
     platform::Audio::shutdown();
 }
 
+// The music lives on from the menu into the flight, which paused it; back in the menu (whose
+// own music player gives way to the first) the home page plays it again.
+TEST_F(SoundTest, BackInTheMenuTheMusicPlaysAgain) {
+    if (!runWithSilentOutput()) return;
+    constexpr const char* kMusic = R"([{"name": "Music", "components": [
+        {"class": "AudioSource", "fields": {"clip": "Audio/MenuMusic", "loop": true}}, {"class": "MusicScript"}]}])";
+    auto* source = buildScene(kMusic).at(0)->getComponent<platform::AudioSource>();
+    frames(1);
+    leaveScene();
+    GameManager::instance().awakeGame();
+    frames(1);
+    ASSERT_FALSE(source->isPlaying());
+    leaveScene();
+    buildScene(kMusic);
+    buildScene(R"([{"name": "Home", "components": [{"class": "HomePageScript"}]}])");
+    frames(1);
+    EXPECT_TRUE(source->isPlaying());
+    platform::Audio::shutdown();
+}
+
 TEST_F(SoundTest, FlightMusicSoundsOnlyWhileTheGameIsPaused) {
     GameObject* object = buildScene(R"([{"name": "GameMusic", "components": [
         {"class": "AudioSource", "fields": {"clip": "Audio/GameMusic", "loop": true}},

@@ -12,54 +12,14 @@
 
 #include "../app/AppTestSupport.h"
 #include "platform/GameObject.h"
-#include "platform/prefs/PreferencesStore.h"
+#include "support/GameRun.h"
 
 namespace {
 
 using app_test::TempDir;
+using testing_support::GameRun;
+using testing_support::play;
 using nlohmann::json;
-
-struct GameRun {
-    std::vector<json> records;
-    std::vector<std::string> analytics;  // names, from the file beside the preferences
-
-    std::vector<json> of(const std::string& type) const { return app_test::ofType(records, type); }
-    std::vector<std::string> eventNames() const {
-        std::vector<std::string> names;
-        for (const json& e : of("event")) names.push_back(e["name"]);
-        return names;
-    }
-    std::vector<std::string> stateNames() const {
-        std::vector<std::string> names;
-        for (const json& s : of("state")) names.push_back(s["name"]);
-        return names;
-    }
-};
-
-// Runs the game headless; `ints` are stored before the start, as an earlier session would have.
-GameRun play(const TempDir& dir, std::vector<std::string> args, const std::map<std::string, int>& ints = {}) {
-    const auto prefs = dir / "prefs.sqlite3";
-    if (!ints.empty()) {
-        platform::PreferencesStore store(prefs);
-        for (const auto& [key, value] : ints) store.setInt(key, value);
-    }
-    const auto trace = dir / "trace.jsonl";
-    for (const std::string& a : {std::string("--headless"), std::string("--seed"), std::string("7"), std::string("--clock"),
-                                 std::string("2026-06-01T10:30:00"), std::string("--trace"), trace.string(),
-                                 std::string("--prefs"), prefs.string()}) {
-        args.push_back(a);
-    }
-    const app_test::ProcessResult result = app_test::runAerolith(args, dir);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    GameRun run;
-    run.records = app_test::readTrace(trace);
-    for (const json& log : run.of("log")) {
-        if (log["level"] == "error") ADD_FAILURE() << "error logged: " << log["text"];
-    }
-    std::ifstream analytics(dir / "analytics.jsonl");
-    for (std::string line; std::getline(analytics, line);) run.analytics.push_back(json::parse(line)["name"]);
-    return run;
-}
 
 json readContent(const std::string& resourcePath) {
     return json::parse(app_test::readFile(std::string(AEROLITH_CONTENT_DIR) + "/" + resourcePath + ".json"));
@@ -145,8 +105,8 @@ TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
     // sends; the retry from the death page reports, tries an advert and streams the island again.
     const std::vector<std::string> expected{"load_island_City",       "die_game_Free_Devezorad", "crash_WATER_CRASH_Devezorad",
                                             "restart_Free_Devezorad", "ad_local_shown",          "load_island_City"};
-    EXPECT_EQ(run.eventNames(), expected);
-    EXPECT_EQ(run.analytics, expected);
+    EXPECT_EQ(run.gameplayEventNames(), expected);
+    EXPECT_EQ(GameRun::gameplayOnly(run.analytics), expected);
     const auto deaths = run.of("death");
     ASSERT_EQ(deaths.size(), 1u);
     EXPECT_EQ(deaths[0]["reason"], "WATER_CRASH");

@@ -1,0 +1,52 @@
+#include "ui/CustomizeItemScript.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/Fields.h"
+#include "platform/Widgets.h"
+#include "progress/HelicopterColorData.h"
+#include "ui/PageHelpers.h"
+
+namespace Aerolith::UI {
+
+void CustomizeItemScript::reflect(platform::ClassBuilder<CustomizeItemScript>& b) {
+    b.field("colorImage", &CustomizeItemScript::colorImage);
+    b.field("priceText", &CustomizeItemScript::priceText);
+    b.field("lockedContainer", &CustomizeItemScript::lockedContainer);
+    b.field("lockedSelectedImage", &CustomizeItemScript::lockedSelectedImage);
+    b.field("lockedUnselectedImage", &CustomizeItemScript::lockedUnselectedImage);
+    b.field("unlockedContainer", &CustomizeItemScript::unlockedContainer);
+    b.field("unlockedSelectedImage", &CustomizeItemScript::unlockedSelectedImage);
+    b.field("unlockedUnselectedImage", &CustomizeItemScript::unlockedUnselectedImage);
+    b.operation("onClick", &CustomizeItemScript::onClick);
+}
+
+void CustomizeItemScript::awake() {
+    if (platform::Button* button = getComponent<platform::Button>()) button->onClick.addListener([this] { onClick(); });
+}
+
+void CustomizeItemScript::show(std::shared_ptr<HelicopterColorData> data, bool isSelected, OnClick callback) {
+    onClickAction = std::move(callback);
+    currentData = std::move(data);
+    setPageText(colorImage, "Paint " + std::to_string(currentData->index + 1));
+    const bool locked = !currentData->isbought();
+    setPageObjectShown(lockedContainer, locked);
+    setPageText(priceText, std::to_string(currentData->price) + " stars");
+    setPageObjectShown(unlockedSelectedImage, isSelected);
+    setPageObjectShown(unlockedUnselectedImage, !isSelected);
+    if (locked) {
+        setPageObjectShown(lockedSelectedImage, isSelected);
+        setPageObjectShown(lockedUnselectedImage, !isSelected);
+    }
+    gameObject().setActive(true);
+}
+
+void CustomizeItemScript::hide() { gameObject().setActive(false); }
+
+void CustomizeItemScript::onClick() {
+    playPageSound(&SoundEffects::buttonClick2);
+    if (onClickAction && currentData) onClickAction(currentData);
+}
+
+}  // namespace Aerolith::UI
