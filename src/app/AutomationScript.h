@@ -14,7 +14,7 @@
 //   click Canvas/Menu/Play        object names from the scene root joined by '/'
 //   toggle Canvas/Settings/Sound on|off
 //   slider Canvas/Settings/Volume 0.75
-//   screenshot menu.png
+//   screenshot menu.png           the next picture drawn; later lines wait for the frame after it
 //   quit
 //
 // Object names may contain spaces: the path is everything between the command and its value.

@@ -89,6 +89,9 @@ std::optional<StopReason> WindowedDriver::runCommands() {
             s.waitUntil = now + command.seconds;
         } else {
             execute(command);
+            // The picture shows the game as the script saw it at this line: what follows waits
+            // for the next frame, so a click right after a screenshot is not in it.
+            if (command.kind == CommandKind::Screenshot) break;
         }
     }
     if (now + 1e-9 >= s.waitUntil && s.next == commands.size() && !s.settings.maxSeconds) {
