@@ -202,3 +202,32 @@ TEST(MainMenuScenario, FlightsStartInTheirModeAndTheDeathPageLeadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pause page's way home, and the settings page reached from it in flight: back returns to
+// the pause page, menu to the home page, with no advert on the way (the death page's menu shows
+// one, the pause page's does not).
+TEST(MainMenuScenario, ThePausePageLeadsToSettingsAndBackToTheMenu) {
+    const MenuRun menu = playMenu(
+        "click Canvas/HomePage/Flight/FreeMode\nwait 6\nclick World/Canvas/GameUI/Pause\nwait 0.5\n"
+        "click World/Canvas/PausePage/Settings\nwait 0.5\nclick World/Canvas/SettingsPage/Card/Back\nwait 0.5\n"
+        "click World/Canvas/PausePage/Menu\nwait 2",
+        {}, {});
+    std::vector<std::string> pages;
+    for (const nlohmann::json& page : menu.run.of("page")) pages.push_back(page["name"]);
+    const auto paused = std::find(pages.begin(), pages.end(), "PausePageScript");
+    ASSERT_GE(std::distance(paused, pages.end()), 4) << "the pause button opened the pause page";
+    EXPECT_EQ(std::vector<std::string>(paused, paused + 4),
+              (std::vector<std::string>{"PausePageScript", "SettingsPageScript", "PausePageScript", "LoadingPageScript"}));
+    EXPECT_EQ(pages.back(), "HomePageScript");
+    const std::vector<std::string> events = menu.run.gameplayEventNames();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ad_local_shown"), 0) << "no advert on the pause page's way home";
+    std::vector<std::string> scenes;
+    for (const nlohmann::json& s : menu.run.of("scene")) scenes.push_back(s["name"]);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"OrlenMenu", "World New", "OrlenMenu"}));
+    EXPECT_EQ(menu.run.of("sample").back()["timescale"], 1.0) << "the pause ends in the menu";
+    EXPECT_TRUE(menu.run.warnings().empty()) << menu.run.warnings().front();
+}
+
+}  // namespace
