@@ -17,44 +17,12 @@ namespace fs = std::filesystem;
 using app_test::TempDir;
 using nlohmann::json;
 
-// How a run reaches the settings page of the menu scene: through the home page's settings
-// button when the menu has a home page, else with the page placed visible from the start (a
-// copy of the scene whose page instance is switched on, next to the shipped content).
+// The settings page of the menu scene, as a player reaches it: through the home page's button.
 struct MenuWay {
-    fs::path content;
-    std::string scene;
-    std::string openPage;  // script lines that open the page
+    fs::path content = AEROLITH_CONTENT_DIR;
+    std::string scene = "OrlenMenu";
+    std::string openPage = "click Canvas/HomePage/Settings\n";
 };
-
-MenuWay settingsPageWay(const TempDir& dir) {
-    const fs::path shipped = AEROLITH_CONTENT_DIR;
-    json scene = json::parse(std::ifstream(shipped / "Scenes" / "OrlenMenu.json"));
-    json* canvas = nullptr;
-    for (json& object : scene["objects"]) {
-        if (object.value("name", "") == "Canvas") canvas = &object;
-    }
-    if (!canvas) {
-        ADD_FAILURE() << "the menu scene has no Canvas";
-        return {};
-    }
-    int placed = 0;
-    bool homePage = false;
-    for (json& child : (*canvas)["children"]) {
-        homePage = homePage || child.value("name", "") == "HomePage";
-        if (child.value("instance", "") == "UI/SettingsPage") child["active"] = true, ++placed;
-    }
-    EXPECT_EQ(placed, 1) << "the menu scene places one settings page";
-    if (homePage) return {shipped, "OrlenMenu", "click Canvas/HomePage/Settings\n"};
-
-    const fs::path root = dir / "content";
-    fs::create_directories(root / "Scenes");
-    for (const auto& entry : fs::directory_iterator(shipped)) {
-        if (entry.path().filename() != "Scenes") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
-    }
-    scene["scene"] = "SettingsOpen";
-    std::ofstream(root / "Scenes" / "SettingsOpen.json") << scene.dump();
-    return {root, "SettingsOpen", ""};
-}
 
 std::vector<json> run(const TempDir& dir, const MenuWay& way, const std::string& script) {
     const auto trace = dir / (script + ".jsonl");
@@ -85,7 +53,7 @@ std::vector<std::string> writtenKeys(const std::vector<json>& records) {
 
 TEST(SettingsScenario, ChangesAreStoredAtOnceAndReadBackAtTheNextLaunch) {
     const TempDir dir;
-    const MenuWay way = settingsPageWay(dir);
+    const MenuWay way;
     const std::vector<json> first = run(dir, way, "settings_page_change");
     const std::vector<std::string> keys = writtenKeys(first);
     for (const char* key : {"quality", "music", "music_state", "sound", "sound_state", "volume", "volume_state"})
