@@ -15,6 +15,8 @@ void registerPlatformTypes() {
     TypeRegistry::add<Sprite>();
     TypeRegistry::add<MeshRenderer>();
     TypeRegistry::add<Camera>();
+    TypeRegistry::add<LensFlare>();
+    TypeRegistry::add<Light>();
     TypeRegistry::add<SpinAnimation>();
 }
 

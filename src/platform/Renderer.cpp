@@ -27,9 +27,10 @@ namespace {
 constexpr float kShadowDistance = 70.0f;
 // Casters this far above the covered sphere still shadow into it (depth is clamped beyond).
 constexpr float kShadowCasterReach = 150.0f;
-// The air's haze: nothing is seen clearly beyond this, whatever the far clipping plane says.
-// An island is about 1.5 km across: the far shore should still read from the near one.
-constexpr float kHazeDistance = 1800.0f;
+// The sun of a scene without a Light, so that a test scene or a menu is never drawn black.
+constexpr Vector3 kDefaultSunTravel{-0.68f, -0.64f, 0.36f};
+constexpr Color kDefaultSunColor{1.0f, 0.95f, 0.86f, 1.0f};
+constexpr float kDefaultSunIntensity = 2.6f;
 
 Vector3 toLinear(const Color& c) {
     return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
@@ -145,7 +146,7 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, fl
 }
 
 struct LitUniforms {
-    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity,
+    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, fogColor,
         terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
         shadowNormalBias, shadowDepthBias, shadowSphere;
 };
@@ -157,15 +158,57 @@ struct LitProgram {
 };
 
 struct SkyUniforms {
-    GLint inverseViewProj, horizon, zenith, sunDir, sunColor;
+    GLint inverseViewProj, horizon, zenith, sunDir, sunColor, stars, moon, flare;
 };
 
-}  // namespace
+// What the frame's sun and sky are, from the scene's light and the render settings.
+struct SkyLook {
+    Vector3 toSun{0.0f, 1.0f, 0.0f};
+    Vector3 sunColor{0.0f};  // linear, times intensity
+    Vector3 horizon{0.0f}, zenith{0.0f}, ambient{0.0f}, fogColor{0.0f};
+    glm::vec4 flare{0.0f};   // linear colour times brightness, size
+    float stars = 0.0f, moon = 0.0f;
+    ShadowQuality shadows = ShadowQuality::Disable;
+};
 
-SunLight& SunLight::current() {
-    static SunLight sun;
-    return sun;
+// The light can only lower what the quality preset allows.
+ShadowQuality shadowsFor(ShadowQuality quality, LightShadows light) {
+    if (quality == ShadowQuality::Disable || light == LightShadows::None) return ShadowQuality::Disable;
+    if (quality == ShadowQuality::HardOnly || light == LightShadows::Hard) return ShadowQuality::HardOnly;
+    return ShadowQuality::All;
 }
+
+SkyLook skyLook(const Light* light, const RenderSettings& settings) {
+    SkyLook look;
+    Vector3 travel = kDefaultSunTravel;
+    Color color = kDefaultSunColor;
+    float intensity = kDefaultSunIntensity;
+    LightShadows shadows = LightShadows::Soft;
+    if (light) {
+        travel = light->transform().rotation() * math::forward;
+        color = light->color;
+        intensity = light->intensity;
+        shadows = light->shadows;
+    }
+    look.toSun = glm::length(travel) > 1e-6f ? -glm::normalize(travel) : math::up;
+    look.sunColor = toLinear(color) * std::max(intensity, 0.0f);
+    look.horizon = toLinear(settings.skyHorizon);
+    look.zenith = toLinear(settings.skyZenith);
+    look.ambient = toLinear(settings.ambientLight) * std::max(settings.ambientIntensity, 0.0f);
+    look.fogColor = toLinear(settings.fogColor);
+    look.stars = std::clamp(settings.starAmount, 0.0f, 1.0f);
+    look.moon = std::clamp(settings.moonAmount, 0.0f, 1.0f);
+    if (light && light->flare) {
+        const LensFlare& f = *light->flare;
+        // The moon leaves no flare on the picture.
+        const Vector3 glow = look.sunColor * toLinear(f.tint) * std::max(f.brightness, 0.0f) * (1.0f - look.moon);
+        look.flare = glm::vec4(glow, std::max(f.size, 0.05f));
+    }
+    look.shadows = shadowsFor(QualitySettings::shadows(), shadows);
+    return look;
+}
+
+}  // namespace
 
 struct Renderer::State {
     std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
@@ -352,7 +395,7 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
             if (!built) break;
             auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
             p.u = {at("uModel"), at("uNormalMatrix"), at("uViewProj"), at("uColor"), at("uEmission"),
-                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"),
+                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
                    at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
                    at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
                    at("uShadowDepthBias"), at("uShadowSphere")};
@@ -365,7 +408,8 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
         return;
     }
     auto sky = [&](const char* name) { return glGetUniformLocation(s.sky, name); };
-    s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"), sky("uSunColor")};
+    s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"),
+              sky("uSunColor"), sky("uStars"), sky("uMoon"), sky("uFlare")};
     s.depthModel = glGetUniformLocation(s.depth, "uModel");
     s.depthViewProj = glGetUniformLocation(s.depth, "uViewProj");
     glGenVertexArrays(1, &s.emptyVao);
@@ -420,7 +464,6 @@ void Renderer::render(World& world, int width, int height) {
     Vector3 eye{0.0f, 2.0f, 0.0f};
     Quaternion rotation = math::identity;
     float fov = 60.0f, nearClip = 0.3f, farClip = 1000.0f;
-    Color background{0.45f, 0.62f, 0.85f, 1.0f};
     if (s.camera) {
         s.stats.cameraFound = true;
         eye = s.camera->transform().position();
@@ -428,7 +471,6 @@ void Renderer::render(World& world, int width, int height) {
         fov = std::clamp(s.camera->fieldOfView, 1.0f, 179.0f);
         nearClip = std::max(s.camera->nearClipPlane, 0.01f);
         farClip = std::max(s.camera->farClipPlane * QualitySettings::viewDistanceScale(), nearClip * 2.0f);
-        background = s.camera->backgroundColor;
     }
     const Vector3 forward = rotation * math::forward;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -437,17 +479,15 @@ void Renderer::render(World& world, int width, int height) {
     const glm::mat4 viewProj = projection * view;
     const auto planes = frustumPlanes(viewProj);
 
-    const SunLight& sun = SunLight::current();
-    const Vector3 toSun = glm::length(sun.direction) > 1e-6f ? -glm::normalize(sun.direction) : math::up;
-    const Vector3 sunColor = toLinear(sun.color) * std::max(sun.intensity, 0.0f);
-    const Vector3 horizon = toLinear(background);
-    const Vector3 zenith = horizon * Vector3{0.42f, 0.58f, 0.95f} * 0.9f;
-    const float fogDistance = std::min(farClip, kHazeDistance);
-    // At the haze distance the fog has all but closed (98 %).
+    const RenderSettings& settings = RenderSettings::current();
+    const SkyLook look = skyLook(Light::main(), settings);
+    const Vector3& toSun = look.toSun;
+    const float fogDistance = std::min(farClip, std::max(settings.fogDistance, 1.0f));
+    // At the fog distance the fog has all but closed (98 %).
     const float fogDensity = 1.975f / fogDistance;
 
     // Shadows from the sun over the near part of the view.
-    const ShadowQuality shadowQuality = QualitySettings::shadows();
+    const ShadowQuality shadowQuality = look.shadows;
     size_t shadowMode = 0;  // index into kShadowTaps
     glm::mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f, depthRange = 1.0f;
@@ -538,12 +578,13 @@ void Renderer::render(World& world, int width, int height) {
         glUseProgram(p.program);
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-        glUniform1f(u.ambient, std::max(sun.ambient, 0.0f));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
         glUniform1f(u.fogDensity, fogDensity);
-        glUniform3fv(u.horizon, 1, glm::value_ptr(horizon));
-        glUniform3fv(u.zenith, 1, glm::value_ptr(zenith));
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
+        glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
         glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
-        glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
         glUniform1i(u.shadowMap, 0);
         if (shadowMode) {
             glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -585,10 +626,13 @@ void Renderer::render(World& world, int width, int height) {
     glUseProgram(s.sky);
     const glm::mat4 inverseViewProj = glm::inverse(viewProj);
     glUniformMatrix4fv(s.skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
-    glUniform3fv(s.skyU.horizon, 1, glm::value_ptr(horizon));
-    glUniform3fv(s.skyU.zenith, 1, glm::value_ptr(zenith));
+    glUniform3fv(s.skyU.horizon, 1, glm::value_ptr(look.horizon));
+    glUniform3fv(s.skyU.zenith, 1, glm::value_ptr(look.zenith));
     glUniform3fv(s.skyU.sunDir, 1, glm::value_ptr(toSun));
-    glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(look.sunColor));
+    glUniform1f(s.skyU.stars, look.stars);
+    glUniform1f(s.skyU.moon, look.moon);
+    glUniform4fv(s.skyU.flare, 1, glm::value_ptr(look.flare));
     glBindVertexArray(s.emptyVao);
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, 3);

@@ -17,6 +17,34 @@ void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& b) {
     b.field("material", &MeshRenderer::material).field("castShadows", &MeshRenderer::castShadows);
 }
 
+void LensFlare::reflect(ClassBuilder<LensFlare>& b) {
+    b.field("brightness", &LensFlare::brightness).field("size", &LensFlare::size).field("tint", &LensFlare::tint);
+}
+
+void Light::reflect(ClassBuilder<Light>& b) {
+    b.field("color", &Light::color).field("intensity", &Light::intensity);
+    b.field("shadows", &Light::shadows).field("flare", &Light::flare);
+}
+
+namespace {
+// Enabled lights in the order they came on; a handful at most.
+std::vector<Light*>& enabledLights() {
+    static std::vector<Light*> lights;
+    return lights;
+}
+}  // namespace
+
+void Light::onEnable() { enabledLights().push_back(this); }
+void Light::onDisable() { std::erase(enabledLights(), this); }
+Light* Light::main() { return enabledLights().empty() ? nullptr : enabledLights().front(); }
+
+RenderSettings& RenderSettings::current() {
+    static RenderSettings settings;
+    return settings;
+}
+
+void RenderSettings::reset() { current() = RenderSettings{}; }
+
 void Camera::reflect(ClassBuilder<Camera>& b) {
     b.field("fieldOfView", &Camera::fieldOfView).field("nearClipPlane", &Camera::nearClipPlane);
     b.field("farClipPlane", &Camera::farClipPlane).field("backgroundColor", &Camera::backgroundColor);
