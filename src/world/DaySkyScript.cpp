@@ -1,5 +1,7 @@
 #include "world/DaySkyScript.h"
 
+#include <cmath>
+
 #include "game/GameManager.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -7,9 +9,11 @@
 
 namespace {
 
+// Exact at 1, so that the first update lands on the look itself.
+float towards(float from, float to, float t) { return std::lerp(from, to, platform::math::clamp01(t)); }
+
 platform::Color towards(const platform::Color& from, const platform::Color& to, float t) {
-    using platform::math::lerp;
-    return {lerp(from.r, to.r, t), lerp(from.g, to.g, t), lerp(from.b, to.b, t), lerp(from.a, to.a, t)};
+    return {towards(from.r, to.r, t), towards(from.g, to.g, t), towards(from.b, to.b, t), towards(from.a, to.a, t)};
 }
 
 }  // namespace
@@ -51,14 +55,13 @@ const DaySkyScript::SkyLook& DaySkyScript::lookFor(DayTimeModel::DayType type) c
 }
 
 void DaySkyScript::apply(const SkyLook& look, float fraction) {
-    using platform::math::lerp;
     platform::RenderSettings& settings = platform::RenderSettings::current();
     settings.skyZenith = towards(settings.skyZenith, look.zenith, fraction);
     settings.skyHorizon = towards(settings.skyHorizon, look.horizon, fraction);
     settings.fogColor = settings.skyHorizon;
     settings.ambientLight = towards(settings.ambientLight, look.ambient, fraction);
-    settings.ambientIntensity = lerp(settings.ambientIntensity, look.ambientIntensity, fraction);
-    settings.starAmount = lerp(settings.starAmount, look.starAmount, fraction);
-    settings.moonAmount = lerp(settings.moonAmount, look.moonAmount, fraction);
+    settings.ambientIntensity = towards(settings.ambientIntensity, look.ambientIntensity, fraction);
+    settings.starAmount = towards(settings.starAmount, look.starAmount, fraction);
+    settings.moonAmount = towards(settings.moonAmount, look.moonAmount, fraction);
     if (sun) sun->color = towards(sun->color, look.lightColor, fraction);
 }
