@@ -272,29 +272,48 @@ struct Renderer::State {
         return terrains.back().get();
     }
 
-    void collect(GameObject& object, const glm::mat4& parent) {
-        if (!object.activeSelf()) return;
-        const Transform& t = object.transform();
-        const glm::mat4 world = glm::scale(glm::translate(parent, t.localPosition()) * glm::mat4_cast(t.localRotation()),
-                                           t.localScale());
+    // What to draw, gathered from the world only when its set of live components changes: a
+    // frame then visits just these, not every object.
+    std::vector<MeshRenderer*> meshRenderers;
+    std::vector<HeightfieldCollider*> heightfields;
+    std::vector<Camera*> cameras;
+    uint64_t gatheredVersion = ~uint64_t{0};
+    const World* gatheredWorld = nullptr;
+
+    void gather(const World& world) {
+        if (&world == gatheredWorld && World::liveComponentsVersion() == gatheredVersion) return;
+        gatheredWorld = &world;
+        gatheredVersion = World::liveComponentsVersion();
+        meshRenderers.clear();
+        heightfields.clear();
+        cameras.clear();
+        world.forEachObject([this](GameObject& object) { gatherFrom(object); return true; }, false);
+    }
+
+    void gatherFrom(GameObject& object) {
         bool hasMesh = false;
         for (const auto& component : object.components()) {
             if (!component->isActiveAndEnabled()) continue;
             if (auto* renderer = dynamic_cast<MeshRenderer*>(component.get())) {
                 hasMesh = true;
-                addMesh(*renderer, world);
+                meshRenderers.push_back(renderer);
             } else if (auto* cam = dynamic_cast<Camera*>(component.get())) {
-                if (!camera || cam->depth > camera->depth) camera = cam;
+                cameras.push_back(cam);
             }
         }
-        if (!hasMesh) {
-            for (const auto& component : object.components()) {
-                if (auto* field = dynamic_cast<HeightfieldCollider*>(component.get());
-                    field && field->isActiveAndEnabled())
-                    addTerrain(*field);
-            }
+        if (hasMesh) return;
+        for (const auto& component : object.components()) {
+            if (auto* field = dynamic_cast<HeightfieldCollider*>(component.get()); field && field->isActiveAndEnabled())
+                heightfields.push_back(field);
         }
-        for (Transform* child : t.children()) collect(child->gameObject(), world);
+    }
+
+    void collect() {
+        for (Camera* cam : cameras) {
+            if (!camera || cam->depth > camera->depth) camera = cam;
+        }
+        for (MeshRenderer* renderer : meshRenderers) addMesh(*renderer, renderer->transform().localToWorldMatrix());
+        for (HeightfieldCollider* field : heightfields) addTerrain(*field);
     }
 
     void addMesh(const MeshRenderer& renderer, const glm::mat4& world) {
@@ -457,7 +476,8 @@ void Renderer::render(World& world, int width, int height) {
         return;
     }
 
-    for (GameObject* root : world.roots()) s.collect(*root, glm::mat4(1.0f));
+    s.gather(world);
+    s.collect();
 
     // Without a camera the player sees the default sky from the origin, not a black screen
     // that looks like a crash.

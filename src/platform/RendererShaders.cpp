@@ -201,6 +201,11 @@ void main() {
                                 : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
     color += ambientFresnel * reflection * smoothness * smoothness * (0.35 + 0.65 * shadow);
     color += uEmission;
+#if SURFACE == 2
+    // Ground deep under the translucent sea takes the colour that shows through the sea where
+    // there is no ground at all, so the edge of an island's terrain leaves no line in the water.
+    color = mix(color, uFogColor * 0.82, smoothstep(0.5, 4.0, uTerrainBands.x - vWorld.y));
+#endif
 
     float fogDepth = distance * uFogDensity;
     float fog = 1.0 - exp(-fogDepth * fogDepth);
