@@ -1,5 +1,6 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/Effects.h"
 #include "platform/Fields.h"
 #include "platform/Rendering.h"
 #include "platform/Widgets.h"
@@ -17,6 +18,7 @@ void registerPlatformTypes() {
     TypeRegistry::add<Camera>();
     TypeRegistry::add<LensFlare>();
     TypeRegistry::add<Light>();
+    TypeRegistry::add<PuffEmitter>();
     TypeRegistry::add<SpinAnimation>();
 }
 

@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/Effects.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -161,6 +162,35 @@ struct SkyUniforms {
     GLint inverseViewProj, horizon, zenith, sunDir, sunColor, stars, moon, flare;
 };
 
+struct PuffUniforms {
+    GLint viewProj, right, up, puff, spin, color, glow, seed, ambient, cameraPos, fogDensity, fogColor, sunDir, sunColor,
+        horizon, zenith;
+};
+
+// One puff of smoke or fire as the frame draws it, sorted far to near.
+struct PuffDraw {
+    glm::vec4 centreAndSize{0.0f};
+    glm::vec4 color{0.0f};  // linear rgb, alpha
+    float spin = 0.0f;
+    float glow = 0.0f;
+    float depth = 0.0f;
+};
+
+// A puff's colour and size over its life: it swells, fades in quickly and out slowly.
+PuffDraw puffDraw(const PuffEmitter& emitter, const PuffEmitter::Puff& puff) {
+    const float t = std::clamp(puff.age / puff.life, 0.0f, 1.0f);
+    const Color& a = emitter.startColor;
+    const Color& b = emitter.endColor;
+    const Color c{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    PuffDraw draw;
+    const float size = emitter.startSize + (emitter.endSize - emitter.startSize) * std::sqrt(t);
+    draw.centreAndSize = glm::vec4(puff.position, size);
+    draw.color = glm::vec4(toLinear(c), std::clamp(c.a, 0.0f, 1.0f) * std::min(t * 12.0f, 1.0f));
+    draw.spin = puff.spin;
+    draw.glow = emitter.look == PuffLook::Fire ? 1.0f : 0.0f;
+    return draw;
+}
+
 // What the frame's sun and sky are, from the scene's light and the render settings.
 struct SkyLook {
     Vector3 toSun{0.0f, 1.0f, 0.0f};
@@ -212,8 +242,9 @@ SkyLook skyLook(const Light* light, const RenderSettings& settings) {
 
 struct Renderer::State {
     std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
-    GLuint sky = 0, depth = 0;
+    GLuint sky = 0, depth = 0, puff = 0;
     SkyUniforms skyU{};
+    PuffUniforms puffU{};
     GLint depthModel = -1, depthViewProj = -1;
     GLuint emptyVao = 0;
 
@@ -277,6 +308,8 @@ struct Renderer::State {
     std::vector<MeshRenderer*> meshRenderers;
     std::vector<HeightfieldCollider*> heightfields;
     std::vector<Camera*> cameras;
+    std::vector<PuffEmitter*> emitters;
+    std::vector<PuffDraw> puffs;
     uint64_t gatheredVersion = ~uint64_t{0};
     const World* gatheredWorld = nullptr;
 
@@ -287,6 +320,7 @@ struct Renderer::State {
         meshRenderers.clear();
         heightfields.clear();
         cameras.clear();
+        emitters.clear();
         world.forEachObject([this](GameObject& object) { gatherFrom(object); return true; }, false);
     }
 
@@ -299,6 +333,8 @@ struct Renderer::State {
                 meshRenderers.push_back(renderer);
             } else if (auto* cam = dynamic_cast<Camera*>(component.get())) {
                 cameras.push_back(cam);
+            } else if (auto* emitter = dynamic_cast<PuffEmitter*>(component.get())) {
+                emitters.push_back(emitter);
             }
         }
         if (hasMesh) return;
@@ -366,6 +402,53 @@ struct Renderer::State {
         items.push_back(item);
     }
 
+    // Smoke and fire after everything else, far to near, tested against the depth but not
+    // writing it, so that puffs overlap softly.
+    void drawPuffs(const glm::mat4& viewProj, const Quaternion& rotation, const Vector3& eye, const Vector3& forward,
+                   const SkyLook& look, float fogDensity) {
+        puffs.clear();
+        for (const PuffEmitter* emitter : emitters) {
+            for (const PuffEmitter::Puff& p : emitter->puffs()) {
+                PuffDraw draw = puffDraw(*emitter, p);
+                draw.depth = glm::dot(p.position - eye, forward);
+                if (draw.depth > -draw.centreAndSize.w) puffs.push_back(draw);
+            }
+        }
+        if (puffs.empty()) return;
+        std::sort(puffs.begin(), puffs.end(), [](const PuffDraw& a, const PuffDraw& b) { return a.depth > b.depth; });
+        const PuffUniforms& u = puffU;
+        glUseProgram(puff);
+        const Vector3 right = rotation * math::right, up = rotation * math::up;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(u.right, 1, glm::value_ptr(right));
+        glUniform3fv(u.up, 1, glm::value_ptr(up));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniform1f(u.fogDensity, fogDensity);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(look.toSun));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
+        glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
+        glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        for (const PuffDraw& draw : puffs) {
+            glUniform4fv(u.puff, 1, glm::value_ptr(draw.centreAndSize));
+            glUniform4fv(u.color, 1, glm::value_ptr(draw.color));
+            glUniform1f(u.spin, draw.spin);
+            glUniform1f(u.glow, draw.glow);
+            glUniform1f(u.seed, draw.spin * 7.0f);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            ++stats.drawCalls;
+        }
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
     // Terrains not drawn for a while belong to unloaded scenes. Runs after the frame's drawing.
     void dropStaleTerrains() {
         std::erase_if(terrains, [this](const std::unique_ptr<TerrainMesh>& t) {
@@ -421,7 +504,8 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
         }
     }
     if (built) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (s.sky) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
+    if (s.sky) s.puff = shaders::build(shaders::kPuffVertex, shaders::kPuffFragment, error);
+    if (s.puff) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!s.depth) {
         Log::error("the renderer's shaders did not build, nothing will be drawn: " + error);
         return;
@@ -429,6 +513,10 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     auto sky = [&](const char* name) { return glGetUniformLocation(s.sky, name); };
     s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"),
               sky("uSunColor"), sky("uStars"), sky("uMoon"), sky("uFlare")};
+    auto puff = [&](const char* name) { return glGetUniformLocation(s.puff, name); };
+    s.puffU = {puff("uViewProj"), puff("uRight"), puff("uUp"), puff("uPuff"), puff("uSpin"), puff("uColor"),
+               puff("uGlow"), puff("uSeed"), puff("uAmbient"), puff("uCameraPos"), puff("uFogDensity"),
+               puff("uFogColor"), puff("uSunDir"), puff("uSunColor"), puff("uHorizon"), puff("uZenith")};
     s.depthModel = glGetUniformLocation(s.depth, "uModel");
     s.depthViewProj = glGetUniformLocation(s.depth, "uViewProj");
     glGenVertexArrays(1, &s.emptyVao);
@@ -447,7 +535,7 @@ Renderer::~Renderer() {
             if (p.program) glDeleteProgram(p.program);
         }
     }
-    for (GLuint program : {s.sky, s.depth}) {
+    for (GLuint program : {s.sky, s.puff, s.depth}) {
         if (program) glDeleteProgram(program);
     }
 }
@@ -669,6 +757,7 @@ void Renderer::render(World& world, int width, int height) {
         glDisable(GL_BLEND);
     }
     glFrontFace(GL_CCW);
+    s.drawPuffs(viewProj, rotation, eye, forward, look, fogDensity);
     glBindVertexArray(0);
     glUseProgram(0);
     s.dropStaleTerrains();

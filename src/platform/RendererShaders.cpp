@@ -281,6 +281,51 @@ void main() {
 }
 )";
 
+const char* const kPuffVertex = AEROLITH_GLSL_VERSION R"(
+uniform mat4 uViewProj;
+uniform vec3 uRight;   // the camera's, world space
+uniform vec3 uUp;
+uniform vec4 uPuff;    // centre, size across
+uniform float uSpin;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    // A quad as a strip of four corners.
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vUv = corner;
+    float c = cos(uSpin), s = sin(uSpin);
+    vec2 turned = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y);
+    vWorld = uPuff.xyz + (uRight * turned.x + uUp * turned.y) * (0.5 * uPuff.w);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kPuffFragment = AEROLITH_GLSL_VERSION AEROLITH_GLSL_NOISE AEROLITH_GLSL_SKY R"(
+in vec2 vUv;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform vec4 uColor;     // linear rgb, alpha
+uniform float uGlow;     // 0: smoke, lit by sun and sky; 1: fire, its own light
+uniform float uSeed;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+uniform vec3 uFogColor;
+void main() {
+    float r2 = dot(vUv, vUv);
+    if (r2 >= 1.0) discard;
+    // A soft ball with a billowing edge.
+    float billow = 0.55 + 0.45 * noise(vUv * 2.6 + uSeed);
+    float a = (1.0 - r2) * (1.0 - r2) * billow * uColor.a;
+    vec3 lit = uColor.rgb * (uAmbient + uSunColor * 0.35 * (0.7 + 0.3 * vUv.y));
+    vec3 c = mix(lit, uColor.rgb * (0.8 + 1.2 * (1.0 - r2)), uGlow);
+    float fogDepth = length(uCameraPos - vWorld) * uFogDensity;
+    c = mix(c, uFogColor, 1.0 - exp(-fogDepth * fogDepth));
+    // Premultiplied: fire adds its light (alpha 0), smoke covers what is behind it.
+    fragColor = vec4(toDisplay(c) * a, a * (1.0 - uGlow));
+}
+)";
+
 const char* const kDepthVertex = AEROLITH_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
