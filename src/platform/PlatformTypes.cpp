@@ -19,6 +19,7 @@ void registerPlatformTypes() {
     TypeRegistry::add<LensFlare>();
     TypeRegistry::add<Light>();
     TypeRegistry::add<PuffEmitter>();
+    TypeRegistry::add<TextMesh>();
     TypeRegistry::add<SpinAnimation>();
 }
 

@@ -1,6 +1,9 @@
 #include "platform/Rendering.h"
 
 #include "platform/Fields.h"
+#include "platform/Gui.h"
+#include "platform/Layout.h"
+#include "platform/Transform.h"
 #include "platform/Time.h"
 
 namespace platform {
@@ -44,6 +47,38 @@ RenderSettings& RenderSettings::current() {
 }
 
 void RenderSettings::reset() { current() = RenderSettings{}; }
+
+RenderView& RenderView::last() {
+    static RenderView view;
+    return view;
+}
+
+bool RenderView::project(const Vector3& world, float width, float height, Vector2& pixel, float& depth) const {
+    if (!valid) return false;
+    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    if (clip.w <= 1e-3f) return false;
+    pixel = {(clip.x / clip.w * 0.5f + 0.5f) * width, (0.5f - clip.y / clip.w * 0.5f) * height};
+    depth = clip.w;
+    return true;
+}
+
+void TextMesh::reflect(ClassBuilder<TextMesh>& b) {
+    b.field("text", &TextMesh::text).field("characterSize", &TextMesh::characterSize).field("color", &TextMesh::color);
+}
+
+void TextMesh::onGUI() {
+    if (!Gui::drawing() || text.empty()) return;
+    const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
+    const RenderView& view = RenderView::last();
+    Vector2 pixel;
+    float depth = 0.0f;
+    if (!view.project(transform().position(), width, height, pixel, depth)) return;
+    // Metres at this depth as a share of the screen's half height.
+    const float size = characterSize * view.focalY * 0.5f * height / depth;
+    if (size < 4.0f) return;
+    const Vector2 extent = Gui::textSize(text, size);
+    Gui::label({pixel.x - extent.x * 0.5f, pixel.y - extent.y * 0.5f, extent.x, extent.y}, text, color, size);
+}
 
 void Camera::reflect(ClassBuilder<Camera>& b) {
     b.field("fieldOfView", &Camera::fieldOfView).field("nearClipPlane", &Camera::nearClipPlane);

@@ -112,6 +112,30 @@ struct RenderSettings {
     static void reset();
 };
 
+// How the last 3D picture was seen, for drawing things at world positions over it.
+struct RenderView {
+    bool valid = false;      // false until a picture with a camera was drawn
+    glm::mat4 viewProjection{1.0f};
+    float focalY = 1.0f;     // the projection's y scale: 1 / tan(half the vertical field of view)
+
+    static RenderView& last();
+    // Where a world point lands in GUI pixels (y down) on a `width` x `height` screen, with its
+    // distance in front of the camera; false when it is behind the camera or nothing was drawn.
+    bool project(const Vector3& world, float width, float height, Vector2& pixel, float& depth) const;
+};
+
+// A line of text at a point of the world, always turned to face the camera, its letters
+// `characterSize` metres tall (so it shrinks with distance). Drawn in the GUI pass over the
+// 3D picture; text too small to read (under 4 pixels) is not drawn.
+class TextMesh : public Component {
+public:
+    std::string text;
+    float characterSize = 1.0f;
+    Color color;
+    static void reflect(ClassBuilder<TextMesh>& b);
+    void onGUI() override;
+};
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees

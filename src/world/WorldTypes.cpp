@@ -2,6 +2,7 @@
 
 #include "platform/TypeRegistry.h"
 #include "world/DaySkyScript.h"
+#include "world/DayTimeScript.h"
 #include "world/ObjectLoader.h"
 #include "world/ProceduralTerrain.h"
 #include "world/ResourceLoaderScript.h"
@@ -14,4 +15,5 @@ void registerWorldTypes() {
     TypeRegistry::add<ProceduralTerrain>();
     TypeRegistry::add<SunLightScript>();
     TypeRegistry::add<DaySkyScript>();
+    TypeRegistry::add<DayTimeScript>();
 }
