@@ -185,4 +185,35 @@ TEST_F(SunAndSkyTest, NightComesOnGradually) {
     EXPECT_NEAR(light->color.b, 0.6f, 0.02f);
 }
 
+TEST_F(SunAndSkyTest, TheClockTextShowsTheTimeOrTheFullLine) {
+    struct Case {
+        bool full;
+        int levelHour;  // -1: free flight
+        TimeMode mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, -1, TimeMode::ALWAYS_NIGHT, "01:00"},
+        {false, -1, TimeMode::ALWAYS_DAY, "15:00"},
+        {false, 20, TimeMode::ALWAYS_DAY, "20:00"},  // a mission's hour wins
+        {true, 20, TimeMode::ALWAYS_DAY, "20:00CLOUD w(30%) "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Aerolith::GameSettings::instance().setTimeMode(c.mode);
+        if (c.levelHour >= 0) {
+            flyLevel(c.levelHour, 30);
+        } else {
+            GameManager::instance().gameMode = GameMode::Free;
+        }
+        buildScene(std::string(R"([{"name": "Clock", "components": [{"class": "TextMesh"},
+            {"class": "DayTimeScript", "fields": {"timeText": "Clock", "showFullDayInfo": )") +
+                   (c.full ? "true" : "false") + "}}]}]");
+        frames(1);
+        EXPECT_EQ(engine->world().findByPath("Clock")->getComponent<platform::TextMesh>()->text, c.text);
+        leaveScene();
+        frames(1);
+    }
+}
+
 }  // namespace
