@@ -208,7 +208,16 @@ ShadowQuality shadowsFor(ShadowQuality quality, LightShadows light) {
     return ShadowQuality::All;
 }
 
-SkyLook skyLook(const Light* light, const RenderSettings& settings) {
+// The look of a scene that sets none, from its camera's background colour.
+void followBackground(SkyLook& look, const Color& background) {
+    look.horizon = toLinear(background);
+    look.zenith = look.horizon * Vector3{0.42f, 0.58f, 0.95f} * 0.9f;
+    const float grey = glm::dot(look.horizon, Vector3{0.3f, 0.59f, 0.11f});
+    look.ambient = glm::mix(Vector3{grey}, look.horizon, 0.6f) * 0.88f;
+    look.fogColor = look.horizon;
+}
+
+SkyLook skyLook(const Light* light, const RenderSettings& settings, const Color& background) {
     SkyLook look;
     Vector3 travel = kDefaultSunTravel;
     Color color = kDefaultSunColor;
@@ -222,12 +231,16 @@ SkyLook skyLook(const Light* light, const RenderSettings& settings) {
     }
     look.toSun = glm::length(travel) > 1e-6f ? -glm::normalize(travel) : math::up;
     look.sunColor = toLinear(color) * std::max(intensity, 0.0f);
-    look.horizon = toLinear(settings.skyHorizon);
-    look.zenith = toLinear(settings.skyZenith);
-    look.ambient = toLinear(settings.ambientLight) * std::max(settings.ambientIntensity, 0.0f);
-    look.fogColor = toLinear(settings.fogColor);
-    look.stars = std::clamp(settings.starAmount, 0.0f, 1.0f);
-    look.moon = std::clamp(settings.moonAmount, 0.0f, 1.0f);
+    if (settings.followCamera) {
+        followBackground(look, background);
+    } else {
+        look.horizon = toLinear(settings.skyHorizon);
+        look.zenith = toLinear(settings.skyZenith);
+        look.ambient = toLinear(settings.ambientLight) * std::max(settings.ambientIntensity, 0.0f);
+        look.fogColor = toLinear(settings.fogColor);
+        look.stars = std::clamp(settings.starAmount, 0.0f, 1.0f);
+        look.moon = std::clamp(settings.moonAmount, 0.0f, 1.0f);
+    }
     if (light && light->flare) {
         const LensFlare& f = *light->flare;
         // The moon leaves no flare on the picture.
@@ -572,6 +585,7 @@ void Renderer::render(World& world, int width, int height) {
     Vector3 eye{0.0f, 2.0f, 0.0f};
     Quaternion rotation = math::identity;
     float fov = 60.0f, nearClip = 0.3f, farClip = 1000.0f;
+    Color background{0.45f, 0.62f, 0.85f, 1.0f};
     if (s.camera) {
         s.stats.cameraFound = true;
         eye = s.camera->transform().position();
@@ -579,6 +593,7 @@ void Renderer::render(World& world, int width, int height) {
         fov = std::clamp(s.camera->fieldOfView, 1.0f, 179.0f);
         nearClip = std::max(s.camera->nearClipPlane, 0.01f);
         farClip = std::max(s.camera->farClipPlane * QualitySettings::viewDistanceScale(), nearClip * 2.0f);
+        background = s.camera->backgroundColor;
     }
     const Vector3 forward = rotation * math::forward;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -589,7 +604,7 @@ void Renderer::render(World& world, int width, int height) {
     RenderView::last() = {s.camera != nullptr, viewProj, projection[1][1]};
 
     const RenderSettings& settings = RenderSettings::current();
-    const SkyLook look = skyLook(Light::main(), settings);
+    const SkyLook look = skyLook(Light::main(), settings, background);
     const Vector3& toSun = look.toSun;
     const float fogDistance = std::min(farClip, std::max(settings.fogDistance, 1.0f));
     // At the fog distance the fog has all but closed (98 %).

@@ -3,7 +3,8 @@
 // highest depth. Every active MeshRenderer is drawn as its procedural shape (RendererMeshes.h),
 // every HeightfieldCollider on an object without a MeshRenderer as terrain coloured by height and
 // slope, under one sun (Light::main(), or a default one) with a shadow map when both the light and
-// QualitySettings::shadows() allow it. The sky is a gradient dome from RenderSettings with the
+// QualitySettings::shadows() allow it. The sky is a gradient dome from RenderSettings (or from the
+// camera's background colour until the game sets a look) with the
 // light's disc, its flare, clouds, and at night stars and the moon; distance fog closes into it.
 //
 // Materials: colour (alpha below 1 draws blended after everything opaque, far to near),

@@ -268,7 +268,7 @@ void main() {
     float sunDisc = smoothstep(0.9994, 0.9997, toSun);
     float moonDisc = smoothstep(0.99925, 0.9995, toSun);
     vec3 side = normalize(cross(uSunDir, vec3(0.0, 1.0, 0.0)) + vec3(1e-4, 0.0, 0.0));
-    vec2 onDisc = vec2(dot(dir, side), dot(dir, cross(side, uSunDir))) * 900.0;
+    vec2 onDisc = vec2(dot(dir, side), dot(dir, cross(side, uSunDir))) * 60.0;
     vec3 moon = vec3(0.92, 0.93, 0.98) * (0.75 + 0.25 * noise(onDisc));
     c = mix(c + uSunColor * sunDisc * 2.0, mix(c, moon, moonDisc), uMoon);
     // The flare: a soft halo round the sun and a faint ring further out.

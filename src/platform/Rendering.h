@@ -93,6 +93,9 @@ public:
 // How the sky, the fill light and the haze look: a process-wide setting like the quality
 // settings, which the game changes with the time of day; the next frame uses it. Colours are sRGB.
 struct RenderSettings {
+    // True until the game sets a look: the sky, fog and fill light then follow the background
+    // colour of the scene's camera (a black intro stays black), and the values below are unused.
+    bool followCamera = true;
     Color skyZenith{0.29f, 0.46f, 0.79f, 1.0f};
     Color skyHorizon{0.45f, 0.62f, 0.85f, 1.0f};
     // The fill light from the sky on every surface, on top of the sun.

@@ -56,6 +56,7 @@ const DaySkyScript::SkyLook& DaySkyScript::lookFor(DayTimeModel::DayType type) c
 
 void DaySkyScript::apply(const SkyLook& look, float fraction) {
     platform::RenderSettings& settings = platform::RenderSettings::current();
+    settings.followCamera = false;
     settings.skyZenith = towards(settings.skyZenith, look.zenith, fraction);
     settings.skyHorizon = towards(settings.skyHorizon, look.horizon, fraction);
     settings.fogColor = settings.skyHorizon;
