@@ -35,7 +35,9 @@ void DaySkyScript::reflect(platform::ClassBuilder<DaySkyScript>& b) {
 
 void DaySkyScript::start() { invokeRepeating("updateSky", 0.0f, updateInterval); }
 
-void DaySkyScript::onDestroy() { platform::RenderSettings::reset(); }
+// Only hands the sky back to the camera: a scene loaded before this one is gone has already set
+// its own look, which a full reset would wipe.
+void DaySkyScript::onDestroy() { platform::RenderSettings::current().followCamera = true; }
 
 void DaySkyScript::updateSky() {
     const auto level = GameManager::instance().getCurrentLevel();

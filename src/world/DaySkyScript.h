@@ -6,8 +6,8 @@
 // the new one so that dusk comes on gradually. The first update, at start, takes the look at
 // once: a flight begun at night starts at night.
 //
-// The looks are set in the scene; the scene's look goes with the scene (the render settings are
-// reset when this component is destroyed).
+// The looks are set in the scene; the look goes with the scene (when this component is destroyed
+// the sky follows the camera again).
 #include "platform/Color.h"
 #include "platform/Fields.h"
 #include "platform/Component.h"

@@ -158,14 +158,14 @@ TEST_F(SunAndSkyTest, TheSkyTakesTheLookOfTheHourAtOnceAtStart) {
         build();
         frames(1);
         const platform::RenderSettings& settings = platform::RenderSettings::current();
+        EXPECT_FALSE(settings.followCamera);
         EXPECT_EQ(settings.skyZenith, c.zenith);
         EXPECT_EQ(settings.fogColor, settings.skyHorizon) << "the fog meets the horizon";
         EXPECT_EQ(light->color, c.light);
         EXPECT_FLOAT_EQ(settings.starAmount, c.stars);
         leaveScene();
         frames(1);
-        EXPECT_EQ(platform::RenderSettings::current().skyZenith, platform::RenderSettings{}.skyZenith)
-            << "the look goes with the scene";
+        EXPECT_TRUE(platform::RenderSettings::current().followCamera) << "the look goes with the scene";
     }
 }
 
