@@ -1,13 +1,17 @@
-// What a frame of the windowed game costs on the test range at 1280x720, for every quality
+// What a frame of the windowed game costs over the City island at 1280x720, for every quality
 // preset (0 VeryLow .. 5 Best): the whole windowed frame (events, engine step, 3D picture, GUI,
 // swap) and the 3D picture alone.
 //
 // Each preset opens its own window, because the multisample count is chosen when the window is
-// made. The helicopter lifts off during 150 warm-up frames and hovers with its rotors turning;
-// then 400 frames are timed one by one, each ended with glFinish so the GPU's work is inside
-// the time. Counters: frame_p50_ms, frame_p99_ms (the 99th percentile single frame),
-// allocs_per_frame (global operator new calls during the timed frames; the render-only rows
-// show the renderer's own).
+// made. The world scene starts in free flight on the City pad; during 450 warm-up frames the
+// helicopter spins up, lifts off and climbs above the pad, then it hovers there turning slowly
+// on its yaw (Right held), so the timed frames sweep the whole city skyline and the sea. 400
+// frames are timed one by one, each ended with glFinish so the GPU's work is inside the time.
+// Counters: frame_p50_ms, frame_p99_ms (the 99th percentile single frame), allocs_per_frame
+// (global operator new calls during the timed frames; the render-only rows show the
+// renderer's own). The windowed rows also split the frame: game_share (components, routines,
+// timers, scene polling), physics_share (the physics steps) and draw_share (the rest: the 3D
+// picture, the GUI, the swap and waiting for the GPU).
 //
 // Run under Xvfb for the numbers that matter (bench/bench_render.sh does); without a display it
 // uses SDL's offscreen driver and says so.
@@ -24,6 +28,7 @@
 
 #include "app/Launch.h"
 #include "app/WindowedDriver.h"
+#include "game/GameManager.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -44,11 +49,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWarmUpFrames = 150;
+constexpr int kWarmUpFrames = 450;
 constexpr int kTimedFrames = 400;
 constexpr double kFrameSeconds = 1.0 / 45.0;
 
-// The game on the test range in a window, as runGame sets it up.
+// The world scene in free flight in a window, as runGame sets it up.
 struct Range {
     std::filesystem::path folder;
     std::unique_ptr<platform::PreferencesStore> store;
@@ -71,15 +76,16 @@ struct Range {
         if (!window) return;
         engine = std::make_unique<platform::Engine>();
         engine->resources().setWaitForBackgroundWork(true);
-        engine->scenes().activateNow("TestRange");
+        GameManager::instance().gameMode = GameMode::Free;
+        engine->scenes().activateNow("World New");
         driver = std::make_unique<app::WindowedDriver>(*engine, *window, app::WindowedSettings{std::nullopt, false},
                                                        nullptr);
-        // Lift off and climb a little, so the frames show the helicopter in the air.
-        platform::Input::setKey(platform::Key::Up, true);
+        // Lift off and climb clear of the pad, then turn on the spot over the city.
         for (int i = 0; i < kWarmUpFrames; ++i) {
-            if (i == kWarmUpFrames / 2) platform::Input::setKey(platform::Key::Up, false);
+            platform::Input::setKey(platform::Key::Up, i >= 30 && i < 430);
             driver->frame(kFrameSeconds);
         }
+        platform::Input::setKey(platform::Key::Right, true);
     }
     ~Range() {
         driver.reset();
@@ -108,8 +114,14 @@ void label(benchmark::State& state, const Range& range, const platform::RenderSt
     state.SetLabel(text);
 }
 
+// Sums of the engine's own timings over the timed frames; empty for the render-only rows.
+struct Split {
+    const platform::Engine* engine = nullptr;
+    double game = 0.0, physics = 0.0, total = 0.0;
+};
+
 template <class Frame>
-void timeFrames(benchmark::State& state, Frame&& frame) {
+void timeFrames(benchmark::State& state, Frame&& frame, Split split = {}) {
     std::vector<double> ms;
     ms.reserve(kTimedFrames);
     bench_support::counted = 0;
@@ -122,8 +134,18 @@ void timeFrames(benchmark::State& state, Frame&& frame) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         ms.push_back(seconds * 1e3);
+        if (split.engine) {
+            split.game += split.engine->timings().game;
+            split.physics += split.engine->timings().physics;
+            split.total += seconds;
+        }
     }
     report(state, ms, bench_support::counted.load());
+    if (split.engine && split.total > 0.0) {
+        state.counters["game_share"] = split.game / split.total;
+        state.counters["physics_share"] = split.physics / split.total;
+        state.counters["draw_share"] = 1.0 - (split.game + split.physics) / split.total;
+    }
 }
 
 void BM_WindowedFrame(benchmark::State& state) {
@@ -132,7 +154,7 @@ void BM_WindowedFrame(benchmark::State& state) {
         state.SkipWithError(("no window: " + range.whyNot).c_str());
         return;
     }
-    timeFrames(state, [&] { range.driver->frame(kFrameSeconds); });
+    timeFrames(state, [&] { range.driver->frame(kFrameSeconds); }, Split{range.engine.get()});
     label(state, range, range.driver->renderer().stats());
 }
 

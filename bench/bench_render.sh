@@ -1,5 +1,5 @@
 #!/bin/sh
-# Times the windowed game's frames on the test range at 1280x720 under Xvfb, for every quality
+# Times the windowed game's frames over the City island at 1280x720 under Xvfb, for every quality
 # preset (see the comment at the top of bench_render.cpp). BUILD names the build folder.
 #   BUILD=build-bench bench/bench_render.sh --benchmark_filter=WindowedFrame
 set -e

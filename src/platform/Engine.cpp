@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/Log.h"
@@ -12,6 +13,10 @@
 
 namespace platform {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 Engine* currentEngine = nullptr;
 }
 
@@ -70,7 +75,9 @@ void Engine::runFixedSteps() {
         t.inFixedStep = true;
         t.fixedTime += t.fixedDeltaTime;
         world_->runHook(HookFixedUpdate);
+        const auto physicsStart = Clock::now();
         for (size_t i = 0; i < fixedSteppers_.size(); ++i) fixedSteppers_[i]->step(t.fixedDeltaTime);
+        timings_.physics += secondsSince(physicsStart);
         t.inFixedStep = false;
         t.accumulator -= t.fixedDeltaTime;
         ++steps;
@@ -80,6 +87,8 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::step(double unscaledSeconds) {
+    const auto start = Clock::now();
+    timings_ = {};
     advanceTime(unscaledSeconds);
     resources_->poll();
     scenes_->poll();
@@ -89,9 +98,14 @@ void Engine::step(double unscaledSeconds) {
     routines_->tick(time_.gameTime, time_.unscaledTime);
     timers_->tick(time_.gameTime);
     world_->runHook(HookLateUpdate);
+    timings_.game = secondsSince(start) - timings_.physics;
 }
 
-void Engine::gui() { world_->runHook(HookGUI); }
+void Engine::gui() {
+    const auto start = Clock::now();
+    world_->runHook(HookGUI);
+    timings_.game += secondsSince(start);
+}
 
 void Engine::endFrame() { world_->endFrame(time_.gameTime); }
 

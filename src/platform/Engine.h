@@ -44,6 +44,14 @@ public:
     virtual void step(float dt) = 0;
 };
 
+// Where the last frame's time went, in seconds of wall time: the game's components (hooks,
+// routines, timers, scene and resource polling) and the fixed steppers (physics). A driver times
+// the drawing itself.
+struct FrameTimings {
+    double game = 0.0;
+    double physics = 0.0;
+};
+
 class Engine {
 public:
     Engine();
@@ -74,11 +82,15 @@ public:
     void addFixedStepper(FixedStepper* stepper);
     void removeFixedStepper(FixedStepper* stepper);
 
+    // Of the frame whose step and GUI pass ran last.
+    const FrameTimings& timings() const { return timings_; }
+
 private:
     void advanceTime(double unscaledSeconds);
     void runFixedSteps();
 
     TimeState time_;
+    FrameTimings timings_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<World> world_;
     std::unique_ptr<RoutineScheduler> routines_;

@@ -1,5 +1,6 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/Effects.h"
 #include "platform/Fields.h"
 #include "platform/Joystick.h"
 #include "platform/Rendering.h"
@@ -22,6 +23,10 @@ void registerPlatformTypes() {
     TypeRegistry::add<Sprite>();
     TypeRegistry::add<MeshRenderer>();
     TypeRegistry::add<Camera>();
+    TypeRegistry::add<LensFlare>();
+    TypeRegistry::add<Light>();
+    TypeRegistry::add<PuffEmitter>();
+    TypeRegistry::add<TextMesh>();
     TypeRegistry::add<SpinAnimation>();
 }
 

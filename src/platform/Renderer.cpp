@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/Effects.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -27,9 +28,10 @@ namespace {
 constexpr float kShadowDistance = 70.0f;
 // Casters this far above the covered sphere still shadow into it (depth is clamped beyond).
 constexpr float kShadowCasterReach = 150.0f;
-// The air's haze: nothing is seen clearly beyond this, whatever the far clipping plane says.
-// An island is about 1.5 km across: the far shore should still read from the near one.
-constexpr float kHazeDistance = 1800.0f;
+// The sun of a scene without a Light, so that a test scene or a menu is never drawn black.
+constexpr Vector3 kDefaultSunTravel{-0.68f, -0.64f, 0.36f};
+constexpr Color kDefaultSunColor{1.0f, 0.95f, 0.86f, 1.0f};
+constexpr float kDefaultSunIntensity = 2.6f;
 
 Vector3 toLinear(const Color& c) {
     return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
@@ -145,7 +147,7 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, fl
 }
 
 struct LitUniforms {
-    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity,
+    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, fogColor,
         terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
         shadowNormalBias, shadowDepthBias, shadowSphere;
 };
@@ -157,20 +159,105 @@ struct LitProgram {
 };
 
 struct SkyUniforms {
-    GLint inverseViewProj, horizon, zenith, sunDir, sunColor;
+    GLint inverseViewProj, horizon, zenith, sunDir, sunColor, stars, moon, flare;
 };
+
+struct PuffUniforms {
+    GLint viewProj, right, up, puff, spin, color, glow, seed, ambient, cameraPos, fogDensity, fogColor, sunDir, sunColor,
+        horizon, zenith;
+};
+
+// One puff of smoke or fire as the frame draws it, sorted far to near.
+struct PuffDraw {
+    glm::vec4 centreAndSize{0.0f};
+    glm::vec4 color{0.0f};  // linear rgb, alpha
+    float spin = 0.0f;
+    float glow = 0.0f;
+    float depth = 0.0f;
+};
+
+// A puff's colour and size over its life: it swells, fades in quickly and out slowly.
+PuffDraw puffDraw(const PuffEmitter& emitter, const PuffEmitter::Puff& puff) {
+    const float t = std::clamp(puff.age / puff.life, 0.0f, 1.0f);
+    const Color& a = emitter.startColor;
+    const Color& b = emitter.endColor;
+    const Color c{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    PuffDraw draw;
+    const float size = emitter.startSize + (emitter.endSize - emitter.startSize) * std::sqrt(t);
+    draw.centreAndSize = glm::vec4(puff.position, size);
+    draw.color = glm::vec4(toLinear(c), std::clamp(c.a, 0.0f, 1.0f) * std::min(t * 12.0f, 1.0f));
+    draw.spin = puff.spin;
+    draw.glow = emitter.look == PuffLook::Fire ? 1.0f : 0.0f;
+    return draw;
+}
+
+// What the frame's sun and sky are, from the scene's light and the render settings.
+struct SkyLook {
+    Vector3 toSun{0.0f, 1.0f, 0.0f};
+    Vector3 sunColor{0.0f};  // linear, times intensity
+    Vector3 horizon{0.0f}, zenith{0.0f}, ambient{0.0f}, fogColor{0.0f};
+    glm::vec4 flare{0.0f};   // linear colour times brightness, size
+    float stars = 0.0f, moon = 0.0f;
+    ShadowQuality shadows = ShadowQuality::Disable;
+};
+
+// The light can only lower what the quality preset allows.
+ShadowQuality shadowsFor(ShadowQuality quality, LightShadows light) {
+    if (quality == ShadowQuality::Disable || light == LightShadows::None) return ShadowQuality::Disable;
+    if (quality == ShadowQuality::HardOnly || light == LightShadows::Hard) return ShadowQuality::HardOnly;
+    return ShadowQuality::All;
+}
+
+// The look of a scene that sets none, from its camera's background colour.
+void followBackground(SkyLook& look, const Color& background) {
+    look.horizon = toLinear(background);
+    look.zenith = look.horizon * Vector3{0.42f, 0.58f, 0.95f} * 0.9f;
+    const float grey = glm::dot(look.horizon, Vector3{0.3f, 0.59f, 0.11f});
+    look.ambient = glm::mix(Vector3{grey}, look.horizon, 0.6f) * 0.88f;
+    look.fogColor = look.horizon;
+}
+
+SkyLook skyLook(const Light* light, const RenderSettings& settings, const Color& background) {
+    SkyLook look;
+    Vector3 travel = kDefaultSunTravel;
+    Color color = kDefaultSunColor;
+    float intensity = kDefaultSunIntensity;
+    LightShadows shadows = LightShadows::Soft;
+    if (light) {
+        travel = light->transform().rotation() * math::forward;
+        color = light->color;
+        intensity = light->intensity;
+        shadows = light->shadows;
+    }
+    look.toSun = glm::length(travel) > 1e-6f ? -glm::normalize(travel) : math::up;
+    look.sunColor = toLinear(color) * std::max(intensity, 0.0f);
+    if (settings.followCamera) {
+        followBackground(look, background);
+    } else {
+        look.horizon = toLinear(settings.skyHorizon);
+        look.zenith = toLinear(settings.skyZenith);
+        look.ambient = toLinear(settings.ambientLight) * std::max(settings.ambientIntensity, 0.0f);
+        look.fogColor = toLinear(settings.fogColor);
+        look.stars = std::clamp(settings.starAmount, 0.0f, 1.0f);
+        look.moon = std::clamp(settings.moonAmount, 0.0f, 1.0f);
+    }
+    if (light && light->flare) {
+        const LensFlare& f = *light->flare;
+        // The moon leaves no flare on the picture.
+        const Vector3 glow = look.sunColor * toLinear(f.tint) * std::max(f.brightness, 0.0f) * (1.0f - look.moon);
+        look.flare = glm::vec4(glow, std::max(f.size, 0.05f));
+    }
+    look.shadows = shadowsFor(QualitySettings::shadows(), shadows);
+    return look;
+}
 
 }  // namespace
 
-SunLight& SunLight::current() {
-    static SunLight sun;
-    return sun;
-}
-
 struct Renderer::State {
     std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
-    GLuint sky = 0, depth = 0;
+    GLuint sky = 0, depth = 0, puff = 0;
     SkyUniforms skyU{};
+    PuffUniforms puffU{};
     GLint depthModel = -1, depthViewProj = -1;
     GLuint emptyVao = 0;
 
@@ -229,29 +316,53 @@ struct Renderer::State {
         return terrains.back().get();
     }
 
-    void collect(GameObject& object, const glm::mat4& parent) {
-        if (!object.activeSelf()) return;
-        const Transform& t = object.transform();
-        const glm::mat4 world = glm::scale(glm::translate(parent, t.localPosition()) * glm::mat4_cast(t.localRotation()),
-                                           t.localScale());
+    // What to draw, gathered from the world only when its set of live components changes: a
+    // frame then visits just these, not every object.
+    std::vector<MeshRenderer*> meshRenderers;
+    std::vector<HeightfieldCollider*> heightfields;
+    std::vector<Camera*> cameras;
+    std::vector<PuffEmitter*> emitters;
+    std::vector<PuffDraw> puffs;
+    uint64_t gatheredVersion = ~uint64_t{0};
+    const World* gatheredWorld = nullptr;
+
+    void gather(const World& world) {
+        if (&world == gatheredWorld && World::liveComponentsVersion() == gatheredVersion) return;
+        gatheredWorld = &world;
+        gatheredVersion = World::liveComponentsVersion();
+        meshRenderers.clear();
+        heightfields.clear();
+        cameras.clear();
+        emitters.clear();
+        world.forEachObject([this](GameObject& object) { gatherFrom(object); return true; }, false);
+    }
+
+    void gatherFrom(GameObject& object) {
         bool hasMesh = false;
         for (const auto& component : object.components()) {
             if (!component->isActiveAndEnabled()) continue;
             if (auto* renderer = dynamic_cast<MeshRenderer*>(component.get())) {
                 hasMesh = true;
-                addMesh(*renderer, world);
+                meshRenderers.push_back(renderer);
             } else if (auto* cam = dynamic_cast<Camera*>(component.get())) {
-                if (!camera || cam->depth > camera->depth) camera = cam;
+                cameras.push_back(cam);
+            } else if (auto* emitter = dynamic_cast<PuffEmitter*>(component.get())) {
+                emitters.push_back(emitter);
             }
         }
-        if (!hasMesh) {
-            for (const auto& component : object.components()) {
-                if (auto* field = dynamic_cast<HeightfieldCollider*>(component.get());
-                    field && field->isActiveAndEnabled())
-                    addTerrain(*field);
-            }
+        if (hasMesh) return;
+        for (const auto& component : object.components()) {
+            if (auto* field = dynamic_cast<HeightfieldCollider*>(component.get()); field && field->isActiveAndEnabled())
+                heightfields.push_back(field);
         }
-        for (Transform* child : t.children()) collect(child->gameObject(), world);
+    }
+
+    void collect() {
+        for (Camera* cam : cameras) {
+            if (!camera || cam->depth > camera->depth) camera = cam;
+        }
+        for (MeshRenderer* renderer : meshRenderers) addMesh(*renderer, renderer->transform().localToWorldMatrix());
+        for (HeightfieldCollider* field : heightfields) addTerrain(*field);
     }
 
     void addMesh(const MeshRenderer& renderer, const glm::mat4& world) {
@@ -304,6 +415,53 @@ struct Renderer::State {
         items.push_back(item);
     }
 
+    // Smoke and fire after everything else, far to near, tested against the depth but not
+    // writing it, so that puffs overlap softly.
+    void drawPuffs(const glm::mat4& viewProj, const Quaternion& rotation, const Vector3& eye, const Vector3& forward,
+                   const SkyLook& look, float fogDensity) {
+        puffs.clear();
+        for (const PuffEmitter* emitter : emitters) {
+            for (const PuffEmitter::Puff& p : emitter->puffs()) {
+                PuffDraw draw = puffDraw(*emitter, p);
+                draw.depth = glm::dot(p.position - eye, forward);
+                if (draw.depth > -draw.centreAndSize.w) puffs.push_back(draw);
+            }
+        }
+        if (puffs.empty()) return;
+        std::sort(puffs.begin(), puffs.end(), [](const PuffDraw& a, const PuffDraw& b) { return a.depth > b.depth; });
+        const PuffUniforms& u = puffU;
+        glUseProgram(puff);
+        const Vector3 right = rotation * math::right, up = rotation * math::up;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(u.right, 1, glm::value_ptr(right));
+        glUniform3fv(u.up, 1, glm::value_ptr(up));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniform1f(u.fogDensity, fogDensity);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(look.toSun));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
+        glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
+        glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        for (const PuffDraw& draw : puffs) {
+            glUniform4fv(u.puff, 1, glm::value_ptr(draw.centreAndSize));
+            glUniform4fv(u.color, 1, glm::value_ptr(draw.color));
+            glUniform1f(u.spin, draw.spin);
+            glUniform1f(u.glow, draw.glow);
+            glUniform1f(u.seed, draw.spin * 7.0f);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            ++stats.drawCalls;
+        }
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
     // Terrains not drawn for a while belong to unloaded scenes. Runs after the frame's drawing.
     void dropStaleTerrains() {
         std::erase_if(terrains, [this](const std::unique_ptr<TerrainMesh>& t) {
@@ -352,20 +510,26 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
             if (!built) break;
             auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
             p.u = {at("uModel"), at("uNormalMatrix"), at("uViewProj"), at("uColor"), at("uEmission"),
-                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"),
+                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
                    at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
                    at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
                    at("uShadowDepthBias"), at("uShadowSphere")};
         }
     }
     if (built) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (s.sky) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
+    if (s.sky) s.puff = shaders::build(shaders::kPuffVertex, shaders::kPuffFragment, error);
+    if (s.puff) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!s.depth) {
         Log::error("the renderer's shaders did not build, nothing will be drawn: " + error);
         return;
     }
     auto sky = [&](const char* name) { return glGetUniformLocation(s.sky, name); };
-    s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"), sky("uSunColor")};
+    s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"),
+              sky("uSunColor"), sky("uStars"), sky("uMoon"), sky("uFlare")};
+    auto puff = [&](const char* name) { return glGetUniformLocation(s.puff, name); };
+    s.puffU = {puff("uViewProj"), puff("uRight"), puff("uUp"), puff("uPuff"), puff("uSpin"), puff("uColor"),
+               puff("uGlow"), puff("uSeed"), puff("uAmbient"), puff("uCameraPos"), puff("uFogDensity"),
+               puff("uFogColor"), puff("uSunDir"), puff("uSunColor"), puff("uHorizon"), puff("uZenith")};
     s.depthModel = glGetUniformLocation(s.depth, "uModel");
     s.depthViewProj = glGetUniformLocation(s.depth, "uViewProj");
     glGenVertexArrays(1, &s.emptyVao);
@@ -384,7 +548,7 @@ Renderer::~Renderer() {
             if (p.program) glDeleteProgram(p.program);
         }
     }
-    for (GLuint program : {s.sky, s.depth}) {
+    for (GLuint program : {s.sky, s.puff, s.depth}) {
         if (program) glDeleteProgram(program);
     }
 }
@@ -413,7 +577,8 @@ void Renderer::render(World& world, int width, int height) {
         return;
     }
 
-    for (GameObject* root : world.roots()) s.collect(*root, glm::mat4(1.0f));
+    s.gather(world);
+    s.collect();
 
     // Without a camera the player sees the default sky from the origin, not a black screen
     // that looks like a crash.
@@ -436,18 +601,17 @@ void Renderer::render(World& world, int width, int height) {
     const glm::mat4 projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
     const glm::mat4 viewProj = projection * view;
     const auto planes = frustumPlanes(viewProj);
+    RenderView::last() = {s.camera != nullptr, viewProj, projection[1][1]};
 
-    const SunLight& sun = SunLight::current();
-    const Vector3 toSun = glm::length(sun.direction) > 1e-6f ? -glm::normalize(sun.direction) : math::up;
-    const Vector3 sunColor = toLinear(sun.color) * std::max(sun.intensity, 0.0f);
-    const Vector3 horizon = toLinear(background);
-    const Vector3 zenith = horizon * Vector3{0.42f, 0.58f, 0.95f} * 0.9f;
-    const float fogDistance = std::min(farClip, kHazeDistance);
-    // At the haze distance the fog has all but closed (98 %).
+    const RenderSettings& settings = RenderSettings::current();
+    const SkyLook look = skyLook(Light::main(), settings, background);
+    const Vector3& toSun = look.toSun;
+    const float fogDistance = std::min(farClip, std::max(settings.fogDistance, 1.0f));
+    // At the fog distance the fog has all but closed (98 %).
     const float fogDensity = 1.975f / fogDistance;
 
     // Shadows from the sun over the near part of the view.
-    const ShadowQuality shadowQuality = QualitySettings::shadows();
+    const ShadowQuality shadowQuality = look.shadows;
     size_t shadowMode = 0;  // index into kShadowTaps
     glm::mat4 lightViewProj(1.0f);
     float texelWorld = 0.0f, depthRange = 1.0f;
@@ -538,12 +702,13 @@ void Renderer::render(World& world, int width, int height) {
         glUseProgram(p.program);
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-        glUniform1f(u.ambient, std::max(sun.ambient, 0.0f));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
         glUniform1f(u.fogDensity, fogDensity);
-        glUniform3fv(u.horizon, 1, glm::value_ptr(horizon));
-        glUniform3fv(u.zenith, 1, glm::value_ptr(zenith));
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
+        glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
         glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
-        glUniform3fv(u.sunColor, 1, glm::value_ptr(sunColor));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
         glUniform1i(u.shadowMap, 0);
         if (shadowMode) {
             glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -585,10 +750,13 @@ void Renderer::render(World& world, int width, int height) {
     glUseProgram(s.sky);
     const glm::mat4 inverseViewProj = glm::inverse(viewProj);
     glUniformMatrix4fv(s.skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
-    glUniform3fv(s.skyU.horizon, 1, glm::value_ptr(horizon));
-    glUniform3fv(s.skyU.zenith, 1, glm::value_ptr(zenith));
+    glUniform3fv(s.skyU.horizon, 1, glm::value_ptr(look.horizon));
+    glUniform3fv(s.skyU.zenith, 1, glm::value_ptr(look.zenith));
     glUniform3fv(s.skyU.sunDir, 1, glm::value_ptr(toSun));
-    glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(look.sunColor));
+    glUniform1f(s.skyU.stars, look.stars);
+    glUniform1f(s.skyU.moon, look.moon);
+    glUniform4fv(s.skyU.flare, 1, glm::value_ptr(look.flare));
     glBindVertexArray(s.emptyVao);
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -605,6 +773,7 @@ void Renderer::render(World& world, int width, int height) {
         glDisable(GL_BLEND);
     }
     glFrontFace(GL_CCW);
+    s.drawPuffs(viewProj, rotation, eye, forward, look, fogDensity);
     glBindVertexArray(0);
     glUseProgram(0);
     s.dropStaleTerrains();

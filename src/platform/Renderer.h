@@ -2,8 +2,10 @@
 // The forward renderer of the windowed driver: draws a World through its enabled camera with the
 // highest depth. Every active MeshRenderer is drawn as its procedural shape (RendererMeshes.h),
 // every HeightfieldCollider on an object without a MeshRenderer as terrain coloured by height and
-// slope, under one sun with a shadow map (when QualitySettings::shadows() is on), a sky gradient
-// from the camera's background colour and distance fog into it.
+// slope, under one sun (Light::main(), or a default one) with a shadow map when both the light and
+// QualitySettings::shadows() allow it. The sky is a gradient dome from RenderSettings (or from the
+// camera's background colour until the game sets a look) with the
+// light's disc, its flare, clouds, and at night stars and the moon; distance fog closes into it.
 //
 // Materials: colour (alpha below 1 draws blended after everything opaque, far to near),
 // smoothness and metallic through a GGX highlight with a sky reflection, emission added on top.
@@ -20,18 +22,6 @@
 namespace platform {
 
 class World;
-
-// The scene's sun. A process-wide setting like the quality settings: game code may change it at
-// any time, the next frame uses it.
-struct SunLight {
-    Vector3 direction{-0.68f, -0.64f, 0.36f};  // the way the light travels
-    Color color{1.0f, 0.95f, 0.86f, 1.0f};     // sRGB
-    float intensity = 2.6f;                      // multiplies the colour, in linear light
-    // The fill light from the sky, as a fraction of the camera's background colour.
-    float ambient = 0.55f;
-
-    static SunLight& current();
-};
 
 struct RenderStats {
     bool cameraFound = false;

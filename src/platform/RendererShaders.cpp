@@ -17,7 +17,7 @@ namespace {
     "}\n"
 
 #define AEROLITH_GLSL_SKY                                                                          \
-    "uniform vec3 uHorizon;\n"      /* the camera's background colour, linear */                  \
+    "uniform vec3 uHorizon;\n"      /* the render settings' sky, linear */                          \
     "uniform vec3 uZenith;\n"                                                                       \
     "uniform vec3 uSunDir;\n"       /* towards the sun */                                          \
     "uniform vec3 uSunColor;\n"     /* linear, times intensity */                                  \
@@ -69,8 +69,9 @@ uniform vec3 uEmission;       // linear
 uniform float uSmoothness;
 uniform float uMetallic;
 uniform vec3 uCameraPos;
-uniform float uAmbient;
+uniform vec3 uAmbient;        // the sky's fill light, linear, times its intensity
 uniform float uFogDensity;
+uniform vec3 uFogColor;       // linear
 // Variants, defined by the renderer: SURFACE (0 plain, 1 mottled, 2 terrain) and SHADOW_TAPS
 // (0, 4 or 9). The software rasteriser runs both sides of every branch, so whatever a surface
 // does not use is compiled out rather than skipped.
@@ -189,11 +190,9 @@ void main() {
 #endif
     vec3 color = (diffuse + PI * specular) * uSunColor * nDotL * shadow;
 
-    // Sky fill from above, less blue than the sky looks; a dimmer bounce from the sunlit
-    // ground below.
-    vec3 skyLight = mix(vec3(dot(uHorizon, vec3(0.3, 0.59, 0.11))), uHorizon, 0.6) * 1.6;
-    vec3 groundLight = skyLight * 0.4 + uSunColor * 0.05;
-    color += uAmbient * mix(groundLight, skyLight, 0.5 + 0.5 * n.y) * (1.0 - metallic) * albedo;
+    // Sky fill from above; a dimmer bounce from the sunlit ground below.
+    vec3 groundLight = uAmbient * 0.4 + uSunColor * 0.0275;
+    color += mix(groundLight, uAmbient, 0.5 + 0.5 * n.y) * (1.0 - metallic) * albedo;
     vec3 r = reflect(-v, n);
     float e = 1.0 - nDotV, e2 = e * e;
     vec3 ambientFresnel = f0 + (max(vec3(smoothness), f0) - f0) * (e2 * e2 * e);
@@ -202,12 +201,17 @@ void main() {
                                 : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
     color += ambientFresnel * reflection * smoothness * smoothness * (0.35 + 0.65 * shadow);
     color += uEmission;
+#if SURFACE == 2
+    // Ground deep under the translucent sea takes the colour that shows through the sea where
+    // there is no ground at all, so the edge of an island's terrain leaves no line in the water.
+    color = mix(color, uFogColor * 0.82, smoothstep(0.5, 4.0, uTerrainBands.x - vWorld.y));
+#endif
 
     float fogDepth = distance * uFogDensity;
     float fog = 1.0 - exp(-fogDepth * fogDepth);
-    // The horizon's colour in this direction: what the sky shows right behind the haze.
+    // The haze towards the sun glows as the sky behind it does.
     vec3 level = vec3(-v.x, 0.0, -v.z);
-    vec3 fogColor = uHorizon + sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
+    vec3 fogColor = uFogColor + sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
     color = mix(color, fogColor, fog);
     fragColor = vec4(toDisplay(color), uColor.a);
 }
@@ -228,23 +232,97 @@ const char* const kSkyFragment = AEROLITH_GLSL_VERSION AEROLITH_GLSL_NOISE AEROL
 in vec2 vNdc;
 out vec4 fragColor;
 uniform mat4 uInverseViewProj;
+uniform float uStars;   // 0..1
+uniform float uMoon;    // 0..1: the light's disc is the moon
+uniform vec4 uFlare;    // linear colour times brightness, size
+
+// A sparse field of point stars fixed to the sky: one candidate per cell of a grid on the
+// direction, each cell a few pixels across.
+float stars(vec3 dir) {
+    vec3 q = dir * 260.0;
+    vec3 cell = floor(q);
+    float h = hash(cell.xy + cell.z * 37.17);
+    if (h < 0.985) return 0.0;
+    vec3 centre = vec3(hash(cell.yz + 3.1), hash(cell.zx + 7.3), hash(cell.xy + 11.7)) * 0.6 + 0.2;
+    float d = length(fract(q) - centre);
+    return smoothstep(0.3, 0.0, d) * (0.35 + 0.65 * (h - 0.985) / 0.015);
+}
+
 void main() {
     vec4 near = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
     vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
     vec3 c = skyColor(dir);
+    float toSun = dot(dir, uSunDir);
+    if (uStars > 0.0 && dir.y > 0.0) c += vec3(0.85, 0.9, 1.0) * stars(dir) * uStars * smoothstep(0.0, 0.15, dir.y);
     // Fair-weather clouds on a far, flat layer, thinning out towards the horizon so that the
     // fog still meets a clear sky there.
     if (dir.y > 0.0) {
         vec2 uv = dir.xz / (dir.y + 0.12) * 1.6;
         float f = 0.5 * noise(uv) + 0.25 * noise(uv * 2.03 + 5.1) + 0.125 * noise(uv * 4.01 + 9.7) + 0.0625 * noise(uv * 8.1);
         float cover = smoothstep(0.48, 0.78, f) * smoothstep(0.02, 0.3, dir.y);
-        vec3 cloud = uHorizon * 0.55 + uSunColor * 0.3 * (0.75 + 0.25 * max(dot(dir, uSunDir), 0.0));
+        vec3 cloud = uHorizon * 0.55 + uSunColor * 0.3 * (0.75 + 0.25 * max(toSun, 0.0));
         c = mix(c, cloud * (1.05 - 0.25 * smoothstep(0.6, 0.9, f)), cover * 0.9);
     }
-    // The sun's disc.
-    c += uSunColor * smoothstep(0.9994, 0.9997, dot(dir, uSunDir)) * 2.0;
+    // The disc: the sun's, or the moon's, paler and a little larger, with its grey seas.
+    float sunDisc = smoothstep(0.9994, 0.9997, toSun);
+    float moonDisc = smoothstep(0.99925, 0.9995, toSun);
+    vec3 side = normalize(cross(uSunDir, vec3(0.0, 1.0, 0.0)) + vec3(1e-4, 0.0, 0.0));
+    vec2 onDisc = vec2(dot(dir, side), dot(dir, cross(side, uSunDir))) * 60.0;
+    vec3 moon = vec3(0.92, 0.93, 0.98) * (0.75 + 0.25 * noise(onDisc));
+    c = mix(c + uSunColor * sunDisc * 2.0, mix(c, moon, moonDisc), uMoon);
+    // The flare: a soft halo round the sun and a faint ring further out.
+    if (uFlare.w > 0.0) {
+        float angle = sqrt(max(2.0 * (1.0 - toSun), 0.0)) / uFlare.w;
+        float ring = exp(-(angle - 0.16) * (angle - 0.16) * 4000.0);
+        c += uFlare.rgb * (0.18 * exp(-angle * 18.0) + 0.05 * exp(-angle * 4.0) + 0.03 * ring);
+    }
     fragColor = vec4(toDisplay(c), 1.0);
+}
+)";
+
+const char* const kPuffVertex = AEROLITH_GLSL_VERSION R"(
+uniform mat4 uViewProj;
+uniform vec3 uRight;   // the camera's, world space
+uniform vec3 uUp;
+uniform vec4 uPuff;    // centre, size across
+uniform float uSpin;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    // A quad as a strip of four corners.
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    vUv = corner;
+    float c = cos(uSpin), s = sin(uSpin);
+    vec2 turned = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y);
+    vWorld = uPuff.xyz + (uRight * turned.x + uUp * turned.y) * (0.5 * uPuff.w);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kPuffFragment = AEROLITH_GLSL_VERSION AEROLITH_GLSL_NOISE AEROLITH_GLSL_SKY R"(
+in vec2 vUv;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform vec4 uColor;     // linear rgb, alpha
+uniform float uGlow;     // 0: smoke, lit by sun and sky; 1: fire, its own light
+uniform float uSeed;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+uniform vec3 uFogColor;
+void main() {
+    float r2 = dot(vUv, vUv);
+    if (r2 >= 1.0) discard;
+    // A soft ball with a billowing edge.
+    float billow = 0.55 + 0.45 * noise(vUv * 2.6 + uSeed);
+    float a = (1.0 - r2) * (1.0 - r2) * billow * uColor.a;
+    vec3 lit = uColor.rgb * (uAmbient + uSunColor * 0.35 * (0.7 + 0.3 * vUv.y));
+    vec3 c = mix(lit, uColor.rgb * (0.8 + 1.2 * (1.0 - r2)), uGlow);
+    float fogDepth = length(uCameraPos - vWorld) * uFogDensity;
+    c = mix(c, uFogColor, 1.0 - exp(-fogDepth * fogDepth));
+    // Premultiplied: fire adds its light (alpha 0), smoke covers what is behind it.
+    fragColor = vec4(toDisplay(c) * a, a * (1.0 - uGlow));
 }
 )";
 

@@ -8,6 +8,8 @@ extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+extern const char* const kPuffVertex;
+extern const char* const kPuffFragment;
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 

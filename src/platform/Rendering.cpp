@@ -1,6 +1,9 @@
 #include "platform/Rendering.h"
 
 #include "platform/Fields.h"
+#include "platform/Gui.h"
+#include "platform/Layout.h"
+#include "platform/Transform.h"
 #include "platform/Time.h"
 
 namespace platform {
@@ -15,6 +18,66 @@ void Sprite::reflect(ClassBuilder<Sprite>& b) { b.field("texture", &Sprite::text
 void MeshRenderer::reflect(ClassBuilder<MeshRenderer>& b) {
     b.field("shape", &MeshRenderer::shape).field("size", &MeshRenderer::size);
     b.field("material", &MeshRenderer::material).field("castShadows", &MeshRenderer::castShadows);
+}
+
+void LensFlare::reflect(ClassBuilder<LensFlare>& b) {
+    b.field("brightness", &LensFlare::brightness).field("size", &LensFlare::size).field("tint", &LensFlare::tint);
+}
+
+void Light::reflect(ClassBuilder<Light>& b) {
+    b.field("color", &Light::color).field("intensity", &Light::intensity);
+    b.field("shadows", &Light::shadows).field("flare", &Light::flare);
+}
+
+namespace {
+// Enabled lights in the order they came on; a handful at most.
+std::vector<Light*>& enabledLights() {
+    static std::vector<Light*> lights;
+    return lights;
+}
+}  // namespace
+
+void Light::onEnable() { enabledLights().push_back(this); }
+void Light::onDisable() { std::erase(enabledLights(), this); }
+Light* Light::main() { return enabledLights().empty() ? nullptr : enabledLights().front(); }
+
+RenderSettings& RenderSettings::current() {
+    static RenderSettings settings;
+    return settings;
+}
+
+void RenderSettings::reset() { current() = RenderSettings{}; }
+
+RenderView& RenderView::last() {
+    static RenderView view;
+    return view;
+}
+
+bool RenderView::project(const Vector3& world, float width, float height, Vector2& pixel, float& depth) const {
+    if (!valid) return false;
+    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    if (clip.w <= 1e-3f) return false;
+    pixel = {(clip.x / clip.w * 0.5f + 0.5f) * width, (0.5f - clip.y / clip.w * 0.5f) * height};
+    depth = clip.w;
+    return true;
+}
+
+void TextMesh::reflect(ClassBuilder<TextMesh>& b) {
+    b.field("text", &TextMesh::text).field("characterSize", &TextMesh::characterSize).field("color", &TextMesh::color);
+}
+
+void TextMesh::onGUI() {
+    if (!Gui::drawing() || text.empty()) return;
+    const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
+    const RenderView& view = RenderView::last();
+    Vector2 pixel;
+    float depth = 0.0f;
+    if (!view.project(transform().position(), width, height, pixel, depth)) return;
+    // Metres at this depth as a share of the screen's half height.
+    const float size = characterSize * view.focalY * 0.5f * height / depth;
+    if (size < 4.0f) return;
+    const Vector2 extent = Gui::textSize(text, size);
+    Gui::label({pixel.x - extent.x * 0.5f, pixel.y - extent.y * 0.5f, extent.x, extent.y}, text, color, size);
 }
 
 void Camera::reflect(ClassBuilder<Camera>& b) {

@@ -55,6 +55,90 @@ public:
     static void reflect(ClassBuilder<MeshRenderer>& b);
 };
 
+// The glow a bright light leaves on the picture when it is in view: a soft halo round the disc
+// and a faint ring, both in the light's colour.
+class LensFlare : public Asset {
+public:
+    float brightness = 1.0f;  // 0 draws nothing
+    float size = 1.0f;        // scales the halo's spread
+    Color tint;               // multiplies the light's colour
+    static void reflect(ClassBuilder<LensFlare>& b);
+};
+
+enum class LightShadows { None, Hard, Soft };
+
+template <>
+struct EnumNames<LightShadows> {
+    static constexpr std::array<std::string_view, 3> names{"None", "Hard", "Soft"};
+};
+
+// A directional light: it shines along its object's forward (+z). The renderer lights the scene
+// with the first enabled one as its sun, draws its disc in the sky and its flare when in view;
+// without any, a default sun lights the scene so that nothing is drawn black.
+class Light : public Component {
+public:
+    Color color{1.0f, 0.95f, 0.86f, 1.0f};  // sRGB
+    float intensity = 2.6f;                 // multiplies the colour, in linear light
+    // The quality settings can only lower this: a light with shadows off casts none on any preset.
+    LightShadows shadows = LightShadows::Soft;
+    std::shared_ptr<LensFlare> flare;       // may be empty: no flare
+    static void reflect(ClassBuilder<Light>& b);
+
+    void onEnable() override;
+    void onDisable() override;
+    // The sun: the first enabled light, or null.
+    static Light* main();
+};
+
+// How the sky, the fill light and the haze look: a process-wide setting like the quality
+// settings, which the game changes with the time of day; the next frame uses it. Colours are sRGB.
+struct RenderSettings {
+    // True until the game sets a look: the sky, fog and fill light then follow the background
+    // colour of the scene's camera (a black intro stays black), and the values below are unused.
+    bool followCamera = true;
+    Color skyZenith{0.29f, 0.46f, 0.79f, 1.0f};
+    Color skyHorizon{0.45f, 0.62f, 0.85f, 1.0f};
+    // The fill light from the sky on every surface, on top of the sun.
+    Color ambientLight{0.49f, 0.58f, 0.72f, 1.0f};
+    float ambientIntensity = 1.0f;
+    // Distance fog; it should match the horizon, where the sky shows through it.
+    Color fogColor{0.45f, 0.62f, 0.85f, 1.0f};
+    // Where the fog has all but closed (98 %); the camera's far plane ends it sooner.
+    float fogDistance = 1800.0f;
+    // 0..1: how many stars the night sky shows.
+    float starAmount = 0.0f;
+    // 0..1: how much the light's disc reads as the moon (pale, cratered, no flare).
+    float moonAmount = 0.0f;
+
+    static RenderSettings& current();
+    // Back to the defaults above, as a scene that sets nothing expects.
+    static void reset();
+};
+
+// How the last 3D picture was seen, for drawing things at world positions over it.
+struct RenderView {
+    bool valid = false;      // false until a picture with a camera was drawn
+    glm::mat4 viewProjection{1.0f};
+    float focalY = 1.0f;     // the projection's y scale: 1 / tan(half the vertical field of view)
+
+    static RenderView& last();
+    // Where a world point lands in GUI pixels (y down) on a `width` x `height` screen, with its
+    // distance in front of the camera; false when it is behind the camera or nothing was drawn.
+    bool project(const Vector3& world, float width, float height, Vector2& pixel, float& depth) const;
+};
+
+// A line of text at a point of the world, always turned to face the camera, its letters
+// `characterSize` metres tall (so it shrinks with distance). Drawn in the GUI pass over the
+// 3D picture; text too small to read (under 4 pixels) is not drawn.
+class TextMesh : public Component {
+public:
+    std::string text;
+    float characterSize = 1.0f;
+    Color color;
+    static void reflect(ClassBuilder<TextMesh>& b);
+    void onGUI() override;
+};
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees

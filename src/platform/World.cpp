@@ -136,6 +136,7 @@ void World::onEnabledChanged(Component& component) {
 
 void World::goLive(Component& c) {
     c.live_ = true;
+    ++liveVersion_;
     c.onEnable();
     if (!c.live_) return;  // onEnable may disable it again
     if (c.started_) {
@@ -148,6 +149,7 @@ void World::goLive(Component& c) {
 
 void World::goDead(Component& c) {
     c.live_ = false;
+    ++liveVersion_;
     removeFromHooks(c);
     c.onDisable();
 }

@@ -5,6 +5,7 @@
 // safely: removals leave a hole that is closed at the end of the frame.
 //
 // Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     int rootIndex(const GameObject& object) const;
     size_t objectCount() const { return objects_.size(); }
     size_t hookListSize(Hook hook) const { return hookLists_[hook].size(); }
+
+    // Changes whenever a component of any world comes alive or stops (activation, enabling,
+    // creation, destruction): what draws a world may keep its lists until this moves.
+    static uint64_t liveComponentsVersion() { return liveVersion_; }
 
     // An object by a path of names from a root ("Canvas/Pause/Continue"); inactive ones included.
     GameObject* findByPath(std::string_view path) const;
@@ -104,6 +109,7 @@ private:
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<GameObject*> scratch_;
     int constructing_ = 0;
+    static inline uint64_t liveVersion_ = 0;
     int activeSceneId_ = 1;
     World* previous_ = nullptr;
 };

@@ -1,13 +1,19 @@
 #include "world/WorldTypes.h"
 
 #include "platform/TypeRegistry.h"
+#include "world/DaySkyScript.h"
+#include "world/DayTimeScript.h"
 #include "world/ObjectLoader.h"
 #include "world/ProceduralTerrain.h"
 #include "world/ResourceLoaderScript.h"
+#include "world/SunLightScript.h"
 
 void registerWorldTypes() {
     using platform::TypeRegistry;
     TypeRegistry::add<ObjectLoader>();
     TypeRegistry::add<ResourceLoaderScript>();
     TypeRegistry::add<ProceduralTerrain>();
+    TypeRegistry::add<SunLightScript>();
+    TypeRegistry::add<DaySkyScript>();
+    TypeRegistry::add<DayTimeScript>();
 }

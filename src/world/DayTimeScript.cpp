@@ -1,0 +1,18 @@
+#include "world/DayTimeScript.h"
+
+#include "game/GameManager.h"
+#include "platform/Fields.h"
+#include "platform/Rendering.h"
+#include "world/DayTimeModel.h"
+
+void DayTimeScript::reflect(platform::ClassBuilder<DayTimeScript>& b) {
+    b.field("showFullDayInfo", &DayTimeScript::showFullDayInfo).field("timeText", &DayTimeScript::timeText);
+}
+
+void DayTimeScript::update() {
+    if (!timeText) return;
+    const auto level = GameManager::instance().getCurrentLevel();
+    DayTimeModel& model = DayTimeModel::instance();
+    // The clock ("HH:mm") fits the string's own buffer: assigning it allocates nothing.
+    timeText->text = showFullDayInfo ? model.getFullInfoString(level.get()) : model.getTimeString(level.get());
+}

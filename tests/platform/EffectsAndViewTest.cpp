@@ -1,0 +1,113 @@
+// Smoke puffs on game time in fixed storage, and the renderer's lists of what to draw following
+// the world as objects come, go and switch off.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "platform/Effects.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Renderer.h"
+#include "platform/Rendering.h"
+#include "platform/Time.h"
+#include "platform/Window.h"
+
+using namespace platform;
+
+namespace {
+
+class PuffEmitterTest : public testing_support::EngineTest {
+protected:
+    PuffEmitter* makeEmitter(int burst, float rate, int maxPuffs) {
+        GameObject* object = GameObject::create("Smoke");
+        object->setActive(false);
+        auto* emitter = object->addComponent<PuffEmitter>();
+        emitter->burst = burst;
+        emitter->rate = rate;
+        emitter->maxPuffs = maxPuffs;
+        emitter->lifetime = 1.0f;
+        object->setActive(true);
+        return emitter;
+    }
+};
+
+TEST_F(PuffEmitterTest, BurstsAndStreamsWithinItsStorage) {
+    PuffEmitter* emitter = makeEmitter(5, 40.0f, 12);
+    EXPECT_EQ(emitter->puffs().size(), 5u) << "the burst comes at once";
+    const auto* storage = emitter->puffs().data();
+    run(3.0);
+    EXPECT_EQ(emitter->puffs().size(), 12u) << "a steady stream fills up to the limit and no further";
+    EXPECT_EQ(emitter->puffs().data(), storage) << "the puffs never moved to new storage";
+
+    emitter->rate = 0.0f;
+    run(1.3);  // the longest life is 1.25 lifetimes
+    EXPECT_TRUE(emitter->puffs().empty());
+}
+
+TEST_F(PuffEmitterTest, PuffsHangStillWhileThePauseLasts) {
+    PuffEmitter* emitter = makeEmitter(3, 0.0f, 8);
+    run(0.2);
+    const Vector3 before = emitter->puffs().front().position;
+    const float age = emitter->puffs().front().age;
+    Time::setTimeScale(0.0f);
+    run(2.0);
+    Time::setTimeScale(1.0f);
+    ASSERT_EQ(emitter->puffs().size(), 3u);
+    EXPECT_EQ(emitter->puffs().front().position, before);
+    EXPECT_FLOAT_EQ(emitter->puffs().front().age, age);
+}
+
+// A real GL context, as the windowed driver has one; skipped where none can be made.
+class RendererListsTest : public testing_support::EngineTest {
+protected:
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string whyNot;
+        window = Window::open({160, 120, false, 0, true, "lists"}, whyNot);
+        if (!window) GTEST_SKIP() << "no OpenGL 3.3 window here: " << whyNot;
+        renderer = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer->ready());
+        GameObject* camera = GameObject::create("Camera");
+        camera->transform().setPosition({0.0f, 0.0f, -10.0f});
+        camera->addComponent<Camera>();
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+    }
+    int drawn() {
+        engine.frame(0.02);
+        renderer->render(engine.world(), 160, 120);
+        return renderer->stats().drawCalls;
+    }
+    static GameObject* box(const char* name) {
+        GameObject* object = GameObject::create(name);
+        object->addComponent<MeshRenderer>();
+        return object;
+    }
+};
+
+TEST_F(RendererListsTest, FollowsObjectsThatComeGoAndSwitchOff) {
+    GameObject* first = box("First");
+    EXPECT_EQ(drawn(), 1);
+    GameObject* second = box("Second");
+    EXPECT_EQ(drawn(), 2) << "a new object is drawn";
+    second->setActive(false);
+    EXPECT_EQ(drawn(), 1) << "an inactive one is not";
+    second->setActive(true);
+    first->getComponent<MeshRenderer>()->setEnabled(false);
+    EXPECT_EQ(drawn(), 1) << "nor a disabled renderer";
+    destroy(second);
+    EXPECT_EQ(drawn(), 0) << "a destroyed one is forgotten";
+    first->getComponent<MeshRenderer>()->setEnabled(true);
+    first->transform().setPosition({0.0f, 0.0f, -30.0f});
+    EXPECT_EQ(drawn(), 0) << "a move needs no new list, and behind the camera it is culled";
+}
+
+}  // namespace
