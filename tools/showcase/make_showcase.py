@@ -16,7 +16,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 TYPES = ["Devezorad", "Bell407GXiPolice", "HC2Puma", "BellAH1Cobra", "AH64Apache",
          "MH6LittleBird", "Mi24Hind", "EC145", "NewsCopter", "EasterHeli"]
-LOOK_COMPONENTS = {"MeshRenderer", "SpinAnimation"}
+LOOK_COMPONENTS = {"MeshRenderer", "SpinAnimation", "PuffEmitter"}
 # The rotors turn over slowly on the pad, as an engine at idle.
 IDLE_ROTOR_SPEED = 0.12
 
