@@ -10,6 +10,21 @@
 
 namespace Aerolith::UI {
 
+namespace {
+
+// The paint as the body wears it; white (the picture's own colours) for a paint without a material.
+platform::Color swatchColor(const HelicopterColorData& paint) {
+    return paint.hlicopterMaterial ? paint.hlicopterMaterial->color : platform::Color{};
+}
+
+void showSwatch(platform::UIImage* swatch, const HelicopterColorData& paint) {
+    if (!swatch) return;
+    swatch->setSprite(paint.uiTexture);
+    swatch->setColor(swatchColor(paint));
+}
+
+}  // namespace
+
 void CustomizeItemScript::reflect(platform::ClassBuilder<CustomizeItemScript>& b) {
     b.field("colorImage", &CustomizeItemScript::colorImage);
     b.field("priceText", &CustomizeItemScript::priceText);
@@ -29,10 +44,10 @@ void CustomizeItemScript::awake() {
 void CustomizeItemScript::show(std::shared_ptr<HelicopterColorData> data, bool isSelected, OnClick callback) {
     onClickAction = std::move(callback);
     currentData = std::move(data);
-    setPageText(colorImage, "Paint " + std::to_string(currentData->index + 1));
+    showSwatch(colorImage.get(), *currentData);
     const bool locked = !currentData->isbought();
     setPageObjectShown(lockedContainer, locked);
-    setPageText(priceText, std::to_string(currentData->price) + " stars");
+    setPageText(priceText, std::to_string(currentData->price));
     setPageObjectShown(unlockedSelectedImage, isSelected);
     setPageObjectShown(unlockedUnselectedImage, !isSelected);
     if (locked) {

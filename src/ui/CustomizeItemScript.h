@@ -2,7 +2,8 @@
 // One paint slot of the customise page: shows a paint, marks whether it is locked and whether it
 // is the selected one, and reports a press to the page with its paint.
 //
-// Designer fields: colorImage, priceText (the star price on the lock), lockedContainer,
+// Designer fields: colorImage (the swatch: it takes the paint's colour, times the paint's own
+// picture when it has one), priceText (the star price on the lock), lockedContainer,
 // lockedSelectedImage, lockedUnselectedImage, unlockedContainer, unlockedSelectedImage,
 // unlockedUnselectedImage. The slot's own Button calls onClick.
 // Main thread only.
@@ -19,6 +20,7 @@ template <class T>
 class ClassBuilder;
 class GameObject;
 class Text;
+class UIImage;
 }  // namespace platform
 
 namespace Aerolith::UI {
@@ -27,8 +29,7 @@ class CustomizeItemScript : public platform::Component {
 public:
     using OnClick = std::function<void(const std::shared_ptr<HelicopterColorData>&)>;
 
-    // Until the interface has pictures, the paint is named here rather than shown.
-    platform::Ref<platform::Text> colorImage;
+    platform::Ref<platform::UIImage> colorImage;
     platform::Ref<platform::Text> priceText;
     platform::Ref<platform::GameObject> lockedContainer;
     platform::Ref<platform::GameObject> lockedSelectedImage;

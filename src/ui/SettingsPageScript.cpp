@@ -76,14 +76,11 @@ void SettingsPageScript::bindControls() {
     constexpr std::array<void (SettingsPageScript::*)(), 3> choose{
         &SettingsPageScript::onLowQuality, &SettingsPageScript::onMediumQuality, &SettingsPageScript::onHighQuality};
     for (size_t i = 0; i < qualityImages.size() && i < choose.size(); ++i) {
-        platform::Toggle* toggle = qualityImages[i].get();
-        if (!toggle) continue;
-        toggle->onValueChanged.addListener([self = platform::Ref<SettingsPageScript>(this), action = choose[i]](bool) {
-            SettingsPageScript* page = self.get();
-            if (!page) return;
-            (page->*action)();
-            // Pressing the chosen one flipped it off: the marks follow the stored choice.
-            page->setQuality(GameSettings::instance().currentQuality());
+        platform::UIImage* image = qualityImages[i].get();
+        platform::Button* button = image ? image->getComponent<platform::Button>() : nullptr;
+        if (!button) continue;
+        button->onClick.addListener([self = platform::Ref<SettingsPageScript>(this), action = choose[i]] {
+            if (SettingsPageScript* page = self.get()) (page->*action)();
         });
     }
 }
@@ -91,8 +88,8 @@ void SettingsPageScript::bindControls() {
 void SettingsPageScript::setQuality(Quality quality) {
     if (platform::Text* text = qualityText.get()) text->setText(std::string(platform::enumName(quality)));
     for (size_t i = 0; i < qualityImages.size(); ++i) {
-        if (platform::Toggle* toggle = qualityImages[i].get())
-            toggle->setIsOnWithoutNotify(i == static_cast<size_t>(quality));
+        if (platform::UIImage* image = qualityImages[i].get())
+            image->setSprite(i == static_cast<size_t>(quality) ? selectedQualitySprite : unselectedQualitySprite);
     }
 }
 
@@ -155,6 +152,8 @@ void SettingsPageScript::reflect(platform::ClassBuilder<SettingsPageScript>& b) 
     b.field("soundSlider", &SettingsPageScript::soundSlider);
     b.field("valumeSlider", &SettingsPageScript::valumeSlider);
     b.field("qualityText", &SettingsPageScript::qualityText);
+    b.field("selectedQualitySprite", &SettingsPageScript::selectedQualitySprite);
+    b.field("unselectedQualitySprite", &SettingsPageScript::unselectedQualitySprite);
     b.field("qualityImages", &SettingsPageScript::qualityImages);
     b.field("timeModeText", &SettingsPageScript::timeModeText);
     b.field("speedTypeText", &SettingsPageScript::speedTypeText);

@@ -5,13 +5,15 @@
 // (back to the home page) and in the world (back to the pause page); `world` says which.
 //
 // Designer fields: world, musicSlider, soundSlider, valumeSlider, qualityText, qualityImages
-// (one per quality, indexed Low 0, Medium 1, High 2), timeModeText, speedTypeText,
-// inputModeText. Each quality button is a toggle whose on state marks the chosen quality;
-// pressing one chooses it. Buttons below the page are bound by object name the first time the
+// (one per quality, indexed Low 0, Medium 1, High 2), selectedQualitySprite and
+// unselectedQualitySprite (the looks of the chosen quality and of the others), timeModeText,
+// speedTypeText, inputModeText. Each quality image is the face of a button on its object;
+// pressing one chooses that quality. Buttons below the page are bound by object name the first time the
 // page shows: "Back" to onBack, "TimeMode", "SpeedType" and "InputMode" to the operation that
 // steps that setting to its next value.
 //
 // Main thread only.
+#include <memory>
 #include <vector>
 
 #include "game/SharedTypes.h"
@@ -21,8 +23,9 @@
 namespace platform {
 template <class T>
 class ClassBuilder;
+class Sprite;
 class Text;
-class Toggle;
+class UIImage;
 }  // namespace platform
 
 namespace Aerolith::UI {
@@ -38,7 +41,9 @@ public:
     platform::Ref<SoundSliderScript> soundSlider;
     platform::Ref<VolumeSliderScript> valumeSlider;
     platform::Ref<platform::Text> qualityText;
-    std::vector<platform::Ref<platform::Toggle>> qualityImages;
+    std::shared_ptr<platform::Sprite> selectedQualitySprite;
+    std::shared_ptr<platform::Sprite> unselectedQualitySprite;
+    std::vector<platform::Ref<platform::UIImage>> qualityImages;
     platform::Ref<platform::Text> timeModeText;
     platform::Ref<platform::Text> speedTypeText;
     platform::Ref<platform::Text> inputModeText;

@@ -142,6 +142,44 @@ TEST_F(MenuShowcaseTest, ASelectedPaintBeyondTheSlotsMarksNoSlot) {
     EXPECT_FALSE(root.find("Buy")->gameObject().activeSelf()) << "keeps its last visibility";
 }
 
+// Each slot shows its own paint's colour, and a lock with the star price on the paints not owned;
+// buying one takes its lock off.
+TEST_F(MenuShowcaseTest, SlotsShowTheirPaintsColourAndLockThoseNotOwned) {
+    std::string slots, names;
+    for (int i = 0; i < 3; ++i) {
+        const std::string s = "Page/S" + std::to_string(i);
+        names += std::string(i ? ", " : "") + "\"" + s + "\"";
+        slots += std::string(i ? ", " : "") + R"({"name": "S)" + std::to_string(i) +
+                 R"(", "components": [{"class": "CustomizeItemScript", "fields": {"colorImage": ")" + s +
+                 R"(/Swatch", "lockedContainer": ")" + s + R"(/Lock", "priceText": ")" + s + R"(/Lock/Price"}}],
+                 "children": [{"name": "Swatch", "components": [{"class": "UIImage"}]},
+                              {"name": "Lock", "children": [{"name": "Price", "components": [{"class": "Text"}]}]}]})";
+    }
+    const auto roots = buildScene(R"([{"name": "Page", "active": false, "components": [{"class": "CustomizePageScript",
+        "fields": {"customizeItems": [)" + names + R"(]}}], "children": [)" + slots + R"(]}])");
+    auto* page = roots.front()->getComponent<Aerolith::UI::CustomizePageScript>();
+    page->show();
+    ASSERT_GE(page->colorsData.size(), 3u);
+    platform::Transform& root = roots.front()->transform();
+    const auto swatch = [&](int i) { return root.find("S" + std::to_string(i) + "/Swatch")->gameObject().getComponent<platform::UIImage>()->fill(); };
+    const auto locked = [&](int i) { return root.find("S" + std::to_string(i) + "/Lock")->gameObject().activeSelf(); };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const HelicopterColorData& paint = *page->colorsData[static_cast<size_t>(i)];
+        EXPECT_EQ(swatch(i), paint.hlicopterMaterial->color);
+        EXPECT_EQ(locked(i), !paint.isbought());
+        EXPECT_EQ(root.find("S" + std::to_string(i) + "/Lock/Price")->gameObject().getComponent<platform::Text>()->text(),
+                  std::to_string(paint.price));
+    }
+    EXPECT_NE(swatch(0), swatch(1)) << "two paints, two colours";
+    ASSERT_TRUE(locked(1));
+
+    PlayerModel::setStars(page->colorsData[1]->price);
+    page->onColorSelect(page->colorsData[1]);
+    page->onBuyColor();
+    EXPECT_FALSE(locked(1));
+}
+
 // A locked paint is shown on the model while it is selected and taken off again when the player
 // goes back without buying it.
 TEST_F(MenuShowcaseTest, APreviewedPaintLeavesWithTheCustomisePage) {

@@ -170,11 +170,14 @@ TEST_F(SettingsPageTest, TheFlightsCopyStoresTheMusicLevelWithoutUnmutingThePaus
 
 TEST_F(SettingsPageTest, ChoosingAQualityStoresAndAppliesItOnce) {
     SettingsPageScript* page = openPage();
-    const auto marked = [] {
+    ASSERT_TRUE(page->selectedQualitySprite && page->unselectedQualitySprite);
+    ASSERT_NE(page->selectedQualitySprite->tint, page->unselectedQualitySprite->tint) << "the chosen one must stand out";
+    const auto marked = [page] {
         std::string on;
         for (const char* name : {"Low", "Medium", "High"}) {
-            if (platform::GameObject::find(std::string(kRow) + "Quality/" + name)->getComponent<platform::Toggle>()->isOn())
-                on += name;
+            const auto& look = platform::GameObject::find(std::string(kRow) + "Quality/" + name)->getComponent<platform::UIImage>()->sprite();
+            if (look == page->selectedQualitySprite) on += name;
+            else EXPECT_EQ(look, page->unselectedQualitySprite) << name;
         }
         return on;
     };
@@ -187,7 +190,7 @@ TEST_F(SettingsPageTest, ChoosingAQualityStoresAndAppliesItOnce) {
     EXPECT_EQ(marked(), "High");
     EXPECT_EQ(shown(), "High");
 
-    // The chosen one again: nothing is re-applied, and its mark stays on.
+    // The chosen one again: nothing is re-applied, and its look stays.
     platform::QualitySettings::setQualityLevel(1);
     ASSERT_TRUE(WidgetAutomation::click(std::string(kRow) + "Quality/High"));
     EXPECT_EQ(platform::QualitySettings::qualityLevel(), 1);
