@@ -58,7 +58,7 @@ TEST(HudScreenshots, TheDisplayAndThePagesAsAPlayerSeesThem) {
     const std::vector<Expect> pictures = {
         {"pad", 33, 41, gold},        // the coin icon at the top left
         {"flight", 33, 41, gold},
-        {"pause", 560, 310, green},   // the continue button
+        {"pause", 560, 275, green},   // the continue button
         {"death", 560, 424, green},   // the retry button
         {"retry", -1, -1, nullptr},   // the next world's cover: only the size and colours
         {"again", 33, 41, gold},
