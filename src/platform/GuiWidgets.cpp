@@ -158,6 +158,7 @@ void WidgetPass::draw() const {
     for (const Entry& e : entries_) {
         const GuiRect& r = e.rect;
         if (e.image) drawImage(r, *e.image);
+        if (e.joystick) e.joystick->draw();
         const Component* widget = e.widget();
         const bool enabled = !widget || takesPress(widget);
         const Color panel = !enabled ? kPanelDisabled
@@ -165,10 +166,11 @@ void WidgetPass::draw() const {
                             : widget == hovered ? kPanelHover
                                                 : kPanel;
         if (e.button && e.image) {
-            // The image is the button's face; hovering lightens it, pressing darkens it.
+            // The image is the button's face; hovering lightens it, pressing darkens it. A button
+            // that cannot be pressed keeps its face as it is: it is often a panel or a veil.
             const float rounding = e.image->shape() == ImageShape::Rect ? e.image->rounding() : 0.5f * std::min(r.width, r.height);
-            if (widget == pressed && widget == hovered) Gui::rect(r, {0.0f, 0.0f, 0.0f, 0.22f}, rounding);
-            else if (widget == hovered) Gui::rect(r, {1.0f, 1.0f, 1.0f, 0.12f}, rounding);
+            if (enabled && widget == pressed && widget == hovered) Gui::rect(r, {0.0f, 0.0f, 0.0f, 0.22f}, rounding);
+            else if (enabled && widget == hovered) Gui::rect(r, {1.0f, 1.0f, 1.0f, 0.12f}, rounding);
         } else if (e.button) {
             const float rounding = std::min(12.0f, 0.35f * r.height);
             Gui::rect(r, panel, rounding);

@@ -157,8 +157,7 @@ void Joystick::reset() {
 
 void Joystick::onDisable() { reset(); }
 
-void Joystick::onGUI() {
-    if (!Gui::drawing()) return;
+void Joystick::draw() const {
     const GuiRect r = GuiRect::fromScreen(area(), static_cast<float>(Screen::height()));
     const float radius = 0.5f * std::min(r.width, r.height);
     if (!(radius > 1.0f)) return;

@@ -12,7 +12,7 @@
 // stick at rest reading centred. It writes only while it holds the claim on `axis`
 // (Vector2Variable::claim), so the keys or a gamepad driving the same values never fight it.
 //
-// Drawn over everything in the immediate-mode pass: a base ring, a faint hint of the four
+// Drawn by the widget pass in its place in the hierarchy: a base ring, a faint hint of the four
 // directions and the knob, semi-transparent at rest. The widget pass counts it as a widget that
 // takes presses, so a press on it never reaches a button beneath it. It is meant to lie on top
 // of the layout: a widget above it would take the press too.
@@ -45,13 +45,14 @@ public:
     bool isHeld() const { return grip_ != Grip::None; }
     // Lets go as a lifted finger does; the press that was holding it is ignored from now on.
     void reset();
+    // Drawn by the widget pass in hierarchy order, so a page or cover above it hides it.
+    void draw() const;
 
     // The deflection for a pointer at `point` on a stick whose circle sits in `area`.
     static Vector2 deflectionAt(const ScreenRect& area, Vector2 point);
 
     void start() override;
     void update() override;
-    void onGUI() override;
     void onDisable() override;
 
     static void reflect(ClassBuilder<Joystick>& b);
