@@ -15,13 +15,17 @@
 // and then:
 //   flight   600 frames of the same steady flight are counted (the day clock turns a minute in
 //            them, so the clock's texts change);
+//   cameras  the camera button switches to each of the model's other cameras in turn, and
+//            after 45 frames 200 frames of flight through it are counted; then back to the
+//            chase view;
 //   paused   the pause button is pressed, and after 45 frames for the page to settle, 300
 //            frames on the pause page are counted; the page is then left again.
 //
-// Counters: allocs_per_frame_flight, allocs_per_frame_paused (both must be 0), allocs_flight,
-// allocs_paused, islands_loaded (at the end of the count; a change during it would mean the
+// Counters: allocs_per_frame_flight, allocs_per_frame_paused, allocs_other_cameras (all must be
+// 0), allocs_flight, allocs_paused, islands_loaded (at the end of the count; a change during it would mean the
 // flight crossed an island border and the count is not of a steady frame), height_m and
-// speed_ms (where and how fast it flew, so that a run that crashed shows).
+// speed_ms (where and how fast it flew, so that a run that crashed shows), cameras (how many the
+// model has).
 //
 // The program ends with one line on allocations per row and exits with status 2 if any count is
 // not 0. --alloc-backtraces=N prints a stack for the first N counted allocations; resolve the
@@ -43,6 +47,7 @@
 #include "app/Launch.h"
 #include "app/WindowedDriver.h"
 #include "game/GameManager.h"
+#include "helicopter/ChangeCameras.h"
 #include "helicopter/HelicopterManagerScript.h"
 #include "input/UIInputData.h"
 #include "platform/Audio.h"
@@ -85,6 +90,7 @@ constexpr double kFrameSeconds = 1.0 / 45.0;
 constexpr int kFlightFrames = 600;
 constexpr int kPausedFrames = 300;
 constexpr int kPageSettleFrames = 45;
+constexpr int kCameraFrames = 200;
 constexpr double kSettleSeconds = 10.0;
 constexpr double kGiveUpSeconds = 60.0;
 
@@ -197,8 +203,31 @@ struct AllocationResult {
     const char* name = nullptr;
     long long flight = 0;
     long long paused = 0;
+    long long otherCameras = 0;
 };
 std::vector<AllocationResult> allocationResults;
+
+// Steady flight seen through each of the model's other cameras in turn (the camera button cycles
+// them, and back to the chase view at the end): the allocations counted over all of them, or -1
+// when the button did not switch.
+size_t cameraCount() {
+    const ChangeCameras* switcher = platform::findObjectOfType<ChangeCameras>();
+    return switcher ? switcher->cameras.size() : 1;
+}
+
+long long countOtherCameras(FlightRun& run) {
+    const size_t cameras = cameraCount();
+    long long allocations = 0;
+    for (size_t i = 1; i < cameras; ++i) {
+        platform::WidgetAutomation::click("World/Canvas/GameUI/Camera");
+        run.runFrames(kPageSettleFrames);
+        if (ChangeCameras::currentCamera != static_cast<int>(i)) return -1;
+        allocations += countAllocations(run, kCameraFrames);
+    }
+    platform::WidgetAutomation::click("World/Canvas/GameUI/Camera");
+    run.runFrames(kPageSettleFrames);
+    return allocations;
+}
 
 // Lands, takes off and flies until the flight is steady; an error message when it could not.
 const char* flyUntilSteady(FlightRun& run) {
@@ -233,6 +262,7 @@ void flightAllocations(benchmark::State& state, const char* name, bool windowed)
         const HelicopterManagerScript* helicopter = run.helicopter();
         const platform::Vector3 position = helicopter->transform().position();
         const float speed = glm::length(helicopter->getComponent<platform::Rigidbody>()->velocity());
+        const long long otherCameras = countOtherCameras(run);
         const HState flying = run.state();
 
         platform::WidgetAutomation::click("World/Canvas/GameUI/Pause");
@@ -242,13 +272,16 @@ void flightAllocations(benchmark::State& state, const char* name, bool windowed)
         platform::WidgetAutomation::click("World/Canvas/PausePage/Continue");
         run.runFrames(kPageSettleFrames);
 
+        if (otherCameras < 0) state.SkipWithError("the camera button did not switch cameras");
         if (flying != HState::InAir) state.SkipWithError("the helicopter was not flying during the count");
         if (!pausedOk) state.SkipWithError("the pause page did not stop the game");
-        allocationResults.push_back({name, flight, paused});
+        allocationResults.push_back({name, flight, paused, otherCameras});
         state.counters["allocs_per_frame_flight"] = static_cast<double>(flight) / kFlightFrames;
         state.counters["allocs_per_frame_paused"] = static_cast<double>(paused) / kPausedFrames;
         state.counters["allocs_flight"] = static_cast<double>(flight);
         state.counters["allocs_paused"] = static_cast<double>(paused);
+        state.counters["allocs_other_cameras"] = static_cast<double>(otherCameras);
+        state.counters["cameras"] = static_cast<double>(cameraCount());
         state.counters["islands_loaded"] = islands;
         state.counters["height_m"] = position.y;
         state.counters["speed_ms"] = speed;
@@ -301,7 +334,8 @@ int main(int argc, char** argv) {
         std::printf("\nHeap allocations, %s: steady flight %lld over %d frames = %.3f per frame; paused %lld over %d frames = %.3f per frame",
                     r.name, r.flight, kFlightFrames, static_cast<double>(r.flight) / kFlightFrames, r.paused,
                     kPausedFrames, static_cast<double>(r.paused) / kPausedFrames);
-        allZero = allZero && r.flight == 0 && r.paused == 0;
+        std::printf("; other cameras %lld over %d frames each", r.otherCameras, kCameraFrames);
+        allZero = allZero && r.flight == 0 && r.paused == 0 && r.otherCameras == 0;
     }
     std::printf("\n");
     if (!allZero) {
