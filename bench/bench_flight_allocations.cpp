@@ -18,11 +18,13 @@
 //   cameras  the camera button switches to each of the model's other cameras in turn, and
 //            after 45 frames 200 frames of flight through it are counted; then back to the
 //            chase view;
+//   keyboard the sticks are let go and W and Right held (forward in a right turn, as a desktop
+//            player flies), and after 45 frames 300 frames are counted;
 //   paused   the pause button is pressed, and after 45 frames for the page to settle, 300
 //            frames on the pause page are counted; the page is then left again.
 //
-// Counters: allocs_per_frame_flight, allocs_per_frame_paused, allocs_other_cameras (all must be
-// 0), allocs_flight, allocs_paused, islands_loaded (at the end of the count; a change during it would mean the
+// Counters: allocs_per_frame_flight, allocs_per_frame_paused, allocs_other_cameras,
+// allocs_keyboard (all must be 0), allocs_flight, allocs_paused, islands_loaded (at the end of the count; a change during it would mean the
 // flight crossed an island border and the count is not of a steady frame), height_m and
 // speed_ms (where and how fast it flew, so that a run that crashed shows), cameras (how many the
 // model has).
@@ -91,6 +93,7 @@ constexpr int kFlightFrames = 600;
 constexpr int kPausedFrames = 300;
 constexpr int kPageSettleFrames = 45;
 constexpr int kCameraFrames = 200;
+constexpr int kKeyboardFrames = 300;
 constexpr double kSettleSeconds = 10.0;
 constexpr double kGiveUpSeconds = 60.0;
 
@@ -204,6 +207,7 @@ struct AllocationResult {
     long long flight = 0;
     long long paused = 0;
     long long otherCameras = 0;
+    long long keyboard = 0;
 };
 std::vector<AllocationResult> allocationResults;
 
@@ -226,6 +230,20 @@ long long countOtherCameras(FlightRun& run) {
     }
     platform::WidgetAutomation::click("World/Canvas/GameUI/Camera");
     run.runFrames(kPageSettleFrames);
+    return allocations;
+}
+
+// Steady flight on the keyboard instead of the sticks: forward (W) in a right turn (Right), as a
+// desktop player flies, counted after 45 frames for the keys to take the controls over.
+long long countKeyboardFlight(FlightRun& run) {
+    platform::Input::setStick("throttle", {0.0f, 0.0f}, false);
+    platform::Input::setStick("cyclic", {0.0f, 0.0f}, false);
+    platform::Input::setKey(platform::Key::W, true);
+    platform::Input::setKey(platform::Key::Right, true);
+    run.runFrames(kPageSettleFrames);
+    const long long allocations = countAllocations(run, kKeyboardFrames);
+    platform::Input::setKey(platform::Key::W, false);
+    platform::Input::setKey(platform::Key::Right, false);
     return allocations;
 }
 
@@ -263,6 +281,7 @@ void flightAllocations(benchmark::State& state, const char* name, bool windowed)
         const platform::Vector3 position = helicopter->transform().position();
         const float speed = glm::length(helicopter->getComponent<platform::Rigidbody>()->velocity());
         const long long otherCameras = countOtherCameras(run);
+        const long long keyboard = countKeyboardFlight(run);
         const HState flying = run.state();
 
         platform::WidgetAutomation::click("World/Canvas/GameUI/Pause");
@@ -275,12 +294,13 @@ void flightAllocations(benchmark::State& state, const char* name, bool windowed)
         if (otherCameras < 0) state.SkipWithError("the camera button did not switch cameras");
         if (flying != HState::InAir) state.SkipWithError("the helicopter was not flying during the count");
         if (!pausedOk) state.SkipWithError("the pause page did not stop the game");
-        allocationResults.push_back({name, flight, paused, otherCameras});
+        allocationResults.push_back({name, flight, paused, otherCameras, keyboard});
         state.counters["allocs_per_frame_flight"] = static_cast<double>(flight) / kFlightFrames;
         state.counters["allocs_per_frame_paused"] = static_cast<double>(paused) / kPausedFrames;
         state.counters["allocs_flight"] = static_cast<double>(flight);
         state.counters["allocs_paused"] = static_cast<double>(paused);
         state.counters["allocs_other_cameras"] = static_cast<double>(otherCameras);
+        state.counters["allocs_keyboard"] = static_cast<double>(keyboard);
         state.counters["cameras"] = static_cast<double>(cameraCount());
         state.counters["islands_loaded"] = islands;
         state.counters["height_m"] = position.y;
@@ -334,8 +354,9 @@ int main(int argc, char** argv) {
         std::printf("\nHeap allocations, %s: steady flight %lld over %d frames = %.3f per frame; paused %lld over %d frames = %.3f per frame",
                     r.name, r.flight, kFlightFrames, static_cast<double>(r.flight) / kFlightFrames, r.paused,
                     kPausedFrames, static_cast<double>(r.paused) / kPausedFrames);
-        std::printf("; other cameras %lld over %d frames each", r.otherCameras, kCameraFrames);
-        allZero = allZero && r.flight == 0 && r.paused == 0 && r.otherCameras == 0;
+        std::printf("; other cameras %lld over %d frames each; keyboard %lld over %d frames", r.otherCameras,
+                    kCameraFrames, r.keyboard, kKeyboardFrames);
+        allZero = allZero && r.flight == 0 && r.paused == 0 && r.otherCameras == 0 && r.keyboard == 0;
     }
     std::printf("\n");
     if (!allZero) {
