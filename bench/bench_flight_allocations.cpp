@@ -23,6 +23,9 @@
 //   paused   the pause button is pressed, and after 45 frames for the page to settle, 300
 //            frames on the pause page are counted; the page is then left again.
 //
+// Every allocation counts: operator new, and Bullet's and Dear ImGui's allocators, which are
+// routed through the same counter.
+//
 // Counters: allocs_per_frame_flight, allocs_per_frame_paused, allocs_other_cameras,
 // allocs_keyboard (all must be 0), allocs_flight, allocs_paused, islands_loaded (at the end of the count; a change during it would mean the
 // flight crossed an island border and the count is not of a steady frame), height_m and
@@ -33,8 +36,10 @@
 // not 0. --alloc-backtraces=N prints a stack for the first N counted allocations; resolve the
 // "(+0x...)" offsets with addr2line -f -C -i -e <binary>, or break on
 // aerolith_counted_allocation in gdb. Build in Release.
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
+#include <imgui.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -247,6 +252,12 @@ long long countKeyboardFlight(FlightRun& run) {
     return allocations;
 }
 
+// Bullet and Dear ImGui take their memory from malloc, past operator new; routed through the
+// counter, their allocations count (and show backtraces) as well.
+void* countedBulletAllocation(size_t size) { return bench_support::allocate(size); }
+void* countedGuiAllocation(size_t size, void*) { return bench_support::allocate(size); }
+void releaseGuiAllocation(void* p, void*) { std::free(p); }
+
 // Lands, takes off and flies until the flight is steady; an error message when it could not.
 const char* flyUntilSteady(FlightRun& run) {
     if (!run.runUntil([&] { return run.state() == HState::Landed; })) return "the helicopter never landed on its pad";
@@ -335,6 +346,8 @@ int main(int argc, char** argv) {
         backtrace(prime, 2);
     }
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    btAlignedAllocSetCustom(countedBulletAllocation, std::free);
+    ImGui::SetAllocatorFunctions(countedGuiAllocation, releaseGuiAllocation);
 
     platform::setContentRoot(AEROLITH_CONTENT_DIR);
     platform::Log::setQuiet(true);
