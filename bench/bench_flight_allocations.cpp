@@ -216,14 +216,15 @@ struct AllocationResult {
 };
 std::vector<AllocationResult> allocationResults;
 
-// Steady flight seen through each of the model's other cameras in turn (the camera button cycles
-// them, and back to the chase view at the end): the allocations counted over all of them, or -1
-// when the button did not switch.
+// How many cameras the flying model has, its chase view included.
 size_t cameraCount() {
     const ChangeCameras* switcher = platform::findObjectOfType<ChangeCameras>();
     return switcher ? switcher->cameras.size() : 1;
 }
 
+// Steady flight seen through each of the model's other cameras in turn (the camera button cycles
+// them, and back to the chase view at the end): the allocations counted over all of them, or -1
+// when the button did not switch.
 long long countOtherCameras(FlightRun& run) {
     const size_t cameras = cameraCount();
     long long allocations = 0;
