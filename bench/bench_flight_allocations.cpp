@@ -13,8 +13,8 @@
 // then climbs gently with the cyclic pushed half forward. After 10 s of that, with no island
 // loading, the island checks have run several times and every buffer has seen its largest text,
 // and then:
-//   flight   600 frames of the same steady flight are counted (the day clock turns a minute in
-//            them, so the clock's texts change);
+//   flight   600 frames of the same steady flight are counted (the day clock turns an hour in
+//            them, so the clock's texts change and a new wind is drawn);
 //   cameras  the camera button switches to each of the model's other cameras in turn, and
 //            after 45 frames 200 frames of flight through it are counted; then back to the
 //            chase view;
@@ -275,8 +275,8 @@ const char* flyUntilSteady(FlightRun& run) {
 void flightAllocations(benchmark::State& state, const char* name, bool windowed) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "aerolith-bench-flight-allocations";
     std::filesystem::create_directories(dir);
-    // The day clock turns a minute during the counted flight.
-    platform::WallClock::startAt(*platform::parseDateTime("2026-06-01T10:29:40"));
+    // The day clock turns an hour during the counted flight: new clock texts, a new wind.
+    platform::WallClock::startAt(*platform::parseDateTime("2026-06-01T10:59:40"));
     for (auto _ : state) {
         FlightRun run(dir, windowed);
         if (!run.whyNotRunning().empty()) {
