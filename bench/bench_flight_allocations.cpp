@@ -26,11 +26,11 @@
 // Every allocation counts: operator new, and Bullet's and Dear ImGui's allocators, which are
 // routed through the same counter.
 //
-// Counters: allocs_per_frame_flight, allocs_per_frame_paused, allocs_other_cameras,
-// allocs_keyboard (all must be 0), allocs_flight, allocs_paused, islands_loaded (at the end of the count; a change during it would mean the
-// flight crossed an island border and the count is not of a steady frame), height_m and
-// speed_ms (where and how fast it flew, so that a run that crashed shows), cameras (how many the
-// model has).
+// Counters: allocs_per_frame_flight, allocs_per_frame_paused, allocs_other_cameras and
+// allocs_keyboard (all must be 0); allocs_flight and allocs_paused; islands_loaded (at the end of
+// the flight count: a change during it would mean the flight crossed an island border and the
+// count is not of a steady frame); height_m and speed_ms (where and how fast it flew, so that a
+// run that crashed shows); cameras (how many the model has).
 //
 // The program ends with one line on allocations per row and exits with status 2 if any count is
 // not 0. --alloc-backtraces=N prints a stack for the first N counted allocations; resolve the
@@ -365,7 +365,8 @@ int main(int argc, char** argv) {
 
     bool allZero = true;
     for (const AllocationResult& r : allocationResults) {
-        std::printf("\nHeap allocations, %s: steady flight %lld over %d frames = %.3f per frame; paused %lld over %d frames = %.3f per frame",
+        std::printf("\nHeap allocations, %s: steady flight %lld over %d frames = %.3f per frame; "
+                    "paused %lld over %d frames = %.3f per frame",
                     r.name, r.flight, kFlightFrames, static_cast<double>(r.flight) / kFlightFrames, r.paused,
                     kPausedFrames, static_cast<double>(r.paused) / kPausedFrames);
         std::printf("; other cameras %lld over %d frames each; keyboard %lld over %d frames", r.otherCameras,
