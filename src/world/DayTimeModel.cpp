@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "missions/Level.h"
 #include "platform/DateTime.h"
@@ -41,6 +44,14 @@ Clock clockOf(float dayFraction) {
     const double seconds = std::floor(static_cast<double>(dayFraction) * 86400.0 + 0.01);
     const auto total = static_cast<int32_t>(std::clamp(seconds, 0.0, 86399.0));
     return {total / 3600, total / 60 % 60, total % 60};
+}
+
+// The hourly wind line is built on the stack: it comes from the pilot panel's refresh in flight,
+// where nothing allocates.
+void logStaticWind(int32_t percent, int32_t previousHour) {
+    char line[64];
+    const auto written = fmt::format_to_n(line, sizeof line, "setting static wind: {} {}", percent, previousHour);
+    platform::Log::info(std::string_view(line, std::min(written.size, sizeof line)));
 }
 
 bool nearlyZero(platform::Vector3 v) { return glm::dot(v, v) < 1e-10f; }
@@ -123,8 +134,7 @@ platform::Vector3 DayTimeModel::getWindVector(const Level* level) {
         if (hour != lastWindDetectionValueHour) {
             const int k = windRandom().range(0, 5);
             staticWindPercent = k <= 1 ? windRandom().range(-100, 100) : windRandom().range(-10, 10);
-            platform::Log::info("setting static wind: " + std::to_string(staticWindPercent) + " " +
-                                std::to_string(lastWindDetectionValueHour));
+            logStaticWind(staticWindPercent, lastWindDetectionValueHour);
             lastWindDetectionValueHour = hour;
         }
     }
