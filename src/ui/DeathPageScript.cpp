@@ -15,14 +15,11 @@
 #include "progress/Registry.h"
 #include "services/NativeController.h"
 #include "ui/PageButtons.h"
+#include "ui/PageHelpers.h"
 
 namespace Aerolith::UI {
 
 namespace {
-
-void playButtonClick() {
-    if (SoundEffects* sounds = SoundEffects::instance.get()) SoundEffects::playSound(sounds->buttonClick);
-}
 
 void showInterstitial() {
     if (NativeController::adsUtil) NativeController::adsUtil->showInterstitial();
@@ -44,7 +41,7 @@ void DeathPageScript::show() {
 }
 
 void DeathPageScript::onRetry() {
-    playButtonClick();
+    playPageSound(&SoundEffects::buttonClick);
     SceneLoaderScript::restartScene();
     changePage<LoadingPageScript>();
     NativeController::trackEvent("restart_" + std::string(platform::enumName(GameManager::instance().gameMode)) + "_" +
@@ -53,7 +50,7 @@ void DeathPageScript::onRetry() {
 }
 
 void DeathPageScript::onMenu() {
-    playButtonClick();
+    playPageSound(&SoundEffects::buttonClick);
     SceneLoaderScript::loadScene(Scenes::OrlenMenu);
     changePage<LoadingPageScript>();
     showInterstitial();

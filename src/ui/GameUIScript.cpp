@@ -16,6 +16,7 @@
 #include "platform/Widgets.h"
 #include "progress/PlayerModel.h"
 #include "ui/PageButtons.h"
+#include "ui/PageHelpers.h"
 #include "ui/TextFormat.h"
 #include "ui/PausePageScript.h"
 
@@ -35,11 +36,6 @@ long long wholePart(float value) {
 
 void setShown(platform::Component* widget, bool shown) {
     if (widget) widget->gameObject().setActive(shown);
-}
-
-void playPauseSound() {
-    if (Aerolith::SoundEffects* sounds = Aerolith::SoundEffects::instance.get())
-        Aerolith::SoundEffects::playSound(sounds->pauseSound);
 }
 
 }  // namespace
@@ -130,18 +126,18 @@ void GameUIScript::disableContractDetails() {
 }
 
 void GameUIScript::onPause() {
-    playPauseSound();
+    Aerolith::UI::playPageSound(&Aerolith::SoundEffects::pauseSound);
     changePage<Aerolith::UI::PausePageScript>();
     MusicScript::resume();
 }
 
 void GameUIScript::onChangeCamera() {
-    playPauseSound();
+    Aerolith::UI::playPageSound(&Aerolith::SoundEffects::pauseSound);
     GameManager::instance().swichCamera();
 }
 
 // Taking and letting go of the cargo belongs to the cargo hook, which is not in the game yet.
-void GameUIScript::onCargo() { playPauseSound(); }
+void GameUIScript::onCargo() { Aerolith::UI::playPageSound(&Aerolith::SoundEffects::pauseSound); }
 
 void GameUIScript::reflect(platform::ClassBuilder<GameUIScript>& b) {
     b.inherit<AbstractUIScript>();

@@ -13,19 +13,10 @@
 #include "services/NativeController.h"
 #include "ui/GameUIScript.h"
 #include "ui/PageButtons.h"
+#include "ui/PageHelpers.h"
 #include "ui/SettingsPageScript.h"
 
 namespace Aerolith::UI {
-
-namespace {
-
-using Clip = std::shared_ptr<platform::AudioClip> SoundEffects::*;
-
-void play(Clip clip) {
-    if (SoundEffects* sounds = SoundEffects::instance.get()) SoundEffects::playSound(sounds->*clip);
-}
-
-}  // namespace
 
 void PausePageScript::show() {
     AbstractUIScript::show();
@@ -46,26 +37,26 @@ void PausePageScript::hide() { AbstractUIScript::hide(); }
 
 // The in-flight display's showing releases the clock.
 void PausePageScript::onContinue() {
-    play(&SoundEffects::buttonClick3);
+    playPageSound(&SoundEffects::buttonClick3);
     changePage<GameUIScript>();
 }
 
 void PausePageScript::onBack() {
-    play(&SoundEffects::buttonClick2);
+    playPageSound(&SoundEffects::buttonClick2);
     changePage<GameUIScript>();
 }
 
 // The big map page is not built yet.
-void PausePageScript::onMap() { play(&SoundEffects::buttonClick2); }
+void PausePageScript::onMap() { playPageSound(&SoundEffects::buttonClick2); }
 
 // The settings page is not built yet.
 void PausePageScript::onSettings() {
-    play(&SoundEffects::buttonClick3);
+    playPageSound(&SoundEffects::buttonClick3);
     changePage<SettingsPageScript>();
 }
 
 void PausePageScript::onRetry() {
-    play(&SoundEffects::buttonClick);
+    playPageSound(&SoundEffects::buttonClick);
     GameManager::reloadGame();
     changePage<LoadingPageScript>();
     NativeController::trackEvent("restart_" + std::string(platform::enumName(GameManager::instance().gameMode)) + "_" +
@@ -75,7 +66,7 @@ void PausePageScript::onRetry() {
 
 // Unlike the death page's, no advert: the player chose to leave.
 void PausePageScript::onMenu() {
-    play(&SoundEffects::buttonClick);
+    playPageSound(&SoundEffects::buttonClick);
     GameManager::loadMenu();
     changePage<LoadingPageScript>();
 }

@@ -15,6 +15,7 @@
 #include "ui/HomePageScript.h"
 #include "ui/MusicSliderScript.h"
 #include "ui/PageButtons.h"
+#include "ui/PageHelpers.h"
 #include "ui/PausePageScript.h"
 #include "ui/SoundSliderScript.h"
 #include "ui/VolumeSliderScript.h"
@@ -36,10 +37,6 @@ E next(E value, const std::array<std::string_view, N>&) {
 template <class E, size_t N>
 void showName(platform::Text* text, E value, const std::array<std::string_view, N>& names) {
     if (text) text->setText(std::string(names[static_cast<size_t>(value)]));
-}
-
-void playClick() {
-    if (SoundEffects* sounds = SoundEffects::instance.get()) SoundEffects::playSound(sounds->buttonClick2);
 }
 
 int whole(float value) { return static_cast<int>(std::trunc(value)); }
@@ -95,7 +92,7 @@ void SettingsPageScript::setQuality(Quality quality) {
 
 void SettingsPageScript::chooseQuality(Quality quality) {
     if (GameSettings::instance().currentQuality() == quality) return;
-    playClick();
+    playPageSound(&SoundEffects::buttonClick2);
     setQuality(quality);
     GameManager::instance().setQuality(quality);
 }
@@ -105,7 +102,7 @@ void SettingsPageScript::onMediumQuality() { chooseQuality(Quality::Medium); }
 void SettingsPageScript::onHighQuality() { chooseQuality(Quality::High); }
 
 void SettingsPageScript::onBack() {
-    playClick();
+    playPageSound(&SoundEffects::buttonClick2);
     if (world == Scenes::Menu) {
         changePage<HomePageScript>();
     } else {
@@ -114,21 +111,21 @@ void SettingsPageScript::onBack() {
 }
 
 void SettingsPageScript::onTimeMode() {
-    playClick();
+    playPageSound(&SoundEffects::buttonClick2);
     GameSettings& settings = GameSettings::instance();
     settings.setTimeMode(next(settings.timeMode(), kTimeModeNames));
     showModes();
 }
 
 void SettingsPageScript::onSpeedType() {
-    playClick();
+    playPageSound(&SoundEffects::buttonClick2);
     GameSettings& settings = GameSettings::instance();
     settings.setSpeedType(next(settings.speedType(), kSpeedTypeNames));
     showModes();
 }
 
 void SettingsPageScript::onInputMode() {
-    playClick();
+    playPageSound(&SoundEffects::buttonClick2);
     GameSettings& settings = GameSettings::instance();
     settings.setInputMode(next(settings.inputMode(), kInputModeNames));
     showModes();
