@@ -1,6 +1,7 @@
 #pragma once
 // One headless run of the built game, judged by its trace: the records, the analytics events
 // that reached the service's file, and the preferences as the run left them.
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -49,14 +50,18 @@ struct GameRun {
     }
 };
 
+// Writes `ints` into the preferences file, as an earlier session would have left them.
+inline void storeInts(const std::filesystem::path& prefs, const std::map<std::string, int>& ints) {
+    if (ints.empty()) return;
+    platform::PreferencesStore store(prefs);
+    for (const auto& [key, value] : ints) store.setInt(key, value);
+}
+
 // Runs the game headless with a fixed seed and clock; `ints` are stored before the start, as an
 // earlier session would have. Any error logged fails the calling test.
 inline GameRun play(const TempDir& dir, std::vector<std::string> args, const std::map<std::string, int>& ints = {}) {
     const auto prefs = dir / "prefs.sqlite3";
-    if (!ints.empty()) {
-        platform::PreferencesStore store(prefs);
-        for (const auto& [key, value] : ints) store.setInt(key, value);
-    }
+    storeInts(prefs, ints);
     const auto trace = dir / "trace.jsonl";
     for (const std::string& a : {std::string("--headless"), std::string("--seed"), std::string("7"), std::string("--clock"),
                                  std::string("2026-06-01T10:30:00"), std::string("--trace"), trace.string(),
