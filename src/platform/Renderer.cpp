@@ -601,7 +601,7 @@ void Renderer::render(World& world, int width, int height) {
     const glm::mat4 projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
     const glm::mat4 viewProj = projection * view;
     const auto planes = frustumPlanes(viewProj);
-    RenderView::last() = {s.camera != nullptr, viewProj, projection[1][1]};
+    RenderView::last() = {s.camera != nullptr, viewProj, projection[1][1], eye};
 
     const RenderSettings& settings = RenderSettings::current();
     const SkyLook look = skyLook(Light::main(), settings, background);

@@ -3,6 +3,7 @@
 #include "platform/Fields.h"
 #include "platform/Gui.h"
 #include "platform/Layout.h"
+#include "platform/Physics.h"
 #include "platform/Transform.h"
 #include "platform/Time.h"
 
@@ -66,13 +67,30 @@ void TextMesh::reflect(ClassBuilder<TextMesh>& b) {
     b.field("text", &TextMesh::text).field("characterSize", &TextMesh::characterSize).field("color", &TextMesh::color);
 }
 
+namespace {
+
+// Whether a collider stands between the camera and a point: the GUI pass has no depth buffer,
+// so a world-space text asks the physics world instead. Half a metre of slack keeps the wall
+// the text is fixed to from hiding it.
+bool hiddenFrom(const Vector3& eye, const Vector3& point) {
+    const Vector3 toPoint = point - eye;
+    const float distance = glm::length(toPoint);
+    if (!(distance > 0.5f)) return false;
+    RaycastHit hit;
+    return Physics::raycast(eye, toPoint / distance, hit, distance - 0.5f);
+}
+
+}  // namespace
+
 void TextMesh::onGUI() {
     if (!Gui::drawing() || text.empty()) return;
     const float width = static_cast<float>(Screen::width()), height = static_cast<float>(Screen::height());
     const RenderView& view = RenderView::last();
     Vector2 pixel;
     float depth = 0.0f;
-    if (!view.project(transform().position(), width, height, pixel, depth)) return;
+    const Vector3 position = transform().position();
+    if (!view.project(position, width, height, pixel, depth)) return;
+    if (hiddenFrom(view.eye, position)) return;
     // Metres at this depth as a share of the screen's half height.
     const float size = characterSize * view.focalY * 0.5f * height / depth;
     if (size < 4.0f) return;

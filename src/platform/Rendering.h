@@ -120,6 +120,7 @@ struct RenderView {
     bool valid = false;      // false until a picture with a camera was drawn
     glm::mat4 viewProjection{1.0f};
     float focalY = 1.0f;     // the projection's y scale: 1 / tan(half the vertical field of view)
+    Vector3 eye{0.0f};       // where the camera stood
 
     static RenderView& last();
     // Where a world point lands in GUI pixels (y down) on a `width` x `height` screen, with its
@@ -129,7 +130,8 @@ struct RenderView {
 
 // A line of text at a point of the world, always turned to face the camera, its letters
 // `characterSize` metres tall (so it shrinks with distance). Drawn in the GUI pass over the
-// 3D picture; text too small to read (under 4 pixels) is not drawn.
+// 3D picture; text too small to read (under 4 pixels) is not drawn, nor text behind a collider
+// as seen from the camera (a building between the camera and a clock on a tower hides it).
 class TextMesh : public Component {
 public:
     std::string text;
