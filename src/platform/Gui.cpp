@@ -2,10 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include <imgui.h>
 
 #include "platform/GuiInternal.h"
+#include "platform/GuiTextures.h"
+#include "platform/Rendering.h"
 
 namespace platform {
 namespace {
@@ -62,6 +65,19 @@ void Gui::circleOutline(Vector2 center, float radius, Color color, float thickne
 
 void Gui::triangle(Vector2 a, Vector2 b, Vector2 c, Color fill) {
     if (target.list) target.list->AddTriangleFilled(im(a), im(b), im(c), toU32(fill));
+}
+
+void Gui::texture(const GuiRect& r, const Sprite& sprite, Color tint) {
+    if (!target.list) return;
+    const Color c{tint.r * sprite.tint.r, tint.g * sprite.tint.g, tint.b * sprite.tint.b, tint.a * sprite.tint.a};
+    const unsigned name = target.textures ? target.textures->texture(sprite.texture) : 0;
+    if (!name) {
+        rect(r, c);
+        return;
+    }
+    // The GL back-end takes a texture id as the GL name itself.
+    target.list->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name)), im(r.min()), im(r.max()),
+                          ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), toU32(c));
 }
 
 void Gui::text(Vector2 position, std::string_view text, Color color, float size) {

@@ -16,6 +16,8 @@
 
 namespace platform {
 
+class Sprite;
+
 struct GuiRect {
     float x = 0.0f, y = 0.0f;  // top-left corner
     float width = 0.0f, height = 0.0f;
@@ -45,6 +47,10 @@ public:
     static void circle(Vector2 center, float radius, Color fill);
     static void circleOutline(Vector2 center, float radius, Color color, float thickness = 1.0f);
     static void triangle(Vector2 a, Vector2 b, Vector2 c, Color fill);
+    // The sprite's picture stretched over the rectangle, multiplied by `tint` times the sprite's
+    // own tint. A sprite without a picture, or whose file is missing or broken (reported once,
+    // naming the file), is drawn as a flat rectangle of that colour.
+    static void texture(const GuiRect& r, const Sprite& sprite, Color tint = {});
     // Text with its top-left corner at `position`.
     static void text(Vector2 position, std::string_view text, Color color, float size = kTextSize);
     // Text placed in a rectangle: aligned horizontally as asked, centred vertically, with a soft

@@ -6,11 +6,14 @@ struct ImFont;
 
 namespace platform {
 
+class GuiTextureCache;
+
 struct GuiTarget {
     ImDrawList* list = nullptr;  // null outside a GUI pass
     ImFont* small = nullptr;
     ImFont* large = nullptr;
     ImFont* display = nullptr;  // titles; may be missing, then large serves
+    GuiTextureCache* textures = nullptr;  // the GUI layer's pictures; null without a window
     float smallSize = 20.0f;
     float largeSize = 36.0f;
     float displaySize = 120.0f;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/GuiInternal.h"
+#include "platform/GuiTextures.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
 
@@ -37,6 +38,7 @@ ImFont* loadFont(ImGuiIO& io, const char* file, float size) {
 struct GuiLayer::State {
     ImGuiContext* context = nullptr;
     GuiTarget target;
+    GuiTextureCache textures;
     bool inFrame = false;
 };
 
@@ -63,8 +65,8 @@ GuiLayer::GuiLayer(Window& window) : state_(std::make_unique<State>()) {
     io.FontDefault = small;
     // Built now rather than on the first frame, so that text measures right from the start.
     io.Fonts->Build();
-    state_->target = {nullptr, small, large ? large : small, display, kSmallFont, large ? kLargeFont : kSmallFont,
-                      kDisplayFont};
+    state_->target = {nullptr, small, large ? large : small, display, &state_->textures, kSmallFont,
+                      large ? kLargeFont : kSmallFont, kDisplayFont};
     guiSetTarget(state_->target);
 
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.nativeWindow()), window.nativeContext());
@@ -73,6 +75,8 @@ GuiLayer::GuiLayer(Window& window) : state_(std::make_unique<State>()) {
 
 GuiLayer::~GuiLayer() {
     guiSetTarget({});
+    // The pictures' textures belong to the window's context, which outlives this layer.
+    state_->textures.release();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(state_->context);

@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Joystick.h"
 #include "platform/Layout.h"
+#include "platform/Rendering.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
 
@@ -59,6 +60,15 @@ void drawStar(const GuiRect& r, Color fill) {
 void drawImage(const GuiRect& r, const UIImage& image) {
     const Color fill = image.fill();
     const Color edge = image.outline();
+    const Sprite* sprite = image.sprite().get();
+    if (sprite && !sprite->texture.empty()) {
+        // The picture carries its own shape in its alpha; the outline still follows the shape.
+        Gui::texture(r, *sprite, image.color());
+        if (edge.a <= 0.0f) return;
+        if (image.shape() == ImageShape::Circle) Gui::circleOutline(r.center(), 0.5f * std::min(r.width, r.height), edge, 2.0f);
+        else Gui::rectOutline(r, edge, image.rounding(), 2.0f);
+        return;
+    }
     switch (image.shape()) {
         case ImageShape::Rect:
             Gui::rect(r, fill, image.rounding());

@@ -138,8 +138,10 @@ struct EnumNames<ImageShape> {
     static constexpr std::array<std::string_view, 3> names{"Rect", "Circle", "Star"};
 };
 
-// A flat picture filling its rectangle: panels, icons, backgrounds. Drawn beneath every other
-// widget of its object. The colour the game sets is multiplied by the sprite's tint.
+// A picture filling its rectangle: panels, icons, backgrounds. Drawn beneath every other widget of
+// its object. The colour the game sets is multiplied by the sprite's tint; a sprite with a texture
+// shows that picture in the colour (the shape then comes from the picture's alpha), and falls back
+// to the flat shape when the file cannot be used.
 class UIImage : public Component {
 public:
     Color color() const { return color_; }

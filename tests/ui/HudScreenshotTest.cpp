@@ -18,6 +18,9 @@ using testing_support::gold;
 using testing_support::Rgb;
 
 bool green(Rgb c) { return c.g > 130 && c.g > c.r + 50 && c.g > c.b + 30; }
+// Gold in shadow: the coin's picture darkens the inside of its rim. A flat coin is bright there,
+// and its darker outline is redder.
+bool shadedGold(Rgb c) { return c.r > 110 && c.r < 200 && c.g > 0.72 * c.r && c.b < 60; }
 
 TEST(HudScreenshots, TheDisplayAndThePagesAsAPlayerSeesThem) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run to take the pictures";
@@ -47,6 +50,7 @@ TEST(HudScreenshots, TheDisplayAndThePagesAsAPlayerSeesThem) {
     };
     const std::vector<Expect> pictures = {
         {"pad", 33, 41, gold},        // the coin icon at the top left
+        {"pad", 32, 30, shadedGold},  // its picture, not only its colour
         {"flight", 33, 41, gold},
         {"pause", 560, 275, green},   // the continue button
         {"death", 560, 424, green},   // the retry button
