@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 // ---------------------------------------------------------------------------------------------
@@ -68,6 +69,23 @@ inline void* allocateAligned(std::size_t size, std::align_val_t align) {
     // aligned_alloc wants a size that is a multiple of the alignment.
     if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
     throw std::bad_alloc();
+}
+
+// Takes our own --alloc-backtraces=N out of the command line before Google Benchmark sees it, and
+// primes backtrace() (its first call loads a library, which would count as an allocation).
+inline void takeBacktraceFlag(int& argc, char** argv) {
+    constexpr const char* flag = "--alloc-backtraces=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+            backtracesLeft.store(std::atoi(argv[i] + std::strlen(flag)));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    void* prime[2];
+    backtrace(prime, 2);
 }
 
 }  // namespace bench_support

@@ -18,7 +18,6 @@
 // stack for the first N allocations seen while counting (resolve the "(+0x...)" offsets with
 // addr2line -f -C -i -e <binary>), or break on aerolith_counted_allocation in gdb.
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -42,7 +40,6 @@
 
 #include "AllocationCounter.h"
 
-using bench_support::backtracesLeft;
 using bench_support::counted;
 using bench_support::countingOn;
 
@@ -221,21 +218,7 @@ BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our own flag, taken out before Google Benchmark sees the command line.
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        constexpr const char* flag = "--alloc-backtraces=";
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-            backtracesLeft.store(std::atoi(argv[i] + std::strlen(flag)));
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    {
-        void* prime[2];
-        backtrace(prime, 2);
-    }
+    bench_support::takeBacktraceFlag(argc, argv);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -40,13 +40,11 @@
 // aerolith_counted_allocation in gdb. Build in Release.
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
 #include <imgui.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -87,7 +85,6 @@
 
 #include "AllocationCounter.h"
 
-using bench_support::backtracesLeft;
 using bench_support::counted;
 using bench_support::countingOn;
 
@@ -362,21 +359,7 @@ BENCHMARK(BM_FlightAllocationsWindowed)->Iterations(1)->Unit(benchmark::kMillise
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Our own flag, taken out before Google Benchmark sees the command line.
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        constexpr const char* flag = "--alloc-backtraces=";
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-            backtracesLeft.store(std::atoi(argv[i] + std::strlen(flag)));
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    {
-        void* prime[2];
-        backtrace(prime, 2);
-    }
+    bench_support::takeBacktraceFlag(argc, argv);
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     btAlignedAllocSetCustom(countedBulletAllocation, std::free);
     ImGui::SetAllocatorFunctions(countedGuiAllocation, releaseGuiAllocation);
