@@ -30,13 +30,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Routine.h"
-#include "platform/Scheduler.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
 
 #include "AllocationCounter.h"
 

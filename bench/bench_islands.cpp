@@ -19,12 +19,12 @@
 #include <thread>
 
 #include "app/Launch.h"
-#include "platform/Content.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Tags.h"
-#include "platform/Transform.h"
+#include "platform/content/Content.h"
+#include "platform/content/Tags.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
 #include "world/ObjectLoader.h"
 

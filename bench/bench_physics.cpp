@@ -36,11 +36,11 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/Time.h"
-#include "platform/World.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
 
 // ---------------------------------------------------------------------------------------------
 // Allocation counters. Off except inside the counted frames.

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/Launch.h"
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace {
 

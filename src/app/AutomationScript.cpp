@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/Widgets.h"
+#include "platform/gui/Layout.h"
+#include "platform/gui/Widgets.h"
+#include "platform/input/Input.h"
 
 namespace app {
 namespace {

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
 namespace app {
 

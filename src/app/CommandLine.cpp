@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/Enums.h"
+#include "platform/core/Enums.h"
 
 namespace app {
 namespace {

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
-#include "platform/WallClock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/diagnostics/WallClock.h"
+#include "platform/input/Input.h"
 
 namespace app {
 

@@ -16,29 +16,28 @@
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
 #include "navigation/NavigationTypes.h"
-#include "platform/Audio.h"
-#include "platform/AudioTypes.h"
-#include "platform/Content.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/PhysicsTypes.h"
 #include "platform/PlatformTypes.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/QualitySettings.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/SceneManager.h"
-#include "platform/Tags.h"
-#include "platform/Trace.h"
-#include "platform/WallClock.h"
-#include "platform/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/Content.h"
+#include "platform/content/Resources.h"
+#include "platform/content/SceneManager.h"
+#include "platform/content/Tags.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/diagnostics/WallClock.h"
+#include "platform/gui/Layout.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/window/Window.h"
 #include "progress/GameSettings.h"
+#include "progress/PerformanceUtilScript.h"
 #include "progress/ProgressTypes.h"
+#include "services/DiagnosticsDisplay.h"
 #include "services/LocalServices.h"
-#include "services/PerformanceUtilScript.h"
 #include "services/ServicesTypes.h"
 #include "ui/UiTypes.h"
 #include "world/WorldTypes.h"
@@ -98,9 +97,6 @@ void applyStoredQuality() {
 
 void registerTypes() {
     platform::registerPlatformTypes();
-    platform::registerPhysicsTypes();
-    platform::registerAudioTypes();
-    platform::registerLayoutTypes();
     // The game's own classes; each subsystem adds its registration here as it arrives.
     registerInputTypes();
     registerProgressTypes();
@@ -197,8 +193,8 @@ int runGame(const LaunchOptions& options) {
     PlayerPrefs::use(store.get());
     OnExit detachStore([&] { PlayerPrefs::use(nullptr); });
 
-    PerformanceUtilScript::showDiagnostics = options.showFps;
-    OnExit hideDiagnostics([] { PerformanceUtilScript::showDiagnostics = false; });
+    DiagnosticsDisplay::forced = options.showFps;
+    OnExit hideDiagnostics([] { DiagnosticsDisplay::forced = false; });
     if (options.mode) {
         GameManager::instance().gameMode = *options.mode;
         Log::info("game mode " + std::string(enumName(*options.mode)));

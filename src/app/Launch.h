@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "game/SharedTypes.h"
-#include "platform/DateTime.h"
+#include "common/SharedTypes.h"
+#include "platform/diagnostics/DateTime.h"
 
 namespace app {
 

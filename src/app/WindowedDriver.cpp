@@ -5,20 +5,20 @@
 #include <string>
 #include <thread>
 
-#include "platform/Audio.h"
-#include "platform/DateTime.h"
-#include "platform/Engine.h"
-#include "platform/GuiLayer.h"
-#include "platform/GuiWidgets.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/Renderer.h"
-#include "platform/RendererImage.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
-#include "platform/WallClock.h"
-#include "platform/Window.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/diagnostics/WallClock.h"
+#include "platform/gui/GuiLayer.h"
+#include "platform/gui/GuiWidgets.h"
+#include "platform/gui/Layout.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RendererImage.h"
+#include "platform/window/Window.h"
 
 namespace app {
 namespace {
@@ -55,7 +55,7 @@ struct WindowedDriver::State {
     std::optional<StopReason> stopAfterFrame;
 
     State(platform::Engine& e, platform::Window& w, WindowedSettings s, const AutomationScript* sc)
-        : engine(e), window(w), settings(s), script(sc), gui(w) {}
+        : engine(e), window(w), settings(s), script(sc), gui(w.nativeWindow(), w.nativeContext()) {}
 };
 
 WindowedDriver::WindowedDriver(platform::Engine& engine, platform::Window& window, WindowedSettings settings,

@@ -1,8 +1,8 @@
 #include "audio/GameMusicScript.h"
 
-#include "game/TimerUtil.h"
-#include "platform/Audio.h"
-#include "platform/GameObject.h"
+#include "common/TimerUtil.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/GameObject.h"
 
 void GameMusicScript::update() {
     ++counter;

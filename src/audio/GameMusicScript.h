@@ -4,8 +4,8 @@
 // frame: a pause is noticed within half a second, which is soon enough for music.
 //
 // Main thread only.
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class AudioSource;

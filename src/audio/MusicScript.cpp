@@ -1,7 +1,7 @@
 #include "audio/MusicScript.h"
 
-#include "platform/Audio.h"
-#include "platform/GameObject.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/GameObject.h"
 
 void MusicScript::awake() {
     if (instance_) {

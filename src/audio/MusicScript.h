@@ -4,8 +4,8 @@
 // Pages pause it when the flight starts and resume it on the pages that cover the flight.
 //
 // Main thread only.
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class AudioSource;

@@ -1,10 +1,10 @@
 #include "audio/SoundEffects.h"
 
-#include "platform/Audio.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/Fields.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
+#include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
 
 namespace Aerolith {

@@ -11,8 +11,8 @@
 // Main thread only.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

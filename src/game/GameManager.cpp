@@ -5,26 +5,24 @@
 
 #include "audio/MusicScript.h"
 #include "audio/SoundEffects.h"
+#include "common/TimerUtil.h"
+#include "game/GameScreens.h"
 #include "game/SceneLoaderScript.h"
-#include "game/TimerUtil.h"
-#include "helicopter/ChangeCameras.h"
 #include "missions/Levels.h"
 #include "missions/TrainingLevels.h"
 #include "missions/Vehicles.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
-#include "platform/World.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/core/World.h"
+#include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
 #include "progress/HelicopterDataScript.h"
 #include "progress/IslandLoaderScript.h"
 #include "progress/PlayerModel.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
-#include "ui/GameMenuController.h"
-#include "ui/PlayerUIMessageScript.h"
 
 namespace {
 
@@ -34,15 +32,11 @@ constexpr int32_t kMissionsPerVehicle = 6;
 // The ending is seen for a moment before its page covers it.
 constexpr float kEndPageDelay = 1.0f;
 
-// The world's menu controller, while its scene is loaded.
-GameMenuController* gameMenu() { return GameMenuController::instance.get(); }
-
 constexpr platform::Color kCompletedColor{0.01f, 0.9f, 0.01f, 1.0f};
 
-// On the world's message line; outside the world (no controller or no line) nobody would see it.
+// On the world's message line; outside the world nobody would see it.
 void showPlayerMessage(std::string_view message, platform::Color color, float seconds) {
-    GameMenuController* menu = gameMenu();
-    if (PlayerUIMessageScript* line = menu ? menu->playerUIMessage.get() : nullptr) line->showMessage(message, color, seconds);
+    if (GameScreens* screens = GameScreens::current()) screens->showPlayerMessage(message, color, seconds);
 }
 
 std::unique_ptr<GameManager>& slot() {
@@ -208,12 +202,12 @@ void GameManager::doWinAction() {
     const std::string subject = level ? std::to_string(level->id) : selectedVehicle();
     NativeController::trackEvent("win_" + std::string(platform::enumName(gameMode)) + "_" + subject);
     isGameFinished = true;
-    if (GameMenuController* menu = gameMenu()) menu->invokeMethod("openWinMenu", kEndPageDelay);
+    if (GameScreens* screens = GameScreens::current()) screens->openWinMenuAfter(kEndPageDelay);
 }
 
 void GameManager::doDeathAction(DeathReason reason) {
     platform::Trace::record("death", {{"reason", reason}});
-    if (GameMenuController* menu = gameMenu()) menu->invokeMethod("openDeathMenu", kEndPageDelay);
+    if (GameScreens* screens = GameScreens::current()) screens->openDeathMenuAfter(kEndPageDelay);
     std::string mode(platform::enumName(gameMode));
     if (gameMode == GameMode::Training) mode += "_" + TrainingLevels::instance().getGroup();
     const std::string vehicle = selectedVehicle();
@@ -236,7 +230,7 @@ void GameManager::startJob(const Job& job) {
         platform::Log::warning("GameManager: no object \"" + job.destination + "\" for the job \"" + job.title + "\"");
     }
     NativeController::trackEvent("contract_started_" + job.destination);
-    showPlayerMessage("Contract Started!", PlayerUIMessageScript::kDefaultColor, 3.0f);
+    showPlayerMessage("Contract Started!", GameScreens::kMessageColor, 3.0f);
 }
 
 void GameManager::setQuality(Quality quality) {
@@ -248,5 +242,5 @@ void GameManager::setQuality(Quality quality) {
 void GameManager::swichCamera() {
     platform::Transform* vehicle = currentVehicleTransform.get();
     if (!vehicle) return;
-    if (ChangeCameras* cameras = vehicle->gameObject().getComponent<ChangeCameras>()) cameras->switchCamera();
+    if (CameraSwitcher* cameras = vehicle->gameObject().getComponent<CameraSwitcher>()) cameras->switchCamera();
 }

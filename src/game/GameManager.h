@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "missions/GoalRules.h"
 #include "missions/Level.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 class HelicopterDataScript;
 class IslandLoaderScript;

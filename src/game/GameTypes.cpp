@@ -3,21 +3,17 @@
 #include "game/HelicopterLoadPosition.h"
 #include "game/IntroLoader.h"
 #include "game/IntroLoaderScript.h"
-#include "game/LoadingPageScript.h"
 #include "game/PlayerScript.h"
-#include "game/SelectedVehicleLoaderScript.h"
 #include "game/Set_Hellicopter_in_Controller.h"
 #include "game/WaitLoading.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 
 void registerGameTypes() {
     using platform::TypeRegistry;
     TypeRegistry::add<Aerolith::HelicopterLoadPosition>();
-    TypeRegistry::add<SelectedVehicleLoaderScript>();
     TypeRegistry::add<Set_Hellicopter_in_Controller>();
     TypeRegistry::add<PlayerScript>();
     TypeRegistry::add<WaitLoading>();
     TypeRegistry::add<Aerolith::IntroLoaderScript>();
     TypeRegistry::add<IntroLoader>();
-    TypeRegistry::add<Aerolith::UI::LoadingPageScript>();
 }

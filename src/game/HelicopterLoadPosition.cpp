@@ -1,6 +1,6 @@
 #include "game/HelicopterLoadPosition.h"
 
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 
 namespace Aerolith {
 

@@ -4,8 +4,8 @@
 // the position and the facing.
 #include <utility>
 
-#include "game/SharedTypes.h"
-#include "platform/Component.h"
+#include "common/SharedTypes.h"
+#include "platform/core/Component.h"
 
 namespace platform {
 template <class T>

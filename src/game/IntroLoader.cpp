@@ -1,10 +1,10 @@
 #include "game/IntroLoader.h"
 
-#include "platform/AsyncOperation.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/content/Fields.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/AsyncOperation.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 
 void IntroLoader::reflect(platform::ClassBuilder<IntroLoader>& b) {
     b.field("sceneToLoad", &IntroLoader::sceneToLoad);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/AudioVideo.h"
-#include "platform/Fields.h"
-#include "platform/SceneManager.h"
+#include "platform/content/Fields.h"
+#include "platform/content/SceneManager.h"
+#include "platform/video/VideoPlayer.h"
 #include "progress/GameSettings.h"
 
 namespace Aerolith {

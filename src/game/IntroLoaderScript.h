@@ -1,9 +1,9 @@
 #pragma once
 // The intro: plays the title sequence with the player's sound settings and, when it ends, holds
 // its last picture and loads the menu scene.
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

@@ -1,5 +1,5 @@
 #include "game/PlayerScript.h"
 
-#include "game/TimerUtil.h"
+#include "common/TimerUtil.h"
 
 void PlayerScript::start() { TimerUtil::release(); }

@@ -1,6 +1,6 @@
 #pragma once
 // Makes sure the game clock runs when the world scene starts, whatever paused it before.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class PlayerScript : public platform::Component {
 public:

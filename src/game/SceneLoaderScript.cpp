@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/SceneManager.h"
+#include "platform/content/SceneManager.h"
 
 namespace Aerolith {
 

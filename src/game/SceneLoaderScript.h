@@ -3,8 +3,8 @@
 // the most recent one is kept in `async`, where the loading page reads its progress.
 #include <memory>
 
-#include "game/SharedTypes.h"
-#include "platform/AsyncOperation.h"
+#include "common/SharedTypes.h"
+#include "platform/core/AsyncOperation.h"
 
 namespace Aerolith {
 

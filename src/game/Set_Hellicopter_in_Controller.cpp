@@ -1,8 +1,8 @@
 #include "game/Set_Hellicopter_in_Controller.h"
 
+#include "common/TimerUtil.h"
 #include "game/GameManager.h"
-#include "game/TimerUtil.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 #include "progress/Registry.h"
 
 void Set_Hellicopter_in_Controller::reflect(platform::ClassBuilder<Set_Hellicopter_in_Controller>& b) {

@@ -4,7 +4,7 @@
 // a vehicle itself.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace platform {
 template <class T>

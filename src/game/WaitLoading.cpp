@@ -1,7 +1,7 @@
 #include "game/WaitLoading.h"
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
 
 void WaitLoading::reflect(platform::ClassBuilder<WaitLoading>& b) { b.field("loading", &WaitLoading::loading); }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Covers the world for its first second of game time, while the helicopter is created and
 // drops onto its pad.
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 
 namespace platform {
 template <class T>

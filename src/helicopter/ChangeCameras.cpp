@@ -1,12 +1,12 @@
 #include "helicopter/ChangeCameras.h"
 
 #include "helicopter/Follow.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/Physics.h"
-#include "platform/Rendering.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Rendering.h"
 
 using platform::Vector3;
 namespace math = platform::math;

@@ -14,10 +14,11 @@
 //
 // Designer fields: cameras (entry 0 may be null), distance, height, damping.
 // Main thread only.
+#include "game/GameScreens.h"
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>
@@ -28,7 +29,7 @@ class Rigidbody;
 
 class Follow;
 
-class ChangeCameras : public platform::Component {
+class ChangeCameras : public platform::Component, public CameraSwitcher {
 public:
     // Index of the active camera in `cameras`, shared by every switcher (one aircraft flies at a time).
     static inline int currentCamera = 0;
@@ -40,7 +41,7 @@ public:
     platform::Ref<platform::Rigidbody> thisRigidbody;
 
     // Disables the active camera and enables the next one, back to the main camera after the last.
-    void switchCamera();
+    void switchCamera() override;
 
     void awake() override;
     void update() override;

@@ -1,10 +1,10 @@
 #include "helicopter/Follow.h"
 
 #include "helicopter/ChangeCameras.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Rendering.h"
-#include "platform/Time.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/render/Rendering.h"
 #include "progress/GameSettings.h"
 
 using platform::Vector3;

@@ -14,9 +14,9 @@
 //
 // Designer fields: target, distance, height, damping, smoothRotation, rotationDamping, maxHeight.
 // Main thread only.
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

@@ -1,8 +1,8 @@
 #include "helicopter/HelicopterAudioScript.h"
 
-#include "platform/Audio.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
 
 namespace Aerolith::Helicopter {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/TimerUtil.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
+#include "common/TimerUtil.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/physics/Physics.h"
 
 using platform::Vector3;
 namespace math = platform::math;

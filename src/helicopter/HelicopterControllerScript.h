@@ -11,10 +11,10 @@
 // The rules live in HelicopterFlightModel, a pure function of the attitude and the commands, so
 // they can be checked without a physics step; the component only gathers the inputs and applies
 // the result.
-#include "game/SharedTypes.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "common/SharedTypes.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/TimerUtil.h"
 #include "game/GameManager.h"
-#include "game/TimerUtil.h"
 #include "helicopter/HelicopterAudioScript.h"
 #include "helicopter/HelicopterVisualEffetsScript.h"
 #include "input/UIInputData.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/Tags.h"
-#include "platform/Time.h"
+#include "platform/content/Fields.h"
+#include "platform/content/Tags.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/physics/Physics.h"
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
 

@@ -44,14 +44,14 @@
 //   Down held puts about 0.5 * mass * descent on each skid, so holding Down onto a pad is a
 //   landing for every engine, the rating adds headroom, and flying into the pad's side at cruise
 //   is a crash.
-#include "game/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "helicopter/HelicopterControllerScript.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Routine.h"
-#include "platform/SharedValues.h"
-#include "platform/Trace.h"
+#include "platform/content/SharedValues.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Trace.h"
 
 class GameplayData;
 

@@ -1,9 +1,9 @@
 #include "helicopter/HelicopterVisualEffetsScript.h"
 
 #include "game/GameManager.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Rendering.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Rendering.h"
 #include "progress/HelicopterColorData.h"
 #include "progress/HelicopterDataScript.h"
 

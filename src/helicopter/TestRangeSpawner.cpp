@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/content/Fields.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
+#include "platform/diagnostics/Log.h"
 #include "progress/PlayerModel.h"
 
 void TestRangeSpawner::reflect(platform::ClassBuilder<TestRangeSpawner>& b) {

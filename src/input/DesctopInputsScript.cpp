@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/Fields.h"
-#include "platform/Input.h"
+#include "platform/content/Fields.h"
+#include "platform/input/Input.h"
 
 namespace Aerolith {
 

@@ -1,7 +1,7 @@
 #include "input/FlightInputWriter.h"
 
 #include "input/UIInputData.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 
 namespace Aerolith {
 

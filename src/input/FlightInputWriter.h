@@ -6,8 +6,8 @@
 // the pairs it holds, so that no key held at that moment steers the next helicopter.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/SharedValues.h"
+#include "platform/content/SharedValues.h"
+#include "platform/core/Component.h"
 
 namespace platform {
 template <class T>

@@ -1,7 +1,7 @@
 #include "input/GamepadInputScript.h"
 
-#include "platform/Fields.h"
-#include "platform/Input.h"
+#include "platform/content/Fields.h"
+#include "platform/input/Input.h"
 
 namespace Aerolith {
 

@@ -8,7 +8,7 @@
 // its dead zone, or is out of it while the pair's other input rests. A pad lying on the desk
 // therefore never re-centres what the keys or the on-screen sticks are doing.
 #include "input/FlightInputWriter.h"
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace platform {
 template <class T>

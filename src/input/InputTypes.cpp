@@ -3,7 +3,7 @@
 #include "input/DesctopInputsScript.h"
 #include "input/GamepadInputScript.h"
 #include "input/UIInputData.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 
 void registerInputTypes() {
     using namespace Aerolith;

@@ -1,7 +1,7 @@
 #include "input/UIInputData.h"
 
-#include "platform/Fields.h"
-#include "platform/Log.h"
+#include "platform/content/Fields.h"
+#include "platform/diagnostics/Log.h"
 
 namespace Aerolith {
 

@@ -11,9 +11,9 @@
 // Main thread only.
 #include <memory>
 
-#include "platform/Resources.h"
-#include "platform/SharedValues.h"
-#include "progress/SingletonScriptableObject.h"
+#include "common/SingletonScriptableObject.h"
+#include "platform/content/Resources.h"
+#include "platform/content/SharedValues.h"
 
 namespace platform {
 template <class T>

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/SharedTypes.h"
+#include "common/SharedTypes.h"
 #include "missions/Level.h"
 
 // What a rule reads from and does to the flight it judges. The game manager is the host in the

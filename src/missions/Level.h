@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "missions/InsertionOrderedMap.h"
-#include "platform/Enums.h"
+#include "platform/core/Enums.h"
 
 class Level {
 public:

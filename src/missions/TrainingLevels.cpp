@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "missions/Levels.h"
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "game/TimerUtil.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "common/StoredKeys.h"
+#include "common/TimerUtil.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "progress/PlayerModel.h"
-#include "progress/StoredKeys.h"
 #include "services/NativeController.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "missions/InsertionOrderedMap.h"
-#include "platform/DateTime.h"
+#include "platform/diagnostics/DateTime.h"
 
 class Vehicle {
 public:

@@ -1,6 +1,6 @@
 #include "navigation/NavigationTypes.h"
 
 #include "navigation/WaypointerScript.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 
 void registerNavigationTypes() { platform::TypeRegistry::add<Aerolith::WaypointerScript>(); }

@@ -1,8 +1,8 @@
 #include "navigation/WaypointerScript.h"
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 
 namespace Aerolith {
 

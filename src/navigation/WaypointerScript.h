@@ -9,9 +9,9 @@
 // object's own position gives no direction; the arrow then holds its rotation.
 //
 // The registered waypointer of the scene is `instance`; a new scene's replaces it. Main thread only.
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

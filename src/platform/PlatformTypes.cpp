@@ -1,15 +1,23 @@
 #include "platform/PlatformTypes.h"
 
-#include "platform/Effects.h"
-#include "platform/Fields.h"
-#include "platform/Joystick.h"
-#include "platform/Rendering.h"
-#include "platform/SharedValues.h"
-#include "platform/Widgets.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/content/Fields.h"
+#include "platform/content/SharedValues.h"
+#include "platform/gui/Joystick.h"
+#include "platform/gui/Layout.h"
+#include "platform/gui/TextMesh.h"
+#include "platform/gui/Widgets.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/Effects.h"
+#include "platform/render/Rendering.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace platform {
 
 void registerPlatformTypes() {
+    registerPhysicsTypes();
+    registerAudioTypes();
+    registerLayoutTypes();
     TypeRegistry::add<Button>();
     TypeRegistry::add<Toggle>();
     TypeRegistry::add<Slider>();
@@ -28,6 +36,8 @@ void registerPlatformTypes() {
     TypeRegistry::add<PuffEmitter>();
     TypeRegistry::add<TextMesh>();
     TypeRegistry::add<SpinAnimation>();
+    TypeRegistry::add<VideoClip>();
+    TypeRegistry::add<VideoPlayer>();
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 
 namespace platform {
 
-// Adds them to the TypeRegistry; call once at start-up, before any content is read.
+// Adds them, with those of physics, audio and layout, to the TypeRegistry; call once at
+// start-up, before any content is read.
 void registerPlatformTypes();
 
 }  // namespace platform

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/QualitySettings.h"
-#include "progress/StoredKeys.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Fields.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/QualitySettings.h"
 
 using platform::PlayerPrefs;
 

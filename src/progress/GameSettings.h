@@ -7,9 +7,9 @@
 // cached after the first read; the other settings change rarely and are read from the store.
 //
 // Main thread only.
-#include "game/SharedTypes.h"
-#include "platform/Resources.h"
-#include "progress/SingletonScriptableObject.h"
+#include "common/SharedTypes.h"
+#include "common/SingletonScriptableObject.h"
+#include "platform/content/Resources.h"
 
 namespace platform {
 template <class T>

@@ -7,11 +7,11 @@
 #include <map>
 #include <memory>
 
-#include "game/SharedTypes.h"
-#include "platform/Math.h"
-#include "platform/Resources.h"
+#include "common/SharedTypes.h"
+#include "common/SingletonScriptableObject.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Math.h"
 #include "progress/IslandData.h"
-#include "progress/SingletonScriptableObject.h"
 
 class GameplayData : public SingletonScriptableObject<GameplayData>, public platform::Asset {
 public:

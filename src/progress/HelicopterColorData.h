@@ -6,7 +6,7 @@
 // Resource path "Data/<HelicopterType>/Colors/<index>".
 #include <memory>
 
-#include "platform/Rendering.h"
+#include "platform/render/Rendering.h"
 #include "progress/HelicopterCustomizeBeseData.h"
 
 class HelicopterColorData : public HelicopterCustomizeBeseData {

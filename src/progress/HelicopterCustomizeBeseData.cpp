@@ -1,6 +1,6 @@
 #include "progress/HelicopterCustomizeBeseData.h"
 
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 #include "progress/PlayerModel.h"
 
 void HelicopterCustomizeBeseData::reflect(platform::ClassBuilder<HelicopterCustomizeBeseData>& b) {

@@ -4,9 +4,9 @@
 // key of the subclass, so the asset itself is never written.
 #include <memory>
 
-#include "game/SharedTypes.h"
-#include "platform/Rendering.h"
-#include "platform/Resources.h"
+#include "common/SharedTypes.h"
+#include "platform/content/Resources.h"
+#include "platform/render/Rendering.h"
 
 class HelicopterCustomizeBeseData : public platform::Asset {
 public:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Fields.h"
-#include "platform/PlayerPrefs.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Fields.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "progress/PlayerModel.h"
-#include "progress/StoredKeys.h"
 
 using platform::PlayerPrefs;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/SharedTypes.h"
-#include "platform/Resources.h"
+#include "common/SharedTypes.h"
+#include "platform/content/Resources.h"
 #include "progress/HelicopterColorData.h"
 
 namespace platform {

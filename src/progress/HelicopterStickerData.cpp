@@ -1,8 +1,8 @@
 #include "progress/HelicopterStickerData.h"
 
-#include "platform/Fields.h"
-#include "platform/PlayerPrefs.h"
-#include "progress/StoredKeys.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Fields.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 void HelicopterStickerData::reflect(platform::ClassBuilder<HelicopterStickerData>& b) {
     b.inherit<HelicopterCustomizeBeseData>();

@@ -1,9 +1,9 @@
 #include "progress/IslandData.h"
 
-#include "platform/Fields.h"
-#include "platform/PlayerPrefs.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Fields.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "progress/PlayerModel.h"
-#include "progress/StoredKeys.h"
 
 void IslandData::reflect(platform::ClassBuilder<IslandData>& b) {
     b.field("island", &IslandData::island);

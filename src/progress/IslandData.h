@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "game/SharedTypes.h"
-#include "platform/Rendering.h"
-#include "platform/Resources.h"
+#include "common/SharedTypes.h"
+#include "platform/content/Resources.h"
+#include "platform/render/Rendering.h"
 
 class IslandData : public platform::Asset {
 public:

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Fields.h"
-#include "platform/Log.h"
+#include "platform/content/Fields.h"
+#include "platform/diagnostics/Log.h"
 #include "progress/GameplayData.h"
 
 void IslandLoaderScript::reflect(platform::ClassBuilder<IslandLoaderScript>& b) {

@@ -2,9 +2,9 @@
 // Marks an island's scenery root in the world scene: the root is shown only while the island is
 // unlocked. The game manager calls setIsland() for every root when the world starts; buying an
 // island during a flight shows it from the next start on.
-#include "game/SharedTypes.h"
-#include "platform/Component.h"
-#include "platform/Reflection.h"
+#include "common/SharedTypes.h"
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
 
 class IslandLoaderScript : public platform::Component {
 public:

@@ -3,12 +3,12 @@
 #include <array>
 #include <optional>
 
-#include "platform/Culture.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/WallClock.h"
-#include "progress/StoredKeys.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Fields.h"
+#include "platform/diagnostics/Culture.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/diagnostics/WallClock.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "services/NativeController.h"
 
 using platform::PlayerPrefs;

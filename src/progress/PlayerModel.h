@@ -13,12 +13,12 @@
 #include <string_view>
 #include <utility>
 
-#include "game/SharedTypes.h"
-#include "platform/DateTime.h"
-#include "platform/Math.h"
-#include "platform/Reflection.h"
-#include "platform/Resources.h"
-#include "progress/SingletonScriptableObject.h"
+#include "common/SharedTypes.h"
+#include "common/SingletonScriptableObject.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+#include "platform/diagnostics/DateTime.h"
 
 class PlayerModel : public SingletonScriptableObject<PlayerModel>, public platform::Asset {
 public:

@@ -1,6 +1,6 @@
 #include "progress/ProgressTypes.h"
 
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 #include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
 #include "progress/HelicopterColorData.h"
@@ -9,6 +9,7 @@
 #include "progress/HelicopterStickerData.h"
 #include "progress/IslandData.h"
 #include "progress/IslandLoaderScript.h"
+#include "progress/PerformanceUtilScript.h"
 #include "progress/PlayerModel.h"
 
 void registerProgressTypes() {
@@ -22,4 +23,5 @@ void registerProgressTypes() {
     TypeRegistry::add<HelicopterStickerData>();
     TypeRegistry::add<IslandData>();
     TypeRegistry::add<IslandLoaderScript>();
+    TypeRegistry::add<PerformanceUtilScript>();
 }

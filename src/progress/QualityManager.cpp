@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/QualitySettings.h"
-#include "progress/StoredKeys.h"
+#include "common/StoredKeys.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/QualitySettings.h"
 #include "services/NativeController.h"
 
 using platform::AnisotropicFiltering;

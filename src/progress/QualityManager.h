@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/Enums.h"
+#include "platform/core/Enums.h"
 
 class QualityManager {
 public:

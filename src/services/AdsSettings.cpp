@@ -1,6 +1,6 @@
 #include "services/AdsSettings.h"
 
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 
 void AdsSettings::reflect(platform::ClassBuilder<AdsSettings>& b) {
     b.field("providerShortName", &AdsSettings::providerShortName);

@@ -4,8 +4,8 @@
 // changes them without a code change, and no id is compiled in.
 #include <string>
 
-#include "platform/Resources.h"
-#include "progress/SingletonScriptableObject.h"
+#include "common/SingletonScriptableObject.h"
+#include "platform/content/Resources.h"
 
 namespace platform {
 template <class T>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 #include "services/AdsSettings.h"
 #include "services/NativeController.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/diagnostics/Log.h"
 #include "services/AdsSettings.h"
 
 namespace services {

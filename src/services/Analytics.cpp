@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/DateTime.h"
-#include "platform/Log.h"
-#include "platform/WallClock.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/diagnostics/WallClock.h"
 
 namespace services {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Fields.h"
-#include "platform/Gui.h"
-#include "services/PerformanceUtilScript.h"
+#include "platform/content/Fields.h"
+#include "platform/gui/Gui.h"
+#include "services/DiagnosticsDisplay.h"
 
 void Debuger::Log(std::string_view log) {
     text += '\n';
@@ -13,7 +13,7 @@ void Debuger::Log(std::string_view log) {
     while (std::count(text.begin(), text.end(), '\n') > kMaxLines) text.erase(0, text.find('\n', 1));
 }
 
-void Debuger::awake() { guiMode = guiMode || PerformanceUtilScript::showDiagnostics; }
+void Debuger::awake() { guiMode = guiMode || DiagnosticsDisplay::forced; }
 
 void Debuger::onGUI() {
     if (!guiMode) return;

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/Fields.h"
-#include "platform/Time.h"
-#include "platform/Widgets.h"
-#include "services/PerformanceUtilScript.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Time.h"
+#include "platform/gui/Widgets.h"
+#include "services/DiagnosticsDisplay.h"
 
 void FPS::awake() {
-    if (PerformanceUtilScript::showDiagnostics) setEnabled(true);
+    if (DiagnosticsDisplay::forced) setEnabled(true);
 }
 
 void FPS::update() {

@@ -4,8 +4,8 @@
 // A scene may place it disabled, to be switched on by --show-fps.
 //
 // Designer fields: fpsText, hudRefreshRate. Main thread only.
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

@@ -1,10 +1,10 @@
 #include "services/NativeController.h"
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Trace.h"
-#include "progress/StoredKeys.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Trace.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "services/Analytics.h"
 
 void NativeController::RatePrompt::reflectRecord(platform::RecordBuilder<RatePrompt>& b) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 #include "services/AdsUtil.h"
 
 namespace platform {

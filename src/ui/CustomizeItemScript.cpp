@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/Fields.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/gui/Widgets.h"
 #include "progress/HelicopterColorData.h"
 #include "ui/PageHelpers.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 class HelicopterColorData;
 

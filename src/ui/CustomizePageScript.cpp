@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/GameManager.h"
-#include "platform/Fields.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/gui/Widgets.h"
 #include "progress/HelicopterColorData.h"
 #include "progress/HelicopterDataScript.h"
 #include "progress/PlayerModel.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
 class HelicopterColorData;

@@ -4,7 +4,7 @@
 //
 // Buttons below the page are bound by object name the first time the page shows (pages start
 // hidden, so they are not awake before that): "Retry" to onRetry, "Menu" to onMenu.
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
 namespace platform {

@@ -5,9 +5,9 @@
 #include "audio/MusicScript.h"
 #include "game/GameManager.h"
 #include "game/SceneLoaderScript.h"
-#include "platform/Enums.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Enums.h"
+#include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
@@ -34,6 +34,11 @@ void GameMenuController::update() {
     const GameplayData& flight = GameplayData::instance();
     display->setSpeed(flight.flightSpeed);
     display->setHeight(flight.flightAltitude);
+}
+
+// Outside the world (no message line) nobody would see it.
+void GameMenuController::showPlayerMessage(std::string_view message, platform::Color color, float seconds) {
+    if (PlayerUIMessageScript* line = playerUIMessage.get()) line->showMessage(message, color, seconds);
 }
 
 GameUIScript* GameMenuController::ui() {

@@ -15,7 +15,8 @@
 // in-flight display; every frame it feeds the display the flight's speed and height.
 //
 // Main thread only.
-#include "platform/Object.h"
+#include "game/GameScreens.h"
+#include "platform/core/Object.h"
 #include "ui/MenuController.h"
 #include "ui/PageEngineScript.h"
 
@@ -27,8 +28,10 @@ class ClassBuilder;
 class GameUIScript;
 class PlayerUIMessageScript;
 
-class GameMenuController : public MenuController<GameMenuController> {
+class GameMenuController : public MenuController<GameMenuController>, public GameScreens {
 public:
+    ~GameMenuController() override { unregisterScreens(); }
+
     platform::Ref<Aerolith::UI::PageEngineScript> pageEngine;  // the world UI's engine, set in the scene
     platform::Ref<PlayerUIMessageScript> playerUIMessage;       // the message line, set in the scene
     platform::Ref<GameUIScript> cachedUI;
@@ -41,6 +44,15 @@ public:
     void onRestartGame();
     void onOpenMainMenu();
 
+    // The game manager's endings and job messages.
+    void showPlayerMessage(std::string_view message, platform::Color color, float seconds) override;
+    void openWinMenuAfter(float delay) override { invokeMethod("openWinMenu", delay); }
+    void openDeathMenuAfter(float delay) override { invokeMethod("openDeathMenu", delay); }
+
+    void awake() override {
+        MenuController::awake();
+        registerScreens();
+    }
     void start() override;
     void update() override;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Layout.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/Layout.h"
 
 float GameUIAnchor::sidewaysPosition() const {
     const float distance = std::clamp(ratio * 0.5f, 0.0f, maxDistance);

@@ -14,7 +14,7 @@
 // screen), so the groups stay at the edges.
 //
 // Main thread only.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace platform {
 template <class T>

@@ -6,19 +6,19 @@
 
 #include "audio/MusicScript.h"
 #include "audio/SoundEffects.h"
+#include "common/TimerUtil.h"
 #include "game/GameManager.h"
-#include "game/TimerUtil.h"
-#include "platform/Color.h"
-#include "platform/Fields.h"
-#include "platform/Joystick.h"
-#include "platform/GameObject.h"
-#include "platform/Joystick.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Color.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/Joystick.h"
+#include "platform/gui/Joystick.h"
+#include "platform/gui/Widgets.h"
 #include "progress/PlayerModel.h"
 #include "ui/PageButtons.h"
 #include "ui/PageHelpers.h"
-#include "ui/TextFormat.h"
 #include "ui/PausePageScript.h"
+#include "ui/TextFormat.h"
 
 namespace {
 

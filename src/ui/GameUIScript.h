@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
 namespace platform {

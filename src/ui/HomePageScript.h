@@ -10,7 +10,7 @@
 // holds a settings page, so it never leads to an empty screen.
 //
 // Main thread only.
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
 namespace platform {

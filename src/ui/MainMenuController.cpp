@@ -1,6 +1,6 @@
 #include "ui/MainMenuController.h"
 
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "ui/HomePageScript.h"
 #include "ui/PageEngineScript.h"
 

@@ -12,10 +12,10 @@
 // Main thread only.
 #include <string_view>
 
-#include "platform/Component.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/input/Input.h"
 
 template <class T>
 class MenuController : public platform::Component {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Fields.h"
-#include "platform/Transform.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Transform.h"
 
 namespace Aerolith {
 

@@ -5,8 +5,8 @@
 //
 // Designer fields: speed, zLocalPositionEndPoint.
 // Main thread only.
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

@@ -1,9 +1,9 @@
 #include "ui/MenuWorldController.h"
 
-#include "game/TimerUtil.h"
+#include "common/TimerUtil.h"
 #include "helicopter/HelicopterVisualEffetsScript.h"
-#include "platform/Fields.h"
-#include "platform/Rendering.h"
+#include "platform/content/Fields.h"
+#include "platform/render/Rendering.h"
 #include "progress/PlayerModel.h"
 
 namespace Aerolith {

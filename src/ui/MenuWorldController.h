@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/SharedTypes.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "common/SharedTypes.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

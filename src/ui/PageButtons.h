@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/Widgets.h"
 
 namespace Aerolith::UI {
 

@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Trace.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Trace.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/gui/Widgets.h"
 
 namespace Aerolith::UI {
 namespace {

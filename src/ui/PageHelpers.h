@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "audio/SoundEffects.h"
-#include "platform/GameObject.h"
-#include "platform/Object.h"
-#include "platform/Widgets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/gui/Widgets.h"
 
 namespace Aerolith::UI {
 

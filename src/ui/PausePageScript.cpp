@@ -4,14 +4,14 @@
 #include <string>
 
 #include "audio/SoundEffects.h"
+#include "common/TimerUtil.h"
 #include "game/GameManager.h"
-#include "game/LoadingPageScript.h"
-#include "game/TimerUtil.h"
-#include "platform/Enums.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Enums.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
 #include "ui/GameUIScript.h"
+#include "ui/LoadingPageScript.h"
 #include "ui/PageButtons.h"
 #include "ui/PageHelpers.h"
 #include "ui/SettingsPageScript.h"

@@ -1,8 +1,8 @@
 #include "ui/PlayerUIMessageScript.h"
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/Widgets.h"
 
 void PlayerUIMessageScript::show() {
     AbstractUIScript::show();

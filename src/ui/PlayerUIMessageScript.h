@@ -4,10 +4,11 @@
 // message that follows another within its time can be hidden early by the first one's hide.
 //
 // Main thread only.
+#include "game/GameScreens.h"
 #include <string_view>
 
-#include "platform/Color.h"
-#include "platform/Object.h"
+#include "platform/core/Color.h"
+#include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ class Text;
 class PlayerUIMessageScript : public Aerolith::UI::AbstractUIScript {
 public:
     static constexpr float kDefaultShowingTime = 2.0f;
-    static constexpr platform::Color kDefaultColor{0.0f, 0.0f, 0.0f, 1.0f};
+    static constexpr platform::Color kDefaultColor = GameScreens::kMessageColor;
 
     // The Text on the page's own object, fetched again on every show.
     platform::Ref<platform::Text> textMesh;

@@ -10,8 +10,8 @@
 // Main thread only.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
 namespace platform {

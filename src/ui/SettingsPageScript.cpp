@@ -8,9 +8,9 @@
 
 #include "audio/SoundEffects.h"
 #include "game/GameManager.h"
-#include "platform/Enums.h"
-#include "platform/Fields.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Enums.h"
+#include "platform/gui/Widgets.h"
 #include "progress/GameSettings.h"
 #include "ui/HomePageScript.h"
 #include "ui/MusicSliderScript.h"

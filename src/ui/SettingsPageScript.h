@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/SharedTypes.h"
-#include "platform/Object.h"
+#include "common/SharedTypes.h"
+#include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "audio/SoundEffects.h"
-#include "platform/Fields.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/gui/Widgets.h"
 #include "progress/GameSettings.h"
 
 namespace Aerolith::UI {

@@ -5,7 +5,7 @@
 //
 // Designer fields: slider, percentText, toggle. The slider's range is 0..100.
 // Main thread only.
-#include "platform/Object.h"
+#include "platform/core/Object.h"
 #include "ui/SliderUIScript.h"
 
 namespace platform {

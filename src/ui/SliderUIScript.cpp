@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/Culture.h"
-#include "platform/Fields.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/diagnostics/Culture.h"
+#include "platform/gui/Widgets.h"
 
 namespace Aerolith::UI {
 

@@ -6,8 +6,8 @@
 // Designer fields: slider, percentText. Main thread only.
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 template <class T>

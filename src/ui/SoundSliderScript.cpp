@@ -1,7 +1,7 @@
 #include "ui/SoundSliderScript.h"
 
 #include "audio/SoundEffects.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 #include "progress/GameSettings.h"
 
 namespace Aerolith::UI {

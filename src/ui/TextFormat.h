@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/Widgets.h"
+#include "platform/gui/Widgets.h"
 
 namespace Aerolith::UI {
 

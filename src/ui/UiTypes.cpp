@@ -1,8 +1,6 @@
 #include "ui/UiTypes.h"
 
-#include "helicopter/ChangeCameras.h"
-#include "helicopter/Follow.h"
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 #include "ui/CustomizeItemScript.h"
 #include "ui/CustomizePageScript.h"
 #include "ui/DeathPageScript.h"
@@ -10,6 +8,7 @@
 #include "ui/GameUIAnchor.h"
 #include "ui/GameUIScript.h"
 #include "ui/HomePageScript.h"
+#include "ui/LoadingPageScript.h"
 #include "ui/MainMenuController.h"
 #include "ui/MenuWorldCameraScript.h"
 #include "ui/MenuWorldController.h"
@@ -65,6 +64,5 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::SettingsPageScript>();
     TypeRegistry::add<GameMenuController>();
     TypeRegistry::add<MainMenuController>();
-    TypeRegistry::add<ChangeCameras>();
-    TypeRegistry::add<Follow>();
+    TypeRegistry::add<Aerolith::UI::LoadingPageScript>();
 }

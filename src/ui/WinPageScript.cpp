@@ -1,6 +1,6 @@
 #include "ui/WinPageScript.h"
 
-#include "platform/Fields.h"
+#include "platform/content/Fields.h"
 
 namespace Aerolith::UI {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/GameManager.h"
-#include "platform/Fields.h"
-#include "platform/Math.h"
-#include "platform/Rendering.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Math.h"
+#include "platform/render/Rendering.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 //
 // The looks are set in the scene; the look goes with the scene (when this component is destroyed
 // the sky follows the camera again).
-#include "platform/Color.h"
-#include "platform/Fields.h"
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
 #include "world/DayTimeModel.h"
 
 namespace platform {

@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 
 #include "missions/Level.h"
-#include "platform/DateTime.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/WallClock.h"
+#include "platform/core/Random.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/diagnostics/WallClock.h"
 #include "progress/GameSettings.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Enums.h"
-#include "platform/Math.h"
+#include "platform/core/Enums.h"
+#include "platform/core/Math.h"
 
 class Level;
 

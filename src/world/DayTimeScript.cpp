@@ -1,8 +1,9 @@
 #include "world/DayTimeScript.h"
 
 #include "game/GameManager.h"
-#include "platform/Fields.h"
-#include "platform/Rendering.h"
+#include "platform/content/Fields.h"
+#include "platform/gui/TextMesh.h"
+#include "platform/render/Rendering.h"
 #include "world/DayTimeModel.h"
 
 void DayTimeScript::reflect(platform::ClassBuilder<DayTimeScript>& b) {

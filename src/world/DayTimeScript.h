@@ -2,9 +2,9 @@
 // Writes the time of day into a 3D text of the scene every frame: the clock alone, or the full
 // line of clock, sky type and wind (a designer's debugging aid; in free flight it also moves the
 // wind one step a frame, as the day-time model's wind steps with its callers).
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 class TextMesh;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "game/GameManager.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
 #include "progress/PlayerModel.h"
 #include "services/NativeController.h"

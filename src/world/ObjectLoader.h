@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
-#include "platform/Resources.h"
-#include "platform/Routine.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
 
 namespace platform {
 class GameObject;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 

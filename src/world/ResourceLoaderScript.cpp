@@ -1,8 +1,8 @@
 #include "world/ResourceLoaderScript.h"
 
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Resources.h"
+#include "platform/content/Fields.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
 
 void ResourceLoaderScript::reflect(platform::ClassBuilder<ResourceLoaderScript>& b) {
     b.field("resourceName", &ResourceLoaderScript::resourceName);

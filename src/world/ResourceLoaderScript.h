@@ -3,9 +3,9 @@
 // away with its owner; the delay lets the scene's own objects settle first.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 class GameObject;

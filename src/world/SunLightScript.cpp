@@ -1,12 +1,12 @@
 #include "world/SunLightScript.h"
 
 #include "game/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Rendering.h"
-#include "platform/Transform.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Rendering.h"
 #include "world/DayTimeModel.h"
 
 void SunLightScript::reflect(platform::ClassBuilder<SunLightScript>& b) {

@@ -4,9 +4,9 @@
 // loudness of the looping wind sound on the same object with the wind of the day-time model.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Object.h"
-#include "platform/Reflection.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflection.h"
 
 namespace platform {
 class AudioSource;

@@ -1,6 +1,6 @@
 #include "world/WorldTypes.h"
 
-#include "platform/TypeRegistry.h"
+#include "platform/content/TypeRegistry.h"
 #include "world/DaySkyScript.h"
 #include "world/DayTimeScript.h"
 #include "world/ObjectLoader.h"

@@ -5,9 +5,9 @@
 
 #include "../platform/EngineFixture.h"
 #include "app/HeadlessDriver.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/Layout.h"
+#include "platform/input/Input.h"
 
 using namespace platform;
 

@@ -6,12 +6,12 @@
 
 #include "AppTestSupport.h"
 #include "app/Launch.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
-#include "platform/Widgets.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/gui/Widgets.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 using namespace platform;
 using app_test::ofType;

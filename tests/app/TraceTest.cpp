@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "game/SharedTypes.h"
-#include "platform/Trace.h"
+#include "common/SharedTypes.h"
+#include "platform/core/Trace.h"
 
 using namespace platform;
 

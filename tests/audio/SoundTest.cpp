@@ -12,8 +12,8 @@
 #include "audio/GameMusicScript.h"
 #include "audio/MusicScript.h"
 #include "audio/SoundEffects.h"
-#include "game/TimerUtil.h"
-#include "platform/Audio.h"
+#include "common/TimerUtil.h"
+#include "platform/audio/Audio.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "GameFixture.h"
 #include "missions/Levels.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "progress/HelicopterDataScript.h"
 #include "progress/IslandLoaderScript.h"
 #include "progress/PlayerModel.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Launch.h"
-#include "platform/Log.h"
-#include "platform/RendererImage.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/render/RendererImage.h"
 #include "support/TempDir.h"
 #include "support/WindowedRun.h"
 

@@ -10,13 +10,13 @@
 
 #include "GameFixture.h"
 #include "game/IntroLoaderScript.h"
-#include "game/LoadingPageScript.h"
 #include "game/SceneLoaderScript.h"
-#include "platform/AsyncOperation.h"
-#include "platform/AudioVideo.h"
-#include "platform/SceneManager.h"
-#include "platform/Widgets.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/AsyncOperation.h"
+#include "platform/gui/Widgets.h"
+#include "platform/video/VideoPlayer.h"
 #include "progress/GameSettings.h"
+#include "ui/LoadingPageScript.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Creating the player's helicopter when the world starts: which start point, and where without one.
-#include "game/SelectedVehicleLoaderScript.h"
+#include "helicopter/SelectedVehicleLoaderScript.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "game/TimerUtil.h"
-#include "platform/Time.h"
+#include "common/TimerUtil.h"
+#include "platform/core/Time.h"
 #include "progress/PlayerModel.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 #include "support/GameRun.h"
 
 namespace {

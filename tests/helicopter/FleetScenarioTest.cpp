@@ -15,10 +15,10 @@
 #include "../app/AppTestSupport.h"
 #include "app/AutomationScript.h"
 #include "app/Launch.h"
-#include "game/SharedTypes.h"
-#include "platform/Math.h"
+#include "common/SharedTypes.h"
+#include "common/StoredKeys.h"
+#include "platform/core/Math.h"
 #include "platform/prefs/PreferencesStore.h"
-#include "progress/StoredKeys.h"
 
 // Test names and messages show the helicopter by name rather than as raw bytes.
 static void PrintTo(HelicopterType type, std::ostream* out) { *out << platform::enumName(type); }

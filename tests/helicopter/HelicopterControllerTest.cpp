@@ -8,9 +8,9 @@
 #include <string>
 
 #include "../platform/EngineFixture.h"
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Physics.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "helicopter/HelicopterManagerScript.h"
 #include "helicopter/HelicopterVisualEffetsScript.h"
 #include "input/UIInputData.h"
-#include "platform/Audio.h"
-#include "platform/Physics.h"
-#include "platform/Rendering.h"
+#include "platform/audio/Audio.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Rendering.h"
 #include "progress/HelicopterColorData.h"
 #include "progress/HelicopterDataScript.h"
 

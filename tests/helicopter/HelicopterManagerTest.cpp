@@ -11,15 +11,15 @@
 #include <string>
 
 #include "../platform/EngineFixture.h"
+#include "app/Launch.h"
 #include "helicopter/HelicopterControllerScript.h"
 #include "input/InputTypes.h"
 #include "input/UIInputData.h"
-#include "app/Launch.h"
-#include "platform/Content.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/Tags.h"
-#include "platform/Trace.h"
+#include "platform/content/Content.h"
+#include "platform/content/Tags.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
 #include "progress/GameplayData.h"
 #include "progress/ProgressTypes.h"
 

@@ -10,12 +10,12 @@
 #include "input/GamepadInputScript.h"
 #include "input/InputTypes.h"
 #include "input/UIInputData.h"
-#include "platform/Content.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
 #include "platform/PlatformTypes.h"
-#include "platform/Resources.h"
+#include "platform/content/Content.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/Layout.h"
+#include "platform/input/Input.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
 #include "support/LogCapture.h"
 
 namespace {

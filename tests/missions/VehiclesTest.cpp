@@ -8,15 +8,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Content.h"
-#include "platform/TypeRegistry.h"
-#include "platform/DateTime.h"
-#include "platform/Engine.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/WallClock.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Content.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/WallClock.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "progress/PlayerModel.h"
-#include "progress/StoredKeys.h"
 #include "support/TempDir.h"
 
 namespace {

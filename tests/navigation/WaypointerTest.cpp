@@ -3,8 +3,8 @@
 
 #include "../platform/EngineFixture.h"
 #include "navigation/WaypointerScript.h"
-#include "platform/GameObject.h"
-#include "platform/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "platform/Audio.h"
-#include "platform/AudioAnalysis.h"
-#include "platform/AudioTypes.h"
-#include "platform/AudioVideo.h"
-#include "platform/AudioWav.h"
-#include "platform/Content.h"
-#include "platform/GameObject.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioAnalysis.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/AudioWav.h"
+#include "platform/content/Content.h"
+#include "platform/core/GameObject.h"
+#include "platform/video/VideoPlayer.h"
 
 extern char** environ;
 

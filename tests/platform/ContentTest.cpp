@@ -4,9 +4,9 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "platform/Fields.h"
-#include "platform/SceneManager.h"
-#include "platform/World.h"
+#include "platform/content/Fields.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/World.h"
 #include "support/TempDir.h"
 
 using namespace platform;

@@ -1,5 +1,5 @@
-#include "platform/Culture.h"
-#include "platform/DateTime.h"
+#include "platform/diagnostics/Culture.h"
+#include "platform/diagnostics/DateTime.h"
 
 #include <gtest/gtest.h>
 

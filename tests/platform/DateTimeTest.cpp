@@ -1,5 +1,5 @@
-#include "platform/DateTime.h"
-#include "platform/WallClock.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/WallClock.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "platform/Effects.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Renderer.h"
-#include "platform/Rendering.h"
-#include "platform/Time.h"
-#include "platform/Window.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/render/Effects.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Rendering.h"
+#include "platform/window/Window.h"
 
 using namespace platform;
 

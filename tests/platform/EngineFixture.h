@@ -2,9 +2,9 @@
 // A fresh engine per test, with frames driven explicitly.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/diagnostics/Log.h"
 
 namespace testing_support {
 

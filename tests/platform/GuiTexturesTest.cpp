@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/GuiTextures.h"
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/gui/GuiTextures.h"
 #include "support/TempDir.h"
 
 namespace {

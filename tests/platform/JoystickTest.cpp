@@ -7,13 +7,13 @@
 
 #include "../support/LogCapture.h"
 #include "EngineFixture.h"
-#include "platform/GameObject.h"
-#include "platform/GuiWidgets.h"
-#include "platform/Input.h"
-#include "platform/Joystick.h"
-#include "platform/Layout.h"
-#include "platform/SharedValues.h"
-#include "platform/Widgets.h"
+#include "platform/content/SharedValues.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/GuiWidgets.h"
+#include "platform/gui/Joystick.h"
+#include "platform/gui/Layout.h"
+#include "platform/gui/Widgets.h"
+#include "platform/input/Input.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 using namespace platform;
 

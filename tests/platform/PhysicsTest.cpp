@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/Fields.h"
-#include "platform/Physics.h"
-#include "platform/PhysicsTypes.h"
-#include "platform/World.h"
+#include "platform/content/Fields.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsTypes.h"
 
 using namespace platform;
 

@@ -1,5 +1,5 @@
-#include "platform/PlayerPrefs.h"
-#include "platform/Log.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "platform/Fields.h"
-#include "platform/Scheduler.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Scheduler.h"
 
 using namespace platform;
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "platform/Audio.h"
-#include "platform/AudioTypes.h"
-#include "platform/AudioVideo.h"
-#include "platform/GameObject.h"
-#include "platform/Resources.h"
-#include "platform/TitleSequence.h"
+#include "platform/PlatformTypes.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
+#include "platform/video/TitleSequence.h"
+#include "platform/video/VideoPlayer.h"
 
 using namespace platform;
 
@@ -145,7 +145,7 @@ TEST(TitleSequence, SpansOfNoLengthHappenAtOnce) {
 
 class VideoPictureTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override { registerAudioTypes(); }
+    void SetUp() override { registerPlatformTypes(); }
 };
 
 // The shipped intro: its picture is timed to its sound track and everything happens within it.

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "platform/Event.h"
-#include "platform/Fields.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
 #include "platform/PlatformTypes.h"
-#include "platform/Rendering.h"
-#include "platform/Time.h"
-#include "platform/Widgets.h"
-#include "platform/World.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/gui/Widgets.h"
+#include "platform/render/Rendering.h"
 
 using namespace platform;
 using ::testing::HasSubstr;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Rendering.h"
-#include "platform/Resources.h"
+#include "ProgressFixture.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Rendering.h"
 #include "progress/GameplayData.h"
 #include "progress/HelicopterColorData.h"
 #include "progress/HelicopterDataScript.h"
@@ -16,8 +18,6 @@
 #include "progress/IslandData.h"
 #include "progress/IslandLoaderScript.h"
 #include "progress/PlayerModel.h"
-#include "progress/StoredKeys.h"
-#include "ProgressFixture.h"
 
 namespace {
 

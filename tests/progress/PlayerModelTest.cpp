@@ -16,16 +16,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Content.h"
-#include "platform/DateTime.h"
-#include "platform/Engine.h"
-#include "platform/Fields.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/WallClock.h"
+#include "common/StoredKeys.h"
+#include "platform/content/Content.h"
+#include "platform/content/Fields.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/diagnostics/WallClock.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferencesStore.h"
-#include "progress/StoredKeys.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "app/Launch.h"
-#include "platform/Content.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/QualitySettings.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/render/QualitySettings.h"
 #include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
 #include "progress/PlayerModel.h"

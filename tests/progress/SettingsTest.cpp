@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/QualitySettings.h"
+#include "ProgressFixture.h"
+#include "common/StoredKeys.h"
+#include "platform/render/QualitySettings.h"
 #include "progress/GameSettings.h"
 #include "progress/QualityManager.h"
 #include "progress/Registry.h"
-#include "progress/StoredKeys.h"
-#include "ProgressFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../game/GameFixture.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
 #include "progress/PlayerModel.h"
 #include "progress/QualityManager.h"
 #include "services/AdsSettings.h"

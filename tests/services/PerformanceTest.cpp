@@ -6,12 +6,13 @@
 #include <string>
 
 #include "../game/GameFixture.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/QualitySettings.h"
-#include "platform/Time.h"
-#include "platform/Widgets.h"
+#include "platform/core/Time.h"
+#include "platform/gui/Widgets.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/QualitySettings.h"
+#include "progress/PerformanceUtilScript.h"
 #include "services/Debuger.h"
-#include "services/PerformanceUtilScript.h"
+#include "services/DiagnosticsDisplay.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ protected:
     }
     void TearDown() override {
         PerformanceUtilScript::avgFPS = 0.0f;
-        PerformanceUtilScript::showDiagnostics = false;
+        DiagnosticsDisplay::forced = false;
         platform::Time::setTimeScale(1.0f);
         GameTest::TearDown();
     }
@@ -104,7 +105,7 @@ TEST_F(PerformanceTest, StoredLevelAppliesAtStartThenTheRateIsReEvaluatedEveryTe
 TEST_F(PerformanceTest, TheCommandLineSwitchTurnsOnEveryDisplayOfTheShippedDiagnostics) {
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown);
-        PerformanceUtilScript::showDiagnostics = shown;
+        DiagnosticsDisplay::forced = shown;
         platform::GameObject* root = buildScene(R"([{"instance": "UI/Diagnostics"}])").at(0);
         frames(3, 1.0 / 45.0);
         EXPECT_EQ(root->getComponent<PerformanceUtilScript>()->showGUI, shown);

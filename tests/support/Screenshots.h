@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/RendererImage.h"
+#include "platform/render/RendererImage.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 namespace testing_support {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "../game/GameFixture.h"
-#include "platform/GameObject.h"
-#include "platform/GuiWidgets.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/SceneManager.h"
+#include "platform/content/SceneManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/GuiWidgets.h"
+#include "platform/gui/Layout.h"
+#include "platform/input/Input.h"
 #include "progress/HelicopterColorData.h"
 #include "progress/PlayerModel.h"
 #include "ui/CustomizePageScript.h"

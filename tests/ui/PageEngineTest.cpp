@@ -16,10 +16,10 @@
 #include "../platform/EngineFixture.h"
 #include "TestPages.h"
 #include "app/AppTestSupport.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Trace.h"
-#include "platform/Widgets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Trace.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/gui/Widgets.h"
 
 namespace {
 

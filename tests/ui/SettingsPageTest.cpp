@@ -6,9 +6,9 @@
 
 #include "../game/GameFixture.h"
 #include "audio/SoundEffects.h"
-#include "platform/Audio.h"
-#include "platform/QualitySettings.h"
-#include "platform/Widgets.h"
+#include "platform/audio/Audio.h"
+#include "platform/gui/Widgets.h"
+#include "platform/render/QualitySettings.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
 #include "ui/SettingsPageScript.h"

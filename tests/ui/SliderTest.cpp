@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../platform/EngineFixture.h"
-#include "platform/GameObject.h"
-#include "platform/Widgets.h"
+#include "platform/core/GameObject.h"
+#include "platform/gui/Widgets.h"
 #include "ui/SliderUIScript.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "missions/Level.h"
-#include "platform/DateTime.h"
-#include "platform/Random.h"
-#include "platform/WallClock.h"
+#include "platform/core/Random.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/WallClock.h"
 #include "progress/ProgressFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../game/GameFixture.h"
-#include "platform/Transform.h"
+#include "platform/core/Transform.h"
 #include "progress/GameSettings.h"
 #include "progress/PlayerModel.h"
 #include "world/ObjectLoader.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "../game/GameFixture.h"
-#include "platform/Physics.h"
-#include "platform/Rendering.h"
-#include "platform/Resources.h"
-#include "platform/Transform.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Rendering.h"
 #include "world/ProceduralTerrain.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "../app/AppTestSupport.h"
-#include "game/SharedTypes.h"
-#include "platform/Enums.h"
-#include "progress/StoredKeys.h"
+#include "common/SharedTypes.h"
+#include "common/StoredKeys.h"
+#include "platform/core/Enums.h"
 #include "support/GameRun.h"
 #include "support/Screenshots.h"
 

@@ -21,13 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/AudioAnalysis.h"
-#include "platform/AudioTypes.h"
-#include "platform/AudioWav.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Resources.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioAnalysis.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/audio/AudioWav.h"
+#include "platform/content/Resources.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #include "platform/prefs/PreferencesStore.h"
 
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>

@@ -1,0 +1,78 @@
+#include "helicopter/SelectedVehicleLoaderScript.h"
+
+#include <string>
+#include <vector>
+
+#include "common/TimerUtil.h"
+#include "game/GameManager.h"
+#include "game/HelicopterLoadPosition.h"
+#include "helicopter/ChangeCameras.h"
+#include "platform/content/Resources.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Trace.h"
+#include "platform/core/World.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/render/Rendering.h"
+#include "progress/PlayerModel.h"
+
+namespace {
+constexpr float kDropHeight = 2.0f;      // above a start point
+constexpr float kResumeHeight = 1.0f;    // above a saved position
+}  // namespace
+
+void SelectedVehicleLoaderScript::awake() {
+    GameManager::instance().awakeGame();
+    startRoutine(loadVehicle());
+}
+
+platform::Transform* SelectedVehicleLoaderScript::getStartPosition() const {
+    const std::pair<Islands, int> recorded = PlayerModel::instance().loadPosition();
+    std::vector<Aerolith::HelicopterLoadPosition*> positions;
+    platform::findObjectsOfType(positions);
+    for (Aerolith::HelicopterLoadPosition* position : positions) {
+        if (position->checkPoaition(recorded)) return &position->transform();
+    }
+    return positions.empty() ? nullptr : &positions.front()->transform();
+}
+
+platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
+    // Every component of the scene finishes its creation before the helicopter exists.
+    co_await platform::nextFrame();
+    TimerUtil::pause();
+
+    PlayerModel& player = PlayerModel::instance();
+    platform::Vector3 position;
+    platform::Quaternion rotation;
+    std::string from = "saved position";
+    if (const platform::Transform* start = getStartPosition()) {
+        position = start->position() + platform::math::up * kDropHeight;
+        rotation = start->rotation();
+        if (const auto* marker = start->gameObject().getComponent<Aerolith::HelicopterLoadPosition>()) {
+            from = std::string(platform::enumName(marker->island)) + " " + std::to_string(marker->index);
+        }
+    } else {
+        position = player.getSavedPosition() + platform::math::up * kResumeHeight;
+        rotation = player.getSavedRotation();
+    }
+
+    const std::string path = "Helicopters/" + std::string(platform::enumName(player.currentHelicopterType()));
+    if (auto prefab = platform::Resources::load<platform::Prefab>(path)) {
+        platform::GameObject* copy = platform::instantiate(*prefab, position, rotation);
+        platform::Trace::record("spawn", {{"name", copy->name()}, {"from", from}, {"pos", position},
+                                          {"rot", platform::math::eulerAngles(rotation)}});
+        GameManager::instance().currentVehicleTransform = &copy->transform();
+        copy->setActive(true);
+        // The switcher has just taken over the main camera as its camera 0 and reset the index:
+        // the flight starts in the chase view, whatever the last flight ended on.
+        if (ChangeCameras* switcher = copy->getComponent<ChangeCameras>()) {
+            const int index = ChangeCameras::currentCamera;
+            if (index >= 0 && index < static_cast<int>(switcher->cameras.size())) {
+                if (platform::Camera* camera = switcher->cameras[static_cast<size_t>(index)].get()) camera->setEnabled(true);
+            }
+        }
+    } else {
+        // A paused world with nothing to fly would look hung; run the clock so the menus work.
+        platform::Log::error("SelectedVehicleLoaderScript: no helicopter model \"" + path + "\"; nothing to fly");
+    }
+    TimerUtil::release();
+}

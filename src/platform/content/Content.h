@@ -1,0 +1,130 @@
+#pragma once
+// Content files under content/: scenes, prefabs and data assets in JSON, loaded by resource
+// path. Loading is strict: an unknown class, field or key, or a value of the wrong type, is a
+// ContentError naming the file, the JSON path and what is wrong.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class ClassInfo;
+class GameObject;
+class Asset;
+class Transform;
+
+class ContentError : public std::runtime_error {
+public:
+    ContentError(std::string file, std::string jsonPath, std::string message);
+    const std::string& file() const { return file_; }
+    const std::string& jsonPath() const { return jsonPath_; }
+    const std::string& message() const { return message_; }
+
+private:
+    std::string file_, jsonPath_, message_;
+};
+
+// What a field reader needs: where it is (for errors) and how to reach objects and assets.
+class LoadContext {
+public:
+    std::string file;
+    std::string pointer;  // JSON pointer of the value being read
+    bool checking = true; // true while a file is parsed (no objects exist yet)
+    // Collected while checking: resource paths the file refers to, loaded before it is built.
+    std::vector<std::string> assetPaths;
+    // Set while building: finds an object by path from the file's root.
+    std::function<GameObject*(const std::string&)> resolvePath;
+    // Set while building: references are bound once every object of the file exists.
+    std::vector<std::function<void()>> bindings;
+
+    [[noreturn]] void fail(const std::string& message) const;
+    std::shared_ptr<Asset> loadAsset(const std::string& path) const;
+};
+
+struct ComponentDesc {
+    const ClassInfo* info = nullptr;
+    bool enabled = true;
+    nlohmann::json fields;
+    std::string pointer;
+};
+
+// A prefab instance's own value for fields of one component inside the prefab:
+//   {"instance": "UI/SettingsPage", "overrides": [
+//       {"object": "Music", "class": "MusicSliderScript", "fields": {"forMenu": false}}]}
+// "object" is a path inside the prefab ("." or left out: its root). References in the fields
+// are paths inside the prefab too. An instance's "active" also overrides the prefab's, either way. The class and the fields are checked with the file; the
+// object and its component when the instance is built.
+struct FieldOverride {
+    std::string objectPath = ".";
+    ComponentDesc component;
+};
+
+struct ObjectDesc {
+    std::string name = "GameObject";
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    std::string instanceOf;  // resource path of a prefab placed here, or empty
+    std::vector<FieldOverride> overrides;  // only with instanceOf
+    bool hasPosition = false, hasRotation = false, hasScale = false, hasName = false, hasActive = false;
+    Vector3 position{0.0f};
+    Vector3 rotation{0.0f};
+    Vector3 scale{1.0f};
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
+    std::string pointer;
+};
+
+enum class ContentKind { Scene, Prefab, Asset };
+
+struct ContentFile {
+    ContentKind kind = ContentKind::Asset;
+    std::string file;          // for error messages
+    std::string resourcePath;
+    std::vector<ObjectDesc> roots;    // scene: its root objects; prefab: exactly one
+    const ClassInfo* assetClass = nullptr;
+    nlohmann::json assetFields;
+    std::vector<std::string> dependencies;  // prefabs and assets the file refers to
+};
+
+// Where content lives: set once at start-up.
+void setContentRoot(std::filesystem::path root);
+const std::filesystem::path& contentRoot();
+std::filesystem::path resourceFile(std::string_view resourcePath);
+std::filesystem::path sceneFile(std::string_view sceneName);
+
+// A file with every file it refers to, directly or not, read and checked together.
+struct ContentBundle {
+    ContentFile main;
+    std::vector<ContentFile> dependencies;
+};
+
+// Reads and checks a file; safe on the loader thread. Throws ContentError.
+ContentFile parseContentFile(const std::filesystem::path& file, std::string resourcePath);
+ContentFile parseContentText(std::string_view text, std::string file, std::string resourcePath);
+// Reads a file and, behind it, every resource it refers to; for background loads, so that
+// taking the result in on the main thread touches no file. Throws ContentError.
+ContentBundle parseContentBundle(const std::filesystem::path& file, std::string resourcePath);
+
+// Where built roots go in the world, set before they wake so awake already sees it.
+struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+};
+
+// Builds the objects of a scene or prefab on the main thread (components woken at the end).
+// Throws ContentError when a reference does not resolve; nothing built is left behind then.
+std::vector<GameObject*> buildObjects(const ContentFile& content, Transform* parent,
+                                      const Placement* placement = nullptr);
+// Fills a new data asset from its file.
+std::shared_ptr<Asset> buildAsset(const ContentFile& content);
+
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/content/Fields.h"
+
+#include <cmath>
+
+namespace platform::detail {
+
+std::string jsonTypeName(const nlohmann::json& value) {
+    if (value.is_null()) return "null";
+    if (value.is_boolean()) return "true or false";
+    if (value.is_number()) return "a number";
+    if (value.is_string()) return "a text";
+    if (value.is_array()) return "a list";
+    return "an object";
+}
+
+void wrongType(const LoadContext& context, const char* expected, const nlohmann::json& value) {
+    context.fail(std::string("expected ") + expected + ", got " + jsonTypeName(value));
+}
+
+float readNumber(const nlohmann::json& value, const LoadContext& context) {
+    if (!value.is_number()) wrongType(context, "a number", value);
+    const double n = value.get<double>();
+    if (!std::isfinite(static_cast<float>(n))) context.fail("the number is too large");
+    return static_cast<float>(n);
+}
+
+void readFloats(const nlohmann::json& value, LoadContext& context, float* out, size_t minCount, size_t maxCount) {
+    if (!value.is_array() || value.size() < minCount || value.size() > maxCount) {
+        context.fail("expected a list of " + std::to_string(minCount) +
+                     (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers, got " +
+                     jsonTypeName(value) + (value.is_array() ? " of " + std::to_string(value.size()) : ""));
+    }
+    const std::string base = context.pointer;
+    for (size_t i = 0; i < value.size(); ++i) {
+        context.pointer = base + "/" + std::to_string(i);
+        out[i] = readNumber(value[i], context);
+    }
+    context.pointer = base;
+}
+
+}  // namespace platform::detail
+
+namespace platform {
+
+void FieldCodec<Color>::read(const nlohmann::json& v, Color* out, LoadContext& c) {
+    Color color;
+    if (v.is_string()) {
+        const std::string text = v.get<std::string>();
+        const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+                             text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!shapeOk) c.fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\", got \"" + text + "\"");
+        auto channel = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+        color = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
+    } else {
+        float f[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        detail::readFloats(v, c, f, 3, 4);
+        color = {f[0], f[1], f[2], f[3]};
+    }
+    if (out) *out = color;
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/gui/GuiLayer.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "platform/diagnostics/Log.h"
+#include "platform/gui/GuiInternal.h"
+#include "platform/gui/GuiTextures.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr float kSmallFont = 20.0f;
+constexpr float kLargeFont = 40.0f;
+// Big enough that the intro's title is not a blurred enlargement.
+constexpr float kDisplayFont = 120.0f;
+
+ImFont* loadFont(ImGuiIO& io, const char* file, float size) {
+    const std::string path = std::string(kFontFolder) + file;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+    ImFontConfig config;
+    // Two-fold horizontal oversampling keeps small text crisp at fractional positions; display
+    // text is large enough without it.
+    config.OversampleH = size < kDisplayFont ? 2 : 1;
+    config.OversampleV = 1;
+    return io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config);
+}
+
+}  // namespace
+
+struct GuiLayer::State {
+    ImGuiContext* context = nullptr;
+    GuiTarget target;
+    GuiTextureCache textures;
+    bool inFrame = false;
+};
+
+GuiLayer::GuiLayer(void* nativeWindow, void* glContext) : state_(std::make_unique<State>()) {
+    IMGUI_CHECKVERSION();
+    state_->context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The game keeps no GUI layout file next to the player's working folder.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.WindowRounding = 8.0f;
+    style.FrameRounding = 6.0f;
+
+    ImFont* small = loadFont(io, "DejaVuSans.ttf", kSmallFont);
+    ImFont* large = loadFont(io, "DejaVuSans-Bold.ttf", kLargeFont);
+    ImFont* display = loadFont(io, "DejaVuSans-Bold.ttf", kDisplayFont);
+    if (!small) {
+        Log::warning(std::string("the interface font is missing from ") + kFontFolder +
+                     " (install fonts-dejavu-core); text uses the GUI library's small built-in font");
+        small = io.Fonts->AddFontDefault();
+    }
+    io.FontDefault = small;
+    // Built now rather than on the first frame, so that text measures right from the start.
+    io.Fonts->Build();
+    state_->target = {nullptr, small, large ? large : small, display, &state_->textures, kSmallFont,
+                      large ? kLargeFont : kSmallFont, kDisplayFont};
+    guiSetTarget(state_->target);
+
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(nativeWindow), glContext);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+GuiLayer::~GuiLayer() {
+    guiSetTarget({});
+    // The pictures' textures belong to the window's context, which outlives this layer.
+    state_->textures.release();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(state_->context);
+}
+
+void GuiLayer::processEvent(const void* event) { ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(event)); }
+
+void GuiLayer::beginFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    GuiTarget target = state_->target;
+    target.list = ImGui::GetBackgroundDrawList();
+    guiSetTarget(target);
+    state_->inFrame = true;
+}
+
+void GuiLayer::endFrame() {
+    if (!state_->inFrame) return;
+    guiSetTarget(state_->target);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    state_->inFrame = false;
+}
+
+}  // namespace platform

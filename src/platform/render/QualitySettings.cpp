@@ -1,0 +1,87 @@
+#include "platform/render/QualitySettings.h"
+
+#include <string>
+
+#include "platform/diagnostics/Log.h"
+
+namespace platform {
+
+namespace {
+
+struct Preset {
+    std::string_view name;
+    ShadowQuality shadows;
+    ShadowResolution shadowResolution;
+    AnisotropicFiltering anisotropicFiltering;
+    int antiAliasing;
+    float viewDistanceScale;
+};
+
+// Each step up costs more than the one below and looks no worse, so that the game can move one
+// step at a time when the frame rate asks for it. The low presets mostly save fill rate
+// (shadows, filtering); only the lowest two also draw less far, since the islands are large.
+constexpr std::array<Preset, QualitySettings::levelCount> presets{{
+    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.4f},
+    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.7f},
+    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, 1.0f},
+    {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f},
+    {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f},
+    {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, 1.0f},
+}};
+
+struct State {
+    int level = QualitySettings::launchLevel;
+    ShadowQuality shadows = presets[QualitySettings::launchLevel].shadows;
+    ShadowResolution shadowResolution = presets[QualitySettings::launchLevel].shadowResolution;
+    AnisotropicFiltering anisotropicFiltering = presets[QualitySettings::launchLevel].anisotropicFiltering;
+    int antiAliasing = presets[QualitySettings::launchLevel].antiAliasing;
+    float viewDistanceScale = presets[QualitySettings::launchLevel].viewDistanceScale;
+};
+
+State state;
+
+}  // namespace
+
+void QualitySettings::setQualityLevel(int index) {
+    if (index < 0 || index >= levelCount) {
+        Log::warning("QualitySettings: no quality preset " + std::to_string(index) + " (0.." +
+                     std::to_string(levelCount - 1) + "); the current settings are kept");
+        return;
+    }
+    const Preset& p = presets[static_cast<size_t>(index)];
+    state.level = index;
+    state.shadows = p.shadows;
+    state.shadowResolution = p.shadowResolution;
+    state.anisotropicFiltering = p.anisotropicFiltering;
+    state.antiAliasing = p.antiAliasing;
+    state.viewDistanceScale = p.viewDistanceScale;
+}
+
+int QualitySettings::qualityLevel() { return state.level; }
+
+std::string_view QualitySettings::levelName(int index) {
+    return index >= 0 && index < levelCount ? presets[static_cast<size_t>(index)].name : std::string_view{};
+}
+
+ShadowQuality QualitySettings::shadows() { return state.shadows; }
+void QualitySettings::setShadows(ShadowQuality quality) { state.shadows = quality; }
+ShadowResolution QualitySettings::shadowResolution() { return state.shadowResolution; }
+void QualitySettings::setShadowResolution(ShadowResolution resolution) { state.shadowResolution = resolution; }
+AnisotropicFiltering QualitySettings::anisotropicFiltering() { return state.anisotropicFiltering; }
+void QualitySettings::setAnisotropicFiltering(AnisotropicFiltering mode) { state.anisotropicFiltering = mode; }
+int QualitySettings::antiAliasing() { return state.antiAliasing; }
+
+void QualitySettings::setAntiAliasing(int samples) {
+    if (samples != 0 && samples != 2 && samples != 4 && samples != 8) {
+        Log::warning("QualitySettings: anti-aliasing takes 0, 2, 4 or 8 samples, not " + std::to_string(samples) +
+                     "; kept at " + std::to_string(state.antiAliasing));
+        return;
+    }
+    state.antiAliasing = samples;
+}
+
+float QualitySettings::viewDistanceScale() { return state.viewDistanceScale; }
+
+void QualitySettings::resetForTests() { state = State{}; }
+
+}  // namespace platform

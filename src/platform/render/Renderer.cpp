@@ -1,0 +1,782 @@
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/diagnostics/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Effects.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RendererMeshes.h"
+#include "platform/render/RendererShaders.h"
+#include "platform/render/Rendering.h"
+
+namespace platform {
+namespace {
+
+// Shadows cover this far from the camera: the helicopter, what it flies over and the next
+// buildings; beyond it the map would be too coarse to show anything.
+constexpr float kShadowDistance = 70.0f;
+// Casters this far above the covered sphere still shadow into it (depth is clamped beyond).
+constexpr float kShadowCasterReach = 150.0f;
+// The sun of a scene without a Light, so that a test scene or a menu is never drawn black.
+constexpr Vector3 kDefaultSunTravel{-0.68f, -0.64f, 0.36f};
+constexpr Color kDefaultSunColor{1.0f, 0.95f, 0.86f, 1.0f};
+constexpr float kDefaultSunIntensity = 2.6f;
+
+Vector3 toLinear(const Color& c) {
+    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+}
+
+int shadowMapSize(ShadowResolution resolution) {
+    switch (resolution) {
+        case ShadowResolution::Low: return 1024;
+        case ShadowResolution::Medium: return 2048;
+        case ShadowResolution::High:
+        case ShadowResolution::VeryHigh: return 4096;
+    }
+    return 1024;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    bool built = false;
+
+    void upload(const MeshData& data) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ebo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+        indexCount = static_cast<GLsizei>(data.indices.size());
+        built = true;
+    }
+    void release() {
+        if (!built) return;
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ebo);
+        *this = {};
+    }
+    void draw() const {
+        glBindVertexArray(vao);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+};
+
+struct CapsuleMesh {
+    CapsuleForm form;
+    GpuMesh mesh;
+};
+
+struct TerrainMesh {
+    ObjectId collider;
+    int resolution = 0;
+    Vector3 size{0.0f};
+    size_t heightCount = 0;
+    float minHeight = 0.0f, maxHeight = 0.0f;
+    GpuMesh mesh;
+    int lastUsedFrame = 0;
+};
+
+// The lit program's variants: what a surface is made of, and how many shadow-map taps it takes.
+enum Surface { SurfacePlain, SurfaceMottled, SurfaceTerrain, SurfaceCount };
+constexpr std::array<int, 3> kShadowTaps{0, 4, 9};
+
+struct DrawItem {
+    const GpuMesh* mesh = nullptr;
+    glm::mat4 model{1.0f};
+    glm::mat3 normalMatrix{1.0f};
+    glm::vec4 color{1.0f};  // linear rgb, alpha
+    Vector3 emission{0.0f};
+    float smoothness = 0.5f;
+    float metallic = 0.0f;
+    Vector3 center{0.0f};  // bounding sphere
+    float radius = 0.0f;
+    float viewDepth = 0.0f;
+    bool castShadows = true;
+    bool mirrored = false;
+    bool terrain = false;
+    float detail = 0.0f;
+    Surface surface = SurfacePlain;
+    Vector3 terrainBands{0.0f};
+};
+
+// Mottling is for ground-sized surfaces; a helicopter's paint stays clean.
+float detailFor(float radius) { return std::clamp((radius - 10.0f) / 30.0f, 0.0f, 1.0f); }
+
+struct Plane {
+    glm::vec4 v;
+    float distance(const Vector3& p) const { return v.x * p.x + v.y * p.y + v.z * p.z + v.w; }
+};
+
+// The six planes of a view-projection's frustum, normals inwards.
+std::array<Plane, 6> frustumPlanes(const glm::mat4& m) {
+    auto row = [&m](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<Plane, 6> planes{{{row(3) + row(0)}, {row(3) - row(0)}, {row(3) + row(1)}, {row(3) - row(1)},
+                                 {row(3) + row(2)}, {row(3) - row(2)}}};
+    for (Plane& p : planes) p.v /= glm::length(glm::vec3(p.v));
+    return planes;
+}
+
+bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, float radius) {
+    for (const Plane& p : planes) {
+        if (p.distance(center) < -radius) return false;
+    }
+    return true;
+}
+
+struct LitUniforms {
+    GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, fogColor,
+        terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
+        shadowNormalBias, shadowDepthBias, shadowSphere;
+};
+
+
+struct LitProgram {
+    GLuint program = 0;
+    LitUniforms u{};
+};
+
+struct SkyUniforms {
+    GLint inverseViewProj, horizon, zenith, sunDir, sunColor, stars, moon, flare;
+};
+
+struct PuffUniforms {
+    GLint viewProj, right, up, puff, spin, color, glow, seed, ambient, cameraPos, fogDensity, fogColor, sunDir, sunColor,
+        horizon, zenith;
+};
+
+// One puff of smoke or fire as the frame draws it, sorted far to near.
+struct PuffDraw {
+    glm::vec4 centreAndSize{0.0f};
+    glm::vec4 color{0.0f};  // linear rgb, alpha
+    float spin = 0.0f;
+    float glow = 0.0f;
+    float depth = 0.0f;
+};
+
+// A puff's colour and size over its life: it swells, fades in quickly and out slowly.
+PuffDraw puffDraw(const PuffEmitter& emitter, const PuffEmitter::Puff& puff) {
+    const float t = std::clamp(puff.age / puff.life, 0.0f, 1.0f);
+    const Color& a = emitter.startColor;
+    const Color& b = emitter.endColor;
+    const Color c{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+    PuffDraw draw;
+    const float size = emitter.startSize + (emitter.endSize - emitter.startSize) * std::sqrt(t);
+    draw.centreAndSize = glm::vec4(puff.position, size);
+    draw.color = glm::vec4(toLinear(c), std::clamp(c.a, 0.0f, 1.0f) * std::min(t * 12.0f, 1.0f));
+    draw.spin = puff.spin;
+    draw.glow = emitter.look == PuffLook::Fire ? 1.0f : 0.0f;
+    return draw;
+}
+
+// What the frame's sun and sky are, from the scene's light and the render settings.
+struct SkyLook {
+    Vector3 toSun{0.0f, 1.0f, 0.0f};
+    Vector3 sunColor{0.0f};  // linear, times intensity
+    Vector3 horizon{0.0f}, zenith{0.0f}, ambient{0.0f}, fogColor{0.0f};
+    glm::vec4 flare{0.0f};   // linear colour times brightness, size
+    float stars = 0.0f, moon = 0.0f;
+    ShadowQuality shadows = ShadowQuality::Disable;
+};
+
+// The light can only lower what the quality preset allows.
+ShadowQuality shadowsFor(ShadowQuality quality, LightShadows light) {
+    if (quality == ShadowQuality::Disable || light == LightShadows::None) return ShadowQuality::Disable;
+    if (quality == ShadowQuality::HardOnly || light == LightShadows::Hard) return ShadowQuality::HardOnly;
+    return ShadowQuality::All;
+}
+
+// The look of a scene that sets none, from its camera's background colour.
+void followBackground(SkyLook& look, const Color& background) {
+    look.horizon = toLinear(background);
+    look.zenith = look.horizon * Vector3{0.42f, 0.58f, 0.95f} * 0.9f;
+    const float grey = glm::dot(look.horizon, Vector3{0.3f, 0.59f, 0.11f});
+    look.ambient = glm::mix(Vector3{grey}, look.horizon, 0.6f) * 0.88f;
+    look.fogColor = look.horizon;
+}
+
+SkyLook skyLook(const Light* light, const RenderSettings& settings, const Color& background) {
+    SkyLook look;
+    Vector3 travel = kDefaultSunTravel;
+    Color color = kDefaultSunColor;
+    float intensity = kDefaultSunIntensity;
+    LightShadows shadows = LightShadows::Soft;
+    if (light) {
+        travel = light->transform().rotation() * math::forward;
+        color = light->color;
+        intensity = light->intensity;
+        shadows = light->shadows;
+    }
+    look.toSun = glm::length(travel) > 1e-6f ? -glm::normalize(travel) : math::up;
+    look.sunColor = toLinear(color) * std::max(intensity, 0.0f);
+    if (settings.followCamera) {
+        followBackground(look, background);
+    } else {
+        look.horizon = toLinear(settings.skyHorizon);
+        look.zenith = toLinear(settings.skyZenith);
+        look.ambient = toLinear(settings.ambientLight) * std::max(settings.ambientIntensity, 0.0f);
+        look.fogColor = toLinear(settings.fogColor);
+        look.stars = std::clamp(settings.starAmount, 0.0f, 1.0f);
+        look.moon = std::clamp(settings.moonAmount, 0.0f, 1.0f);
+    }
+    if (light && light->flare) {
+        const LensFlare& f = *light->flare;
+        // The moon leaves no flare on the picture.
+        const Vector3 glow = look.sunColor * toLinear(f.tint) * std::max(f.brightness, 0.0f) * (1.0f - look.moon);
+        look.flare = glm::vec4(glow, std::max(f.size, 0.05f));
+    }
+    look.shadows = shadowsFor(QualitySettings::shadows(), shadows);
+    return look;
+}
+
+}  // namespace
+
+struct Renderer::State {
+    std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
+    GLuint sky = 0, depth = 0, puff = 0;
+    SkyUniforms skyU{};
+    PuffUniforms puffU{};
+    GLint depthModel = -1, depthViewProj = -1;
+    GLuint emptyVao = 0;
+
+    std::array<GpuMesh, EnumNames<MeshShape>::names.size()> shapes{};
+    // Held by pointer: draw items point at the meshes while more are added.
+    std::vector<std::unique_ptr<CapsuleMesh>> capsules;
+    std::vector<std::unique_ptr<TerrainMesh>> terrains;
+
+    GLuint shadowFbo = 0, shadowTexture = 0;
+    int shadowSize = 0;
+
+    std::vector<DrawItem> items;
+    std::vector<const DrawItem*> opaque;
+    std::vector<const DrawItem*> blended;
+    RenderStats stats;
+    int frame = 0;
+
+    Camera* camera = nullptr;
+
+    const GpuMesh& shapeMesh(MeshShape shape, const Vector3& size) {
+        if (shape == MeshShape::Capsule) {
+            const CapsuleForm form = capsuleForm(size);
+            for (const auto& c : capsules) {
+                if (c->form == form) return c->mesh;
+            }
+            capsules.push_back(std::make_unique<CapsuleMesh>(CapsuleMesh{form, {}}));
+            capsules.back()->mesh.upload(buildShape(shape, form));
+            return capsules.back()->mesh;
+        }
+        GpuMesh& mesh = shapes[static_cast<size_t>(shape)];
+        if (!mesh.built) mesh.upload(buildShape(shape));
+        return mesh;
+    }
+
+    TerrainMesh* terrainMesh(const HeightfieldCollider& field) {
+        const size_t count = field.heights.size();
+        for (const auto& t : terrains) {
+            if (t->collider != field.id()) continue;
+            // The collider keeps its grid once built; a different grid is a different terrain.
+            if (t->resolution == field.resolution && t->size == field.size && t->heightCount == count) return t.get();
+            // Its mesh may be in this frame's list already: it goes with the stale ones.
+            t->lastUsedFrame = frame - 1000;
+        }
+        const MeshData data = buildTerrain(field.resolution, field.size, field.heights);
+        if (data.indices.empty()) return nullptr;
+        auto made = std::make_unique<TerrainMesh>();
+        made->collider = field.id();
+        made->resolution = field.resolution;
+        made->size = field.size;
+        made->heightCount = count;
+        const auto [lo, hi] = std::minmax_element(field.heights.begin(), field.heights.end());
+        made->minHeight = *lo;
+        made->maxHeight = *hi;
+        made->mesh.upload(data);
+        terrains.push_back(std::move(made));
+        return terrains.back().get();
+    }
+
+    // What to draw, gathered from the world only when its set of live components changes: a
+    // frame then visits just these, not every object.
+    std::vector<MeshRenderer*> meshRenderers;
+    std::vector<HeightfieldCollider*> heightfields;
+    std::vector<Camera*> cameras;
+    std::vector<PuffEmitter*> emitters;
+    std::vector<PuffDraw> puffs;
+    uint64_t gatheredVersion = ~uint64_t{0};
+    const World* gatheredWorld = nullptr;
+
+    void gather(const World& world) {
+        if (&world == gatheredWorld && World::liveComponentsVersion() == gatheredVersion) return;
+        gatheredWorld = &world;
+        gatheredVersion = World::liveComponentsVersion();
+        meshRenderers.clear();
+        heightfields.clear();
+        cameras.clear();
+        emitters.clear();
+        world.forEachObject([this](GameObject& object) { gatherFrom(object); return true; }, false);
+    }
+
+    void gatherFrom(GameObject& object) {
+        bool hasMesh = false;
+        for (const auto& component : object.components()) {
+            if (!component->isActiveAndEnabled()) continue;
+            if (auto* renderer = dynamic_cast<MeshRenderer*>(component.get())) {
+                hasMesh = true;
+                meshRenderers.push_back(renderer);
+            } else if (auto* cam = dynamic_cast<Camera*>(component.get())) {
+                cameras.push_back(cam);
+            } else if (auto* emitter = dynamic_cast<PuffEmitter*>(component.get())) {
+                emitters.push_back(emitter);
+            }
+        }
+        if (hasMesh) return;
+        for (const auto& component : object.components()) {
+            if (auto* field = dynamic_cast<HeightfieldCollider*>(component.get()); field && field->isActiveAndEnabled())
+                heightfields.push_back(field);
+        }
+    }
+
+    void collect() {
+        for (Camera* cam : cameras) {
+            if (!camera || cam->depth > camera->depth) camera = cam;
+        }
+        for (MeshRenderer* renderer : meshRenderers) addMesh(*renderer, renderer->transform().localToWorldMatrix());
+        for (HeightfieldCollider* field : heightfields) addTerrain(*field);
+    }
+
+    void addMesh(const MeshRenderer& renderer, const glm::mat4& world) {
+        Vector3 size = renderer.size;
+        // A flat shape still needs an invertible matrix for its normals.
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(size[i]) < 1e-4f) size[i] = size[i] < 0.0f ? -1e-4f : 1e-4f;
+        }
+        DrawItem item;
+        item.mesh = &shapeMesh(renderer.shape, size);
+        item.model = glm::scale(world, size);
+        const glm::mat3 linear(item.model);
+        item.normalMatrix = glm::transpose(glm::inverse(linear));
+        item.mirrored = glm::determinant(linear) < 0.0f;
+        // Without a material a shape shows plain grey rather than vanishing.
+        const Material* material = renderer.material.get();
+        const Color color = material ? material->color : Color{0.7f, 0.7f, 0.7f, 1.0f};
+        item.color = glm::vec4(toLinear(color), std::clamp(color.a, 0.0f, 1.0f));
+        item.emission = material ? toLinear(material->emission) : Vector3{0.0f};
+        item.smoothness = material ? std::clamp(material->smoothness, 0.0f, 1.0f) : 0.3f;
+        item.metallic = material ? std::clamp(material->metallic, 0.0f, 1.0f) : 0.0f;
+        item.castShadows = renderer.castShadows && item.color.a >= 0.99f;
+        item.center = Vector3(item.model[3]);
+        item.radius = 0.8661f * std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
+                                          glm::length(Vector3(item.model[2]))});
+        item.detail = detailFor(item.radius);
+        item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
+        items.push_back(item);
+    }
+
+    void addTerrain(const HeightfieldCollider& field) {
+        TerrainMesh* t = terrainMesh(field);
+        if (!t) return;
+        t->lastUsedFrame = frame;
+        const Vector3 origin = field.transform().position();
+        DrawItem item;
+        item.mesh = &t->mesh;
+        item.model = glm::translate(glm::mat4(1.0f), origin);
+        item.color = glm::vec4(1.0f);
+        item.smoothness = 0.08f;
+        item.terrain = true;
+        item.surface = SurfaceTerrain;
+        const float low = origin.y + t->minHeight, high = origin.y + t->maxHeight;
+        // Only real mountains get snow caps; a low island stays green to the top.
+        const float snowLine = high - low > 60.0f ? low + 0.72f * (high - low) : 1e9f;
+        item.terrainBands = {0.0f, snowLine, high - low};
+        const Vector3 half{0.5f * t->size.x, 0.5f * (t->maxHeight - t->minHeight), 0.5f * t->size.z};
+        item.center = origin + Vector3{half.x, 0.5f * (t->minHeight + t->maxHeight), half.z};
+        item.radius = glm::length(half);
+        items.push_back(item);
+    }
+
+    // Smoke and fire after everything else, far to near, tested against the depth but not
+    // writing it, so that puffs overlap softly.
+    void drawPuffs(const glm::mat4& viewProj, const Quaternion& rotation, const Vector3& eye, const Vector3& forward,
+                   const SkyLook& look, float fogDensity) {
+        puffs.clear();
+        for (const PuffEmitter* emitter : emitters) {
+            for (const PuffEmitter::Puff& p : emitter->puffs()) {
+                PuffDraw draw = puffDraw(*emitter, p);
+                draw.depth = glm::dot(p.position - eye, forward);
+                if (draw.depth > -draw.centreAndSize.w) puffs.push_back(draw);
+            }
+        }
+        if (puffs.empty()) return;
+        std::sort(puffs.begin(), puffs.end(), [](const PuffDraw& a, const PuffDraw& b) { return a.depth > b.depth; });
+        const PuffUniforms& u = puffU;
+        glUseProgram(puff);
+        const Vector3 right = rotation * math::right, up = rotation * math::up;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(u.right, 1, glm::value_ptr(right));
+        glUniform3fv(u.up, 1, glm::value_ptr(up));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniform1f(u.fogDensity, fogDensity);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(look.toSun));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
+        glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
+        glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        for (const PuffDraw& draw : puffs) {
+            glUniform4fv(u.puff, 1, glm::value_ptr(draw.centreAndSize));
+            glUniform4fv(u.color, 1, glm::value_ptr(draw.color));
+            glUniform1f(u.spin, draw.spin);
+            glUniform1f(u.glow, draw.glow);
+            glUniform1f(u.seed, draw.spin * 7.0f);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            ++stats.drawCalls;
+        }
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // Terrains not drawn for a while belong to unloaded scenes. Runs after the frame's drawing.
+    void dropStaleTerrains() {
+        std::erase_if(terrains, [this](const std::unique_ptr<TerrainMesh>& t) {
+            if (frame - t->lastUsedFrame <= 120) return false;
+            t->mesh.release();
+            return true;
+        });
+    }
+
+    void ensureShadowMap(int size) {
+        if (size == shadowSize) return;
+        if (!shadowTexture) {
+            glGenTextures(1, &shadowTexture);
+            glGenFramebuffers(1, &shadowFbo);
+        }
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::warning("the shadow map's framebuffer is incomplete: shadows will look wrong");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shadowSize = size;
+    }
+};
+
+Renderer::Renderer() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    std::string error;
+    bool built = true;
+    for (int surface = 0; surface < SurfaceCount && built; ++surface) {
+        for (size_t taps = 0; taps < kShadowTaps.size() && built; ++taps) {
+            const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
+                                        std::to_string(kShadowTaps[taps]) + "\n";
+            LitProgram& p = s.lit[static_cast<size_t>(surface)][taps];
+            p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
+            built = p.program != 0;
+            if (!built) break;
+            auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
+            p.u = {at("uModel"), at("uNormalMatrix"), at("uViewProj"), at("uColor"), at("uEmission"),
+                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
+                   at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
+                   at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
+                   at("uShadowDepthBias"), at("uShadowSphere")};
+        }
+    }
+    if (built) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (s.sky) s.puff = shaders::build(shaders::kPuffVertex, shaders::kPuffFragment, error);
+    if (s.puff) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
+    if (!s.depth) {
+        Log::error("the renderer's shaders did not build, nothing will be drawn: " + error);
+        return;
+    }
+    auto sky = [&](const char* name) { return glGetUniformLocation(s.sky, name); };
+    s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"),
+              sky("uSunColor"), sky("uStars"), sky("uMoon"), sky("uFlare")};
+    auto puff = [&](const char* name) { return glGetUniformLocation(s.puff, name); };
+    s.puffU = {puff("uViewProj"), puff("uRight"), puff("uUp"), puff("uPuff"), puff("uSpin"), puff("uColor"),
+               puff("uGlow"), puff("uSeed"), puff("uAmbient"), puff("uCameraPos"), puff("uFogDensity"),
+               puff("uFogColor"), puff("uSunDir"), puff("uSunColor"), puff("uHorizon"), puff("uZenith")};
+    s.depthModel = glGetUniformLocation(s.depth, "uModel");
+    s.depthViewProj = glGetUniformLocation(s.depth, "uViewProj");
+    glGenVertexArrays(1, &s.emptyVao);
+}
+
+Renderer::~Renderer() {
+    State& s = *state_;
+    for (GpuMesh& m : s.shapes) m.release();
+    for (auto& c : s.capsules) c->mesh.release();
+    for (auto& t : s.terrains) t->mesh.release();
+    if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
+    if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+    if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
+    for (auto& surface : s.lit) {
+        for (LitProgram& p : surface) {
+            if (p.program) glDeleteProgram(p.program);
+        }
+    }
+    for (GLuint program : {s.sky, s.puff, s.depth}) {
+        if (program) glDeleteProgram(program);
+    }
+}
+
+bool Renderer::ready() const { return state_->depth != 0; }
+const RenderStats& Renderer::stats() const { return state_->stats; }
+void Renderer::finish() { glFinish(); }
+
+void Renderer::render(World& world, int width, int height) {
+    State& s = *state_;
+    ++s.frame;
+    s.stats = {};
+    s.items.clear();
+    s.opaque.clear();
+    s.blended.clear();
+    s.camera = nullptr;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    if (!ready() || width <= 0 || height <= 0) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    s.gather(world);
+    s.collect();
+
+    // Without a camera the player sees the default sky from the origin, not a black screen
+    // that looks like a crash.
+    Vector3 eye{0.0f, 2.0f, 0.0f};
+    Quaternion rotation = math::identity;
+    float fov = 60.0f, nearClip = 0.3f, farClip = 1000.0f;
+    Color background{0.45f, 0.62f, 0.85f, 1.0f};
+    if (s.camera) {
+        s.stats.cameraFound = true;
+        eye = s.camera->transform().position();
+        rotation = s.camera->transform().rotation();
+        fov = std::clamp(s.camera->fieldOfView, 1.0f, 179.0f);
+        nearClip = std::max(s.camera->nearClipPlane, 0.01f);
+        farClip = std::max(s.camera->farClipPlane * QualitySettings::viewDistanceScale(), nearClip * 2.0f);
+        background = s.camera->backgroundColor;
+    }
+    const Vector3 forward = rotation * math::forward;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const glm::mat4 view = glm::lookAt(eye, eye + forward, rotation * math::up);
+    const glm::mat4 projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
+    const glm::mat4 viewProj = projection * view;
+    const auto planes = frustumPlanes(viewProj);
+    RenderView::last() = {s.camera != nullptr, viewProj, projection[1][1], eye};
+
+    const RenderSettings& settings = RenderSettings::current();
+    const SkyLook look = skyLook(Light::main(), settings, background);
+    const Vector3& toSun = look.toSun;
+    const float fogDistance = std::min(farClip, std::max(settings.fogDistance, 1.0f));
+    // At the fog distance the fog has all but closed (98 %).
+    const float fogDensity = 1.975f / fogDistance;
+
+    // Shadows from the sun over the near part of the view.
+    const ShadowQuality shadowQuality = look.shadows;
+    size_t shadowMode = 0;  // index into kShadowTaps
+    glm::mat4 lightViewProj(1.0f);
+    float texelWorld = 0.0f, depthRange = 1.0f;
+    Vector3 shadowCenter{0.0f};
+    float shadowRadius = 0.0f;
+    if (shadowQuality != ShadowQuality::Disable && s.camera) {
+        shadowMode = shadowQuality == ShadowQuality::HardOnly ? 1u : 2u;
+        const int size = shadowMapSize(QualitySettings::shadowResolution());
+        s.ensureShadowMap(size);
+        s.stats.shadowMapSize = size;
+        const float distance = std::min(kShadowDistance, farClip);
+        const float tanY = std::tan(glm::radians(fov) * 0.5f), tanX = tanY * aspect;
+        shadowCenter = eye + forward * (0.5f * distance);
+        shadowRadius = glm::length(Vector3{tanX * distance, tanY * distance, 0.5f * distance});
+        const Vector3 lightUp = std::abs(toSun.y) > 0.99f ? math::forward : math::up;
+        const glm::mat4 lightView = glm::lookAt(Vector3{0.0f}, -toSun, lightUp);
+        Vector3 c = Vector3(lightView * glm::vec4(shadowCenter, 1.0f));
+        // Whole texels only, so the shadows' edges hold still as the camera moves.
+        texelWorld = 2.0f * shadowRadius / static_cast<float>(size);
+        c.x = std::floor(c.x / texelWorld) * texelWorld;
+        c.y = std::floor(c.y / texelWorld) * texelWorld;
+        const float nearZ = c.z - shadowRadius - kShadowCasterReach, farZ = c.z + shadowRadius;
+        depthRange = farZ - nearZ;
+        lightViewProj =
+            glm::ortho(c.x - shadowRadius, c.x + shadowRadius, c.y - shadowRadius, c.y + shadowRadius, nearZ, farZ) *
+            lightView;
+    }
+
+    // Sort into what is seen, opaque and blended.
+    for (DrawItem& item : s.items) {
+        if (!sphereVisible(planes, item.center, item.radius)) {
+            ++s.stats.culled;
+            continue;
+        }
+        item.viewDepth = glm::dot(item.center - eye, forward);
+        (item.color.a < 0.99f ? s.blended : s.opaque).push_back(&item);
+    }
+    std::sort(s.blended.begin(), s.blended.end(),
+              [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
+    // By program, then near to far, so that hidden pixels fail the depth test before they are shaded.
+    std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->surface != b->surface) return a->surface < b->surface;
+        return a->viewDepth - a->radius < b->viewDepth - b->radius;
+    });
+
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    if (shadowMode) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+        glViewport(0, 0, s.shadowSize, s.shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        // Casters nearer the sun than the map's near plane still land on it.
+        glEnable(GL_DEPTH_CLAMP);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        // Both faces cast: thin plates (rotor blades) have little to cull anyway.
+        glDisable(GL_CULL_FACE);
+        glUseProgram(s.depth);
+        glUniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        const float reach = shadowRadius + kShadowCasterReach;
+        for (const DrawItem& item : s.items) {
+            if (!item.castShadows) continue;
+            if (glm::length(item.center - shadowCenter) > reach + item.radius) continue;
+            glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+            item.mesh->draw();
+            ++s.stats.shadowDrawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_DEPTH_CLAMP);
+        glEnable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    for (auto& surface : s.lit) {
+        const LitProgram& p = surface[shadowMode];
+        const LitUniforms& u = p.u;
+        glUseProgram(p.program);
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
+        glUniform1f(u.fogDensity, fogDensity);
+        glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+        glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
+        glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
+        glUniform1i(u.shadowMap, 0);
+        if (shadowMode) {
+            glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+            glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(s.shadowSize));
+            glUniform1f(u.shadowNormalBias, 1.5f * texelWorld);
+            glUniform1f(u.shadowDepthBias, 0.04f / depthRange);
+            glUniform4f(u.shadowSphere, shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMode ? s.shadowTexture : 0);
+
+    const LitProgram* current = nullptr;
+    auto drawLit = [&](const DrawItem& item) {
+        const LitProgram& p = s.lit[item.surface][shadowMode];
+        if (&p != current) {
+            glUseProgram(p.program);
+            current = &p;
+        }
+        const LitUniforms& u = p.u;
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
+        glUniform4fv(u.color, 1, glm::value_ptr(item.color));
+        glUniform3fv(u.emission, 1, glm::value_ptr(item.emission));
+        glUniform1f(u.smoothness, item.smoothness);
+        glUniform1f(u.metallic, item.metallic);
+        glUniform1f(u.detail, item.detail);
+        if (item.terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item.terrainBands));
+        // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
+        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+        item.mesh->draw();
+        ++s.stats.drawCalls;
+    };
+    for (const DrawItem* item : s.opaque) drawLit(*item);
+    // The sky after the opaque surfaces, at the far plane: only the pixels nothing covers pay
+    // for its clouds.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.sky);
+    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
+    glUniformMatrix4fv(s.skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+    glUniform3fv(s.skyU.horizon, 1, glm::value_ptr(look.horizon));
+    glUniform3fv(s.skyU.zenith, 1, glm::value_ptr(look.zenith));
+    glUniform3fv(s.skyU.sunDir, 1, glm::value_ptr(toSun));
+    glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(look.sunColor));
+    glUniform1f(s.skyU.stars, look.stars);
+    glUniform1f(s.skyU.moon, look.moon);
+    glUniform4fv(s.skyU.flare, 1, glm::value_ptr(look.flare));
+    glBindVertexArray(s.emptyVao);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+
+    current = nullptr;  // the sky took the program
+    if (!s.blended.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem* item : s.blended) drawLit(*item);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glFrontFace(GL_CCW);
+    s.drawPuffs(viewProj, rotation, eye, forward, look, fogDensity);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    s.dropStaleTerrains();
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The forward renderer of the windowed driver: draws a World through its enabled camera with the
+// highest depth. Every active MeshRenderer is drawn as its procedural shape (RendererMeshes.h),
+// every HeightfieldCollider on an object without a MeshRenderer as terrain coloured by height and
+// slope, under one sun (Light::main(), or a default one) with a shadow map when both the light and
+// QualitySettings::shadows() allow it. The sky is a gradient dome from RenderSettings (or from the
+// camera's background colour until the game sets a look) with the
+// light's disc, its flare, clouds, and at night stars and the moon; distance fog closes into it.
+//
+// Materials: colour (alpha below 1 draws blended after everything opaque, far to near),
+// smoothness and metallic through a GGX highlight with a sky reflection, emission added on top.
+// Colours in content are sRGB; lighting runs in linear light.
+//
+// Main thread only, with the GL context current. After the first frames of a scene, a frame
+// allocates nothing: meshes are built once per shape and once per heightfield, and the lists of
+// what to draw keep their storage.
+#include <memory>
+
+#include "platform/core/Color.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+
+class World;
+
+struct RenderStats {
+    bool cameraFound = false;
+    int drawCalls = 0;        // opaque, blended and terrain
+    int shadowDrawCalls = 0;
+    int culled = 0;
+    int shadowMapSize = 0;    // 0 without shadows
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // False when the shaders did not build (the log says why); render() then only clears.
+    bool ready() const;
+    // Draws into the current framebuffer of `width` x `height` pixels.
+    void render(World& world, int width, int height);
+    const RenderStats& stats() const;
+    // Waits until the GPU has finished the frame: for timing.
+    static void finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

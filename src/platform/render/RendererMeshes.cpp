@@ -1,0 +1,233 @@
+#include "platform/render/RendererMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 32;
+
+class Builder {
+public:
+    explicit Builder(MeshData& mesh) : mesh_(mesh) {}
+
+    uint32_t vertex(Vector3 p, Vector3 n) {
+        n = glm::normalize(n);
+        mesh_.vertices.insert(mesh_.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        return static_cast<uint32_t>(mesh_.vertexCount() - 1);
+    }
+    void triangle(uint32_t a, uint32_t b, uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
+    // A flat four-cornered face, corners in order around it.
+    void quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 n) {
+        const uint32_t i = vertex(a, n), j = vertex(b, n), k = vertex(c, n), l = vertex(d, n);
+        triangle(i, j, k);
+        triangle(i, k, l);
+    }
+    // A grid of rows x columns vertices already added from `first`, rows joined to the next.
+    void band(uint32_t first, int rows, int columns) {
+        for (int r = 0; r + 1 < rows; ++r) {
+            for (int c = 0; c + 1 < columns; ++c) {
+                const uint32_t a = first + static_cast<uint32_t>(r * columns + c);
+                const uint32_t b = a + 1, d = a + static_cast<uint32_t>(columns), e = d + 1;
+                triangle(a, b, e);
+                triangle(a, e, d);
+            }
+        }
+    }
+    uint32_t next() const { return static_cast<uint32_t>(mesh_.vertexCount()); }
+
+private:
+    MeshData& mesh_;
+};
+
+void box(Builder& b) {
+    const float h = 0.5f;
+    b.quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});
+    b.quad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-1, 0, 0});
+    b.quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});
+    b.quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    b.quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}, {0, 0, 1});
+    b.quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});
+}
+
+// A disc at height y facing `up` (+1) or down (-1).
+void disc(Builder& b, float y, float facing) {
+    const uint32_t centre = b.vertex({0, y, 0}, {0, facing, 0});
+    const uint32_t first = b.next();
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+        b.vertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, facing, 0});
+    }
+    for (int i = 0; i < kSegments; ++i) b.triangle(centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
+}
+
+void cylinder(Builder& b) {
+    const uint32_t first = b.next();
+    for (float y : {0.5f, -0.5f}) {
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+            b.vertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {std::cos(a), 0, std::sin(a)});
+        }
+    }
+    b.band(first, 2, kSegments + 1);
+    disc(b, 0.5f, 1.0f);
+    disc(b, -0.5f, -1.0f);
+}
+
+void cone(Builder& b) {
+    // Height 1 over radius 0.5: the side normal leans up by atan(0.5).
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = 2.0f * kPi * static_cast<float>(i) / kSegments;
+        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSegments;
+        const float am = 0.5f * (a0 + a1);
+        const uint32_t tip = b.vertex({0, 0.5f, 0}, {std::cos(am), 0.5f, std::sin(am)});
+        const uint32_t p0 = b.vertex({0.5f * std::cos(a0), -0.5f, 0.5f * std::sin(a0)}, {std::cos(a0), 0.5f, std::sin(a0)});
+        const uint32_t p1 = b.vertex({0.5f * std::cos(a1), -0.5f, 0.5f * std::sin(a1)}, {std::cos(a1), 0.5f, std::sin(a1)});
+        b.triangle(tip, p0, p1);
+    }
+    disc(b, -0.5f, -1.0f);
+}
+
+// Latitude rings from the top pole to the bottom one; `ringAt(t)` gives, for t from 0 (top) to
+// 1 (bottom), the ring's height, radius and the normal's (horizontal, vertical) parts.
+template <class Ring>
+void lathe(Builder& b, int rings, Ring ringAt) {
+    const uint32_t first = b.next();
+    for (int r = 0; r <= rings; ++r) {
+        const auto [y, radius, nh, nv] = ringAt(static_cast<float>(r) / static_cast<float>(rings));
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+            const float c = std::cos(a), s = std::sin(a);
+            // The pole's normal is straight up or down whatever the segment.
+            const Vector3 normal = radius > 0.0f ? Vector3{nh * c, nv, nh * s} : Vector3{0, nv, 0};
+            b.vertex({radius * c, y, radius * s}, normal);
+        }
+    }
+    b.band(first, rings + 1, kSegments + 1);
+}
+
+struct RingShape {
+    float y, radius, normalH, normalV;
+};
+
+void sphere(Builder& b) {
+    lathe(b, 16, [](float t) {
+        const float theta = t * kPi;
+        return RingShape{0.5f * std::cos(theta), 0.5f * std::sin(theta), std::sin(theta), std::cos(theta)};
+    });
+}
+
+// Along y: a cylinder of radius 0.5 between two half-ellipsoid ends `end` long.
+void capsule(Builder& b, float end) {
+    const int capRings = 8;
+    const float middle = 0.5f - end;
+    lathe(b, 2 * capRings + 1, [&](float t) {
+        const int ring = static_cast<int>(std::lround(t * (2 * capRings + 1)));
+        const bool top = ring <= capRings;
+        const float theta = 0.5f * kPi * static_cast<float>(top ? ring : ring - 1 - capRings) / capRings;
+        // Top end: theta from the pole (0) to the equator; bottom end: from the equator down.
+        const float angle = top ? theta : 0.5f * kPi + theta;
+        const float s = std::sin(angle), c = std::cos(angle);
+        const float y = (top ? middle : -middle) + end * c;
+        // The ellipsoid's normal is its position divided by the squared semi-axes.
+        const Vector3 n = glm::normalize(Vector3{0.5f * s / 0.25f, end * c / (end * end), 0.0f});
+        return RingShape{y, 0.5f * s, n.x, n.y};
+    });
+}
+
+void wedge(Builder& b) {
+    const float h = 0.5f;
+    b.quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+    b.quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});
+    b.quad({-h, h, -h}, {-h, -h, h}, {h, -h, h}, {h, h, -h}, {0, 1, 1});
+    for (float x : {-h, h}) {
+        const Vector3 n{x > 0 ? 1.0f : -1.0f, 0, 0};
+        b.triangle(b.vertex({x, -h, -h}, n), b.vertex({x, h, -h}, n), b.vertex({x, -h, h}, n));
+    }
+}
+
+void plane(Builder& b) { b.quad({-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0}); }
+
+// Moves the y axis of a mesh built along y onto `axis`.
+void alongAxis(MeshData& mesh, int axis) {
+    if (axis == 1) return;
+    for (size_t v = 0; v < mesh.vertices.size(); v += 3) std::swap(mesh.vertices[v + 1], mesh.vertices[v + static_cast<size_t>(axis == 0 ? 0 : 2)]);
+}
+
+}  // namespace
+
+CapsuleForm capsuleForm(const Vector3& size) {
+    const Vector3 s = glm::max(glm::abs(size), Vector3{1e-6f});
+    const int axis = s.z >= s.y && s.z >= s.x ? 2 : (s.x > s.y ? 0 : 1);
+    const float length = s[axis];
+    const float radius = 0.5f * std::min(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    const int sixtyFourths = static_cast<int>(std::lround(64.0f * std::min(radius / length, 0.5f)));
+    return {axis, std::clamp(sixtyFourths, 1, 32)};
+}
+
+MeshData buildShape(MeshShape shape, CapsuleForm capsuleShape) {
+    MeshData mesh;
+    Builder b(mesh);
+    switch (shape) {
+        case MeshShape::Box: box(b); break;
+        case MeshShape::Cylinder: cylinder(b); break;
+        case MeshShape::Sphere: sphere(b); break;
+        case MeshShape::Capsule:
+            capsule(b, static_cast<float>(capsuleShape.endSixtyFourths) / 64.0f);
+            alongAxis(mesh, capsuleShape.axis);
+            break;
+        case MeshShape::Cone: cone(b); break;
+        case MeshShape::Wedge: wedge(b); break;
+        case MeshShape::Plane: plane(b); break;
+    }
+    orientTriangles(mesh);
+    return mesh;
+}
+
+MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<float>& heights) {
+    MeshData mesh;
+    const int n = resolution;
+    if (n < 2 || heights.size() != static_cast<size_t>(n) * static_cast<size_t>(n)) return mesh;
+    const float cellX = size.x / static_cast<float>(n - 1), cellZ = size.z / static_cast<float>(n - 1);
+    auto at = [&](int x, int z) {
+        x = std::clamp(x, 0, n - 1);
+        z = std::clamp(z, 0, n - 1);
+        return heights[static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)];
+    };
+    mesh.vertices.reserve(static_cast<size_t>(n) * static_cast<size_t>(n) * 6);
+    Builder b(mesh);
+    for (int z = 0; z < n; ++z) {
+        for (int x = 0; x < n; ++x) {
+            const float dx = (at(x + 1, z) - at(x - 1, z)) / (2.0f * cellX);
+            const float dz = (at(x, z + 1) - at(x, z - 1)) / (2.0f * cellZ);
+            b.vertex({static_cast<float>(x) * cellX, at(x, z), static_cast<float>(z) * cellZ}, {-dx, 1.0f, -dz});
+        }
+    }
+    mesh.indices.reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(n - 1) * 6);
+    const auto index = [n](int x, int z) { return static_cast<uint32_t>(z * n + x); };
+    for (int z = 0; z + 1 < n; ++z) {
+        for (int x = 0; x + 1 < n; ++x) {
+            // The diagonal from (x+1, z) to (x, z+1), as the collider has it.
+            b.triangle(index(x, z), index(x + 1, z), index(x, z + 1));
+            b.triangle(index(x + 1, z), index(x + 1, z + 1), index(x, z + 1));
+        }
+    }
+    orientTriangles(mesh);
+    return mesh;
+}
+
+void orientTriangles(MeshData& mesh) {
+    auto position = [&](uint32_t i) { return Vector3{mesh.vertices[i * 6], mesh.vertices[i * 6 + 1], mesh.vertices[i * 6 + 2]}; };
+    auto normal = [&](uint32_t i) { return Vector3{mesh.vertices[i * 6 + 3], mesh.vertices[i * 6 + 4], mesh.vertices[i * 6 + 5]}; };
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        const Vector3 face = glm::cross(position(b) - position(a), position(c) - position(a));
+        // Seen from where the normals point, a triangle whose cross product points back at the
+        // viewer runs clockwise on the screen of a left-handed frame.
+        if (glm::dot(face, normal(a) + normal(b) + normal(c)) < 0.0f) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// The procedural meshes the renderer draws, built on the CPU: each shape fills the unit box
+// (-0.5..0.5 on every axis) and is stretched to a MeshRenderer's size by the model matrix.
+//   Box, Sphere       the box and the ellipsoid inside it
+//   Cylinder, Cone    along y; the cone's base at y = -0.5, its tip at +0.5
+//   Capsule           along the longest side of its size, with round ends whose length equals
+//                     the smaller of the other two sides' radius, so stretching keeps them round:
+//                     hence one mesh per (axis, end length) rather than one per shape
+//   Wedge             a ramp: full height at z = -0.5 sloping down to nothing at z = +0.5
+//   Plane             the square at y = 0, facing up
+// Triangles turn clockwise seen from outside (the front face of our left-handed frame).
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Rendering.h"
+
+namespace platform {
+
+struct MeshData {
+    std::vector<float> vertices;  // position xyz, normal xyz
+    std::vector<uint32_t> indices;
+    size_t vertexCount() const { return vertices.size() / 6; }
+};
+
+// Which capsule mesh a size needs: the long axis (0 x, 1 y, 2 z) and the end length as a fraction
+// of the whole length, rounded to 1/64 so that near sizes share a mesh.
+struct CapsuleForm {
+    int axis = 1;
+    int endSixtyFourths = 32;
+    friend bool operator==(const CapsuleForm&, const CapsuleForm&) = default;
+};
+CapsuleForm capsuleForm(const Vector3& size);
+
+MeshData buildShape(MeshShape shape, CapsuleForm capsule = {});
+
+// The terrain of a heightfield in its object's frame (heights as given, x and z from 0 to the
+// size), split into triangles the way the collider splits its cells.
+MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<float>& heights);
+
+// Turns every triangle so that its clockwise face looks the way its vertex normals point.
+void orientTriangles(MeshData& mesh);
+
+}  // namespace platform
