@@ -5,6 +5,7 @@
 #include "game/IntroLoaderScript.h"
 #include "game/PlayerScript.h"
 #include "game/Set_Hellicopter_in_Controller.h"
+#include "game/TitleSequence.h"
 #include "game/WaitLoading.h"
 #include "platform/content/Fields.h"
 
@@ -16,4 +17,5 @@ void registerGameTypes() {
     TypeRegistry::add<WaitLoading>();
     TypeRegistry::add<Aerolith::IntroLoaderScript>();
     TypeRegistry::add<IntroLoader>();
+    TypeRegistry::add<Aerolith::TitlePicture>();
 }

@@ -10,6 +10,7 @@
 
 #include "GameFixture.h"
 #include "game/IntroLoaderScript.h"
+#include "game/TitleSequence.h"
 #include "game/SceneLoaderScript.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/AsyncOperation.h"
@@ -110,7 +111,9 @@ TEST_F(SceneFlowTest, IntroHoldsItsLastPictureAndLoadsTheMenu) {
     ASSERT_TRUE(video.get()) << "the intro stays until the menu is ready";
     EXPECT_EQ(video->playbackSpeed(), 0.0f);
     EXPECT_DOUBLE_EQ(video->pictureTime(), duration);
-    EXPECT_FLOAT_EQ(platform::titleFrameAt(video->clip->sequence, video->pictureTime(), duration).fade, 1.0f);
+    const auto picture = std::dynamic_pointer_cast<const Aerolith::TitlePicture>(video->clip->picture);
+    ASSERT_TRUE(picture);
+    EXPECT_FLOAT_EQ(Aerolith::titleFrameAt(picture->sequence, video->pictureTime(), duration).fade, 1.0f);
     // The menu is read in the background: give it a few seconds of real time.
     for (int i = 0; i < 1000 && platform::SceneManager::activeSceneName() != Aerolith::IntroLoaderScript::menuSceneName; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

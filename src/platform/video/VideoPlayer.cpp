@@ -6,7 +6,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Time.h"
-#include "platform/gui/Layout.h"
+#include "platform/render/Screen.h"
 
 namespace platform {
 namespace {
@@ -17,7 +17,7 @@ constexpr double kDriftTolerance = 0.08;
 
 void VideoClip::reflect(ClassBuilder<VideoClip>& b) {
     b.field("duration", &VideoClip::duration).field("frameRate", &VideoClip::frameRate);
-    b.field("audioTracks", &VideoClip::audioTracks).field("sequence", &VideoClip::sequence);
+    b.field("audioTracks", &VideoClip::audioTracks).field("picture", &VideoClip::picture);
 }
 
 VideoPlayer::VideoPlayer() = default;
@@ -173,9 +173,9 @@ void VideoPlayer::update() {
 }
 
 void VideoPlayer::onGUI() {
-    if (!clip || !Gui::drawing()) return;
+    if (!clip || !clip->picture || !Gui::drawing()) return;
     const GuiRect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    drawTitleFrame(clip->sequence, titleFrameAt(clip->sequence, pictureTime(), clip->duration), screen);
+    clip->picture->draw(pictureTime(), clip->duration, screen);
 }
 
 }  // namespace platform

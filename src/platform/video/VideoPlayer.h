@@ -1,11 +1,11 @@
 #pragma once
-// The intro's title sequence, played like a video: a VideoClip is our own animated sequence
-// (TitleSequence.h), whose picture the player draws in the GUI pass from its own time, stepped by
+// A video, played from our own pictures: a VideoClip names a VideoPicture asset (the game's
+// title sequence is one), which the player draws in the GUI pass from its own time, stepped by
 // the clip's frame rate, with audio tracks that play beside it straight to the output (no mixer
 // group, only the listener's volume).
 //
 //   {"asset": "VideoClip", "fields": {"duration": 7.0, "audioTracks": ["Audio/IntroTitle"],
-//                                     "sequence": {"title": "AEROLITH", ...}}}
+//                                     "picture": "Video/IntroTitle"}}
 //
 // The player's time runs on unscaled time, so a paused game does not stop the intro. The picture
 // follows the time alone: a paused player holds its picture, a muted one keeps moving.
@@ -18,16 +18,24 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflection.h"
-#include "platform/video/TitleSequence.h"
+#include "platform/gui/Gui.h"
 
 namespace platform {
+
+// What a clip shows: drawn whole for each picture, from the time alone, so that a paused player
+// holds its picture and a muted one keeps moving.
+class VideoPicture : public Asset {
+public:
+    // `time` runs from 0 to `duration`, the clip's; `screen` is the whole window.
+    virtual void draw(double time, double duration, const GuiRect& screen) const = 0;
+};
 
 class VideoClip final : public Asset {
 public:
     float duration = 0.0f;    // seconds
     float frameRate = 30.0f;  // what the picture steps by
     std::vector<std::shared_ptr<AudioClip>> audioTracks;
-    TitleSequence sequence;
+    std::shared_ptr<VideoPicture> picture;  // none: the player draws nothing
 
     static void reflect(ClassBuilder<VideoClip>& b);
 };

@@ -1,11 +1,14 @@
-#include "platform/video/TitleSequence.h"
+#include "game/TitleSequence.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/content/Fields.h"
 
-namespace platform {
+namespace Aerolith {
+
+using namespace platform;
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -243,4 +246,10 @@ void drawTitleFrame(const TitleSequence& sequence, const TitleFrame& frame, cons
     if (frame.fade > 0.0f) Gui::rect(picture, {0.0f, 0.0f, 0.0f, frame.fade});
 }
 
-}  // namespace platform
+void TitlePicture::draw(double time, double duration, const GuiRect& screen) const {
+    drawTitleFrame(sequence, titleFrameAt(sequence, time, duration), screen);
+}
+
+void TitlePicture::reflect(ClassBuilder<TitlePicture>& b) { b.field("sequence", &TitlePicture::sequence); }
+
+}  // namespace Aerolith

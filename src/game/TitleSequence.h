@@ -4,11 +4,12 @@
 // while the helicopter heads away to the islands, a studio line under the title and a fade to
 // black at the end.
 //
-// The clip describes its texts and when each part happens, in seconds of the clip, so the
-// picture can be timed to its sound track:
+// A TitlePicture asset describes its texts and when each part happens, in seconds of the clip
+// that shows it, so the picture can be timed to the clip's sound track:
 //
-//   "sequence": {"title": "AEROLITH", "studio": "...", "crossingStart": 0.0, "crossingEnd": 2.3,
-//                "titleStart": 2.0, "titleSettle": 0.4, "studioStart": 3.0, "fadeOutStart": 6.2}
+//   {"asset": "TitlePicture", "fields": {"sequence": {"title": "AEROLITH", "studio": "...",
+//     "crossingStart": 0.0, "crossingEnd": 2.3, "titleStart": 2.0, "titleSettle": 0.4,
+//     "studioStart": 3.0, "fadeOutStart": 6.2}}}
 //
 // titleFrameAt is pure: the picture at a time, for tests and for drawTitleFrame, which draws it
 // with the immediate-mode GUI (nothing in headless runs). Neither allocates.
@@ -16,11 +17,16 @@
 
 #include "platform/core/Math.h"
 #include "platform/gui/Gui.h"
+#include "platform/video/VideoPlayer.h"
 
 namespace platform {
-
 template <class R>
 class RecordBuilder;
+template <class T>
+class ClassBuilder;
+}  // namespace platform
+
+namespace Aerolith {
 
 struct TitleSequence {
     std::string title;
@@ -32,7 +38,7 @@ struct TitleSequence {
     float studioStart = 0.0f;    // the studio line fades in
     float fadeOutStart = 0.0f;   // the picture fades to black by the end of the clip
 
-    static void reflectRecord(RecordBuilder<TitleSequence>& b);
+    static void reflectRecord(platform::RecordBuilder<TitleSequence>& b);
 };
 
 enum class TitlePhase { Approach, TitleIn, Hold, FadeOut };
@@ -42,11 +48,11 @@ struct TitleFrame {
     TitlePhase phase = TitlePhase::Approach;
     float daylight = 0.0f;        // 0 before dawn, 1 full morning
     bool helicopterVisible = false;
-    Vector2 helicopter{0.0f, 0.0f};
+    platform::Vector2 helicopter{0.0f, 0.0f};
     float rotorDegrees = 0.0f;    // main rotor's turn; the tail rotor turns faster
     // Once across, it comes back small from the right and heads away towards the islands.
     bool departing = false;
-    Vector2 departure{0.0f, 0.0f};
+    platform::Vector2 departure{0.0f, 0.0f};
     float departureScale = 0.0f;  // of its size while crossing
     float titleAlpha = 0.0f;
     float titleScale = 1.0f;      // 1 at rest, larger while it lands
@@ -58,6 +64,15 @@ struct TitleFrame {
 // `time` is clamped to 0..duration.
 TitleFrame titleFrameAt(const TitleSequence& sequence, double time, double duration);
 
-void drawTitleFrame(const TitleSequence& sequence, const TitleFrame& frame, const GuiRect& picture);
+void drawTitleFrame(const TitleSequence& sequence, const TitleFrame& frame, const platform::GuiRect& picture);
 
-}  // namespace platform
+// The title sequence as the picture of a video clip.
+class TitlePicture final : public platform::VideoPicture {
+public:
+    TitleSequence sequence;
+
+    void draw(double time, double duration, const platform::GuiRect& screen) const override;
+    static void reflect(platform::ClassBuilder<TitlePicture>& b);
+};
+
+}  // namespace Aerolith

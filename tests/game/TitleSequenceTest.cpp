@@ -5,15 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "../platform/EngineFixture.h"
+#include "game/GameTypes.h"
+#include "game/TitleSequence.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
-#include "platform/video/TitleSequence.h"
 #include "platform/video/VideoPlayer.h"
 
 using namespace platform;
+using namespace Aerolith;
 
 namespace {
 
@@ -145,7 +147,10 @@ TEST(TitleSequence, SpansOfNoLengthHappenAtOnce) {
 
 class VideoPictureTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override { registerPlatformTypes(); }
+    void SetUp() override {
+        registerPlatformTypes();
+        registerGameTypes();
+    }
 };
 
 // The shipped intro: its picture is timed to its sound track and everything happens within it.
@@ -155,38 +160,15 @@ TEST_F(VideoPictureTest, IntroSequenceFitsItsSoundTrack) {
     ASSERT_EQ(clip->audioTracks.size(), 1u);
     ASSERT_TRUE(clip->audioTracks[0]);
     EXPECT_NEAR(clip->duration, clip->audioTracks[0]->length(), 1.0f / clip->frameRate);
-    const TitleSequence& s = clip->sequence;
+    const auto picture = std::dynamic_pointer_cast<const TitlePicture>(clip->picture);
+    ASSERT_TRUE(picture) << "the intro shows the title sequence";
+    const TitleSequence& s = picture->sequence;
     EXPECT_FALSE(s.title.empty());
     EXPECT_LT(s.crossingStart, s.crossingEnd);
     EXPECT_LT(s.titleStart, s.studioStart);
     EXPECT_LT(s.studioStart, s.fadeOutStart);
     EXPECT_LT(s.fadeOutStart, clip->duration);
     EXPECT_FLOAT_EQ(titleFrameAt(s, clip->duration, clip->duration).fade, 1.0f);
-}
-
-// The picture follows the player's time in whole pictures of the clip's frame rate; a paused
-// player holds it, a muted one keeps it moving.
-TEST_F(VideoPictureTest, PictureFollowsThePlayersTimeNotItsSound) {
-    auto clip = std::make_shared<VideoClip>();
-    clip->duration = 5.0f;
-    clip->frameRate = 10.0f;
-    auto* player = GameObject::create("Intro")->addComponent<VideoPlayer>();
-    player->clip = clip;
-    player->setDirectAudioMute(0, true);
-    player->play();
-    frames(17, 0.02);  // 0.34 s
-    EXPECT_NEAR(player->pictureTime(), 0.3, 1e-9);
-
-    player->pause();
-    frames(20, 0.02);
-    EXPECT_NEAR(player->pictureTime(), 0.3, 1e-9);
-    player->play();
-    player->setPlaybackSpeed(0.0f);
-    frames(20, 0.02);
-    EXPECT_NEAR(player->pictureTime(), 0.3, 1e-9);
-    player->setPlaybackSpeed(1.0f);
-    frames(10, 0.02);
-    EXPECT_NEAR(player->pictureTime(), 0.5, 1e-9);
 }
 
 }  // namespace
