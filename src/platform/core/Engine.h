@@ -1,11 +1,27 @@
 #pragma once
-// One game loop, shared by the windowed and the headless driver. A frame runs, in order:
-//   scene and resource loads that finished in the background are taken in
+// One game loop, shared by the windowed and the headless driver. This is the one place that
+// writes down the order of a frame; everything else refers here.
+//
+// The driver, before the engine's frame:
+//   window events are taken in (windowed), so Input holds this frame's keys, mouse and pads
+//   the automation script's commands up to its next wait run (keys, sticks, clicks)
+//   the wall clock advances by the frame's time
+// The engine's frame (step, then gui, then endFrame):
+//   facilities are polled: resource loads, then scene loads that finished in the background
 //   start of new components
-//   fixed steps (fixedUpdate, then the physics step and its notifications) for the scaled time
+//   fixed steps (fixedUpdate, then the physics step and its buffered collision and trigger
+//   notifications) for the scaled time, at most maxFixedStepsPerFrame of them
 //   update, step-wise routines, timers, lateUpdate
-//   the immediate-mode GUI pass (gui(), called by the driver where it draws)
+//   the 3D picture (windowed: the renderer draws the world as lateUpdate left it)
+//   the immediate-mode GUI pass: retained widgets (windowed), then every component's onGUI
 //   end of frame: deferred destroys
+// The driver, after it: the picture is shown (windowed), Input forgets this frame's key-downs,
+// the trace takes its periodic sample.
+//
+// Because the fixed steps run before update, whatever a frame's update writes (a control
+// input, a force to apply, a joystick's value) drives the physics steps of the next frame, not
+// of its own, as in the engine the game was designed for. A test that sets a control and wants
+// to see its effect runs at least two frames.
 #include <functional>
 #include <memory>
 #include <vector>
