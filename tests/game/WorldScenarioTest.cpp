@@ -151,6 +151,22 @@ TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
         }
     }
     EXPECT_LE(*loadingAt, scenes[1]["t"].get<double>());
+
+    // The wreck sinks, the chase camera stays above the sea (its surface is at 0 m) and looks at
+    // where it went in, so the death page stands over the water and not over the sea floor.
+    double deepest = 0.0;
+    int watched = 0;
+    for (const json& sample : run.of("sample")) {
+        if (sample["t"].get<double>() >= *loadingAt) break;
+        ASSERT_TRUE(sample.contains("camera"));
+        EXPECT_GT(sample["camera"][1].get<double>(), 1.0) << "at " << sample["t"];
+        if (sample.contains("pos") && sample["state"] == "Explosion") {
+            deepest = std::min(deepest, sample["pos"][1].get<double>());
+            ++watched;
+        }
+    }
+    EXPECT_GT(watched, 0);
+    EXPECT_LT(deepest, -4.0) << "the wreck went well under";
 }
 
 // Pausing in flight freezes the helicopter where it is: every sample from the frame the pause
