@@ -208,4 +208,53 @@ TEST(WorldScenario, PauseFreezesTheFlightUntilContinue) {
     EXPECT_LT(resumed - heldHeight, 0.3 * held.front()["vel"][1].get<double>() + 0.1);
 }
 
+// A desktop player's Escape: it pauses the flight (the clock stops with it) and pressed again
+// continues; on the settings page reached from the pause page it goes back to the pause page.
+TEST(WorldScenario, EscapePausesTheFlightAndStepsBackThroughThePages) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+                               std::string(AEROLITH_TEST_DIR) + "/scenarios/world_escape.txt"});
+    std::vector<std::string> pages;
+    std::vector<int> frames;
+    for (const json& page : run.of("page")) {
+        pages.push_back(page["name"]);
+        frames.push_back(page["frame"]);
+    }
+    ASSERT_GE(pages.size(), 2u);
+    const std::vector<std::string> afterStart(pages.begin() + 2, pages.end());  // the world's own two
+    EXPECT_EQ(afterStart, (std::vector<std::string>{"PausePageScript", "GameUIScript", "PausePageScript",
+                                                    "SettingsPageScript", "PausePageScript", "GameUIScript"}));
+    ASSERT_EQ(pages.size(), 8u);
+    for (const json& sample : run.of("sample")) {
+        const int frame = sample["frame"];
+        const bool paused = (frame > frames[2] && frame < frames[3]) || (frame > frames[4] && frame < frames[7]);
+        const bool flying = frame > frames[7] || (frame > frames[3] && frame < frames[4]);
+        if (paused) {
+            EXPECT_EQ(sample["timescale"], 0.0) << "frame " << frame;
+        }
+        if (flying) {
+            EXPECT_EQ(sample["timescale"], 1.0) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(run.of("sample").back()["state"], "InAir");
+}
+
+// Someone who has seen the intro skips it with Escape, Space, Return or a click: the menu comes
+// at once instead of after the whole title sequence.
+TEST(WorldScenario, AKeyOrAClickSkipsTheIntro) {
+    const double duration = readContent("Video/Intro")["fields"]["duration"];
+    for (const std::string press : {"key down Escape\nwait 0.1\nkey up Escape", "key down Space\nwait 0.1\nkey up Space",
+                                    "key down Return\nwait 0.1\nkey up Return", "mouse down 640 360\nwait 0.1\nmouse up"}) {
+        SCOPED_TRACE(press);
+        TempDir dir;
+        app_test::writeFile(dir / "skip.txt", "wait 1\n" + press + "\nwait 1.5\nquit\n");
+        const GameRun run = play(dir, {"--script", (dir / "skip.txt").string()});
+        const auto scenes = run.of("scene");
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[1]["name"], "OrlenMenu");
+        EXPECT_LT(scenes[1]["t"].get<double>(), 1.6);
+        EXPECT_LT(scenes[1]["t"].get<double>(), duration);
+    }
+}
+
 }  // namespace
