@@ -41,6 +41,7 @@ void GameMenuController::update() {
 }
 
 void GameMenuController::backButtonPressed() {
+    MenuController::backButtonPressed();
     Aerolith::UI::PageEngineScript* engine = pageEngine.get();
     Aerolith::UI::AbstractUIScript* page = engine ? engine->currentPage() : nullptr;
     if (!page || !page->isVisible()) return;

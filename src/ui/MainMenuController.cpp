@@ -20,6 +20,7 @@ void MainMenuController::update() {
 }
 
 void MainMenuController::backButtonPressed() {
+    MenuController::backButtonPressed();
     Aerolith::UI::PageEngineScript* engine = pageEngine();
     Aerolith::UI::AbstractUIScript* page = engine ? engine->currentPage() : nullptr;
     if (!page || !page->isVisible()) return;
