@@ -4,6 +4,7 @@
 #include "ui/CustomizeItemScript.h"
 #include "ui/CustomizePageScript.h"
 #include "ui/DeathPageScript.h"
+#include "ui/FlightHintScript.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIAnchor.h"
 #include "ui/GameUIScript.h"
@@ -48,6 +49,7 @@ void registerUiTypes() {
     TypeRegistry::add<GameUIScript>();
     TypeRegistry::add<PlayerUIMessageScript>();
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
+    TypeRegistry::add<Aerolith::UI::FlightHintScript>();
     TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<Aerolith::UI::HomePageScript>();
     TypeRegistry::add<Aerolith::UI::CustomizePageScript>();
