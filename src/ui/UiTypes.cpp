@@ -14,6 +14,7 @@
 #include "ui/MenuWorldCameraScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/MusicSliderScript.h"
+#include "ui/OpenSeaScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
 #include "ui/PilotPanelScript.h"
@@ -50,6 +51,7 @@ void registerUiTypes() {
     TypeRegistry::add<PlayerUIMessageScript>();
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
     TypeRegistry::add<Aerolith::UI::FlightHintScript>();
+    TypeRegistry::add<Aerolith::UI::OpenSeaScript>();
     TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<Aerolith::UI::HomePageScript>();
     TypeRegistry::add<Aerolith::UI::CustomizePageScript>();

@@ -257,4 +257,29 @@ TEST(WorldScenario, AKeyOrAClickSkipsTheIntro) {
     }
 }
 
+// Out past the islands the message line says so and points home, again and again while the
+// helicopter stays out there; over the islands it says nothing. Only the City is shown on a
+// fresh install, so the way home is the City.
+TEST(WorldScenario, BeyondTheIslandsTheDisplaySaysSoAndPointsHome) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+                               std::string(AEROLITH_TEST_DIR) + "/scenarios/world_open_sea.txt"});
+    const auto notices = run.of("notice");
+    ASSERT_GE(notices.size(), 4u);
+    const double first = notices[0]["t"];
+    for (const json& sample : run.of("sample")) {
+        if (!sample.contains("pos")) continue;
+        const double out = std::abs(sample["pos"][2].get<double>());
+        if (sample["t"].get<double>() < first - 0.5) {
+            EXPECT_LT(out, 1500.0) << "no word while over the islands, at " << sample["t"];
+        }
+    }
+    EXPECT_EQ(notices[0]["text"], "Open sea \u2014 turn back for City, 5 mi");
+    for (size_t i = 1; i < notices.size(); ++i) {
+        EXPECT_NEAR(notices[i]["t"].get<double>() - notices[i - 1]["t"].get<double>(), 6.0, 0.6);
+    }
+    // Turned most of the way round to the right, home lies to the left.
+    EXPECT_EQ(notices.back()["text"], "Open sea \u2014 turn left for City, 6 mi");
+}
+
 }  // namespace
