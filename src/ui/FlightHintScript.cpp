@@ -60,6 +60,8 @@ void FlightHintScript::update() {
     if (phase_ == Phase::Takeoff && flying()) {
         phase_ = Phase::Steering;
         steeringUntil_ = platform::Time::time() + steeringSeconds;
+        // Kept now: a crash in the next seconds must not teach the take-off again.
+        platform::PlayerPrefs::setInt(StoredKeys::controlsHintShown, 1);
     }
     if (phase_ == Phase::Steering && platform::Time::time() >= steeringUntil_) return finish();
     write(phase_ == Phase::Takeoff ? takeoffLine(device_) : steeringLine(device_));
@@ -97,7 +99,6 @@ void FlightHintScript::write(std::string_view line) {
 void FlightHintScript::finish() {
     phase_ = Phase::Done;
     write("");
-    platform::PlayerPrefs::setInt(StoredKeys::controlsHintShown, 1);
     gameObject().setActive(false);
 }
 

@@ -3,8 +3,9 @@
 // the helicopter moves, before it is 3 m up and flying, and it settles back onto the pad; so
 // until the first take-off a line on the display says what to hold, for the input in use (the
 // keys, a gamepad or the on-screen sticks). Once the helicopter flies, a short line says how to
-// steer, for steeringSeconds of game time; then the line goes for good: the preferences store
-// keeps that the lesson was given (StoredKeys::controlsHintShown), so it comes once per install.
+// steer, for steeringSeconds of game time; then the line goes. From the first take-off on, the
+// preferences store keeps that the lesson was given (StoredKeys::controlsHintShown), so it comes
+// once per install; a flight that ends before it ever flew gives it again.
 //
 // The input in use is the one touched last: the keys, a gamepad stick, or an on-screen stick
 // held with the mouse or a finger; before any of them it is the gamepad when one is connected.

@@ -2,6 +2,7 @@
 // input in use, the steering line once the helicopter flies, and that it is given once.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Lesson {
     double flying = -1.0;            // when the helicopter first flew
     std::vector<double> at;          // when each line came
     bool stored = false;             // the lesson recorded as given
+    double storedAt = -1.0;
 };
 
 Lesson fly(const std::string& script, const std::map<std::string, int>& stored = {}) {
@@ -33,7 +35,10 @@ Lesson fly(const std::string& script, const std::map<std::string, int>& stored =
         if (state["name"] == "InAir" && lesson.flying < 0.0) lesson.flying = state["t"];
     }
     for (const nlohmann::json& pref : run.of("pref")) {
-        if (pref["key"] == "controls_hint_shown" && pref["value"] == 1) lesson.stored = true;
+        if (pref["key"] == "controls_hint_shown" && pref["value"] == 1) {
+            lesson.stored = true;
+            lesson.storedAt = pref["t"];
+        }
     }
     return lesson;
 }
@@ -50,6 +55,7 @@ TEST(FlightHintScenario, TheFirstFlightTeachesTheKeysOnce) {
     EXPECT_NEAR(first.at[1], first.flying, 0.05) << "the steering line as soon as it flies";
     EXPECT_NEAR(first.at[2] - first.at[1], 8.0, 0.05);
     EXPECT_TRUE(first.stored);
+    EXPECT_NEAR(first.storedAt, first.flying, 0.05) << "kept from the take-off on, in case it crashes";
 
     const Lesson again = fly("wait 1\nkey down Up\nwait 8\nkey up Up\nwait 2\nquit\n", {{"controls_hint_shown", 1}});
     EXPECT_TRUE(again.lines.empty()) << "once per install";
