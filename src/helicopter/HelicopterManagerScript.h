@@ -12,7 +12,8 @@
 //
 // Explosion is final. It also publishes the flight speed and altitude (GameplayData) and the
 // position (Registry), and adds "pos", "vel", "rot" (Euler angles), "state" and "rotor" to every
-// trace sample.
+// trace sample. Each contact judged in flight is traced as "contact": "touch" (Landing, Bump or
+// Crash), "with" (what it touched), "impulse" and "normal".
 //
 // Tuning a model. All of it is data: the Rigidbody and `settings` of the model's prefab. The
 // engine damps v *= 1 - drag * dt before it adds the step's forces, so the flight model settles
