@@ -22,13 +22,11 @@ endfunction()
 
 # The standard library and GLM make up most of what every source of ours compiles; a room reads
 # them once, precompiled, instead of once per source.
-# Further headers a target reads in most of its sources (the tests' gtest) may follow the target.
 option(AEROLITH_PCH "Precompile the standard library and GLM headers per target" ON)
 function(aerolith_precompile target)
   if(AEROLITH_PCH)
     target_precompile_headers(${target} PRIVATE
       <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <string>
-      <string_view> <unordered_map> <utility> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
-      ${ARGN})
+      <string_view> <unordered_map> <utility> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
   endif()
 endfunction()
