@@ -24,6 +24,10 @@ using platform::Vector3;
 
 namespace {
 
+// How long a task waits for a helicopter to fly, game seconds: a scene puts its helicopter in
+// its first frames.
+constexpr double kHelicopterWait = 5.0;
+
 // How far down the pilot looks for the ground it sets down on.
 constexpr float kGroundRay = 5000.0f;
 
@@ -91,30 +95,32 @@ HelicopterManagerScript* ScriptPilot::helicopter() {
 ScriptPilot::Status ScriptPilot::start(const ScriptCommand& command) {
     command_ = command.kind == CommandKind::Land ? "land" : "fly to";
     line_ = command.line;
-    // The target is set first, so that a failure names it.
+    pending_ = command;
+    busy_ = true;
+    begun_ = false;
+    startedAt_ = platform::Time::timeAsDouble();
+    // The target is set at once, so that a failure before the helicopter shows names it.
     if (command.kind == CommandKind::FlyTo) pilot_.flyTo(command.position, command.speed / 3.6f);
-    HelicopterManagerScript* manager = helicopter();
-    if (!manager) {
-        busy_ = true;
-        return fail("lost", "there is no helicopter to fly", Vector3{0.0f});
-    }
+    return step();
+}
+
+void ScriptPilot::begin(const HelicopterManagerScript& manager) {
     if (!controls_) controls_ = std::make_unique<Aerolith::PilotControls>();
-    const PilotReading reading = readingOf(*manager);
-    const PilotAircraft aircraft = figuresOf(*manager);
+    const PilotReading reading = readingOf(manager);
+    const PilotAircraft aircraft = figuresOf(manager);
     const bool onGround = reading.state == HState::OnStart || reading.state == HState::Landed;
-    if (command.kind == CommandKind::Land) {
+    if (pending_.kind == CommandKind::Land) {
         pilot_.land(reading);
         const float height = reading.groundFound ? reading.position.y - reading.groundHeight : 0.0f;
         limit_ = FlightPilot::timeLimit(0.0f, -height, 1.0f, aircraft, false);
     } else {
-        const float speed = pilot_.speed();
-        const Vector3 offset = command.position - reading.position;
-        limit_ = FlightPilot::timeLimit(std::hypot(offset.x, offset.z), offset.y, speed, aircraft, onGround);
+        const Vector3 offset = pending_.position - reading.position;
+        limit_ = FlightPilot::timeLimit(std::hypot(offset.x, offset.z), offset.y, pilot_.speed(), aircraft, onGround);
     }
+    begun_ = true;
     startedAt_ = platform::Time::timeAsDouble();
-    busy_ = true;
     const Vector3& target = pilot_.target();
-    if (command.kind == CommandKind::Land) {
+    if (pending_.kind == CommandKind::Land) {
         platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", "start"}, {"target", target},
                                           {"pos", reading.position}, {"limit", limit_}});
     } else {
@@ -123,11 +129,19 @@ ScriptPilot::Status ScriptPilot::start(const ScriptCommand& command) {
                                           {"speed", FlightPilot::cruiseSpeed(pilot_.speed(), aircraft) * 3.6f},
                                           {"limit", limit_}});
     }
-    return Status::Busy;
 }
 
 ScriptPilot::Status ScriptPilot::step() {
-    if (!pilot_.engaged()) return Status::Idle;
+    if (busy_ && !begun_) {
+        // A script may start flying before the scene has put its helicopter down.
+        HelicopterManagerScript* manager = helicopter();
+        if (!manager) {
+            if (platform::Time::timeAsDouble() - startedAt_ <= kHelicopterWait) return Status::Busy;
+            return fail("lost", "there is no helicopter to fly", Vector3{0.0f});
+        }
+        begin(*manager);
+    }
+    if (!pilot_.engaged()) return busy_ ? Status::Busy : Status::Idle;
     HelicopterManagerScript* manager = helicopter();
     if (!manager || lost(manager->state())) {
         const Vector3 where = manager ? manager->thisTransform->position() : Vector3{0.0f};

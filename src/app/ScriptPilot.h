@@ -42,7 +42,9 @@ public:
     ScriptPilot(const ScriptPilot&) = delete;
     ScriptPilot& operator=(const ScriptPilot&) = delete;
 
-    // Starts a FlyTo or Land command. Failed when there is no helicopter to fly.
+    // Starts a FlyTo or Land command, and steers for this frame. The task begins (its trace record
+    // and its time limit) once there is a helicopter; it fails when none comes within a few
+    // seconds.
     Status start(const ScriptCommand& command);
     // Once a frame, before the frame's update.
     Status step();
@@ -50,6 +52,7 @@ public:
 
 private:
     Aerolith::Helicopter::HelicopterManagerScript* helicopter();
+    void begin(const Aerolith::Helicopter::HelicopterManagerScript& manager);
     Status fail(const std::string& event, const std::string& why, const platform::Vector3& position);
     void finish(const std::string& event, const platform::Vector3& position);
 
@@ -57,7 +60,9 @@ private:
     std::unique_ptr<Aerolith::PilotControls> controls_;
     platform::Ref<Aerolith::Helicopter::HelicopterManagerScript> helicopter_;
     std::string command_;  // "fly to" or "land", as the trace names it
+    ScriptCommand pending_;
     int line_ = 0;
+    bool begun_ = false;
     double startedAt_ = 0.0;  // game time
     double limit_ = 0.0;
     bool busy_ = false;

@@ -34,7 +34,7 @@ std::optional<StopReason> ScriptRunner::runCommands() {
         if (command.kind == CommandKind::Quit) return StopReason::ScriptQuit;
         if (command.kind == CommandKind::FlyTo || command.kind == CommandKind::Land) {
             // The sticks are set before this frame, not a frame late.
-            if (pilot_.start(command) == ScriptPilot::Status::Failed || pilot_.step() == ScriptPilot::Status::Failed)
+            if (pilot_.start(command) == ScriptPilot::Status::Failed)
                 return StopReason::PilotFailed;
         } else if (command.kind == CommandKind::Wait) {
             startWait(command.seconds);
