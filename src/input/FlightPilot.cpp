@@ -120,6 +120,13 @@ PilotSticks FlightPilot::steer(const PilotReading& reading, const PilotAircraft&
     switch (task_) {
         case Task::None: return released;
         case Task::FlyTo: {
+            // A point on the ground can be reached by touching down on it: then it is there, and
+            // does not take off again to come back down.
+            if (reading.state == HState::Landed && glm::length(target_ - reading.position) < kArrivalRadius) {
+                task_ = Task::Hold;
+                progress_ = PilotProgress::Arrived;
+                return released;
+            }
             if (reading.state == HState::Landed || reading.state == HState::Takeoff) {
                 // Throttle up and nothing else: the rotor spins up, the helicopter lifts off and
                 // the takeoff ramp carries it clear of the pad.

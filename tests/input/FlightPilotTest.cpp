@@ -146,6 +146,16 @@ TEST(FlightPilot, TakesOffClimbsClearThenFliesArrivesAndHolds) {
     const PilotSticks back = pilot.steer(r, aircraft);
     EXPECT_LT(back.cyclic.x, 0.0f);
     EXPECT_EQ(back.throttle.x, 0.0f);
+
+    // A point on the ground where the helicopter stands is reached without lifting off.
+    FlightPilot grounded;
+    grounded.flyTo({1, 0, 1}, 15.0f);
+    r.state = HState::Landed;
+    r.position = {0, 0, 0};
+    const PilotSticks still = grounded.steer(r, aircraft);
+    EXPECT_EQ(grounded.progress(), PilotProgress::Arrived);
+    EXPECT_EQ(still.throttle, platform::Vector2(0.0f, 0.0f));
+    EXPECT_FALSE(still.throttleHeld);
 }
 
 TEST(FlightPilot, LandsUnderThePointItHoldsAndLetsGoOnTheGround) {
