@@ -38,7 +38,7 @@ double flatDistance(const platform::Vector3& a, const platform::Vector3& b) {
 
 struct Sample {
     double t = 0.0;
-    platform::Vector3 pos{0.0f}, vel{0.0f};
+    platform::Vector3 pos{0.0f}, vel{0.0f}, rot{0.0f};
     std::string state;
 };
 
@@ -70,7 +70,7 @@ struct PilotRun {
         std::vector<Sample> out;
         for (const json& s : of("sample")) {
             if (!s.contains("pos") || s["t"] < from || s["t"] > to) continue;
-            out.push_back({s["t"].get<double>(), vec(s["pos"]), vec(s["vel"]), s["state"]});
+            out.push_back({s["t"].get<double>(), vec(s["pos"]), vec(s["vel"]), vec(s["rot"]), s["state"]});
         }
         return out;
     }
@@ -144,6 +144,10 @@ TEST_P(PilotFleet, TakesOffFliesOutAndBackAndLandsOnThePad) {
     for (const Sample& s : run.samples(outStart, outArrived)) fastest = std::max(fastest, std::hypot(double(s.vel.x), double(s.vel.z)));
     EXPECT_NEAR(fastest, kCruise, 0.05 * kCruise);
     EXPECT_LT(pilot[1]["seconds"].get<double>(), 300.0 / kCruise + 25.0);
+    // Facing where it goes (the point's bearing, clockwise from +z), as a player flies.
+    const std::vector<Sample> out = run.samples(outStart, outArrived);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NEAR(out.back().rot.y, glm::degrees(std::atan2(double(kFarPoint.x), double(kFarPoint.z))), 10.0);
 
     // Holding: through the wait after arriving, the helicopter stays at the point.
     const std::vector<Sample> held = run.samples(outArrived, pilot[2]["t"]);
@@ -247,6 +251,24 @@ TEST(Pilot, ATaskThatCannotBeDoneStopsTheRunSayingWhere) {
             EXPECT_NEAR(ended["t"].get<double>() - started["t"].get<double>(), started["limit"].get<double>(), 0.05);
         }
     }
+}
+
+// After arriving the pilot holds the point only until someone else steers: a key pressed
+// there flies the helicopter as it would with nobody else at the controls.
+TEST(Pilot, HoldsThePointUntilAKeyTakesOver) {
+    TempDir dir;
+    const PilotRun run = fly(dir, "fly to 0 20 -30\nwait 2\nkey down Down\nwait 8\nkey up Down\nwait 1\nquit\n");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.err;
+    EXPECT_EQ(run.errors(), std::vector<std::string>{});
+    EXPECT_EQ(run.pilotEvents(), (std::vector<std::string>{"start 1", "arrived 1"}));
+    bool letGo = false;
+    for (const json& log : run.of("log")) letGo = letGo || log["text"].get<std::string>().find("the pilot lets go") != std::string::npos;
+    EXPECT_TRUE(letGo);
+    // Down held all the way is a landing, right under the point the pilot left it at.
+    EXPECT_EQ(run.states(), (std::vector<std::string>{"OnStart", "Landed", "Takeoff", "InAir", "Landed"}));
+    const Sample last = run.samples().back();
+    EXPECT_EQ(last.state, "Landed");
+    EXPECT_LT(flatDistance(last.pos, {0.0f, 0.0f, -30.0f}), Aerolith::FlightPilot::kArrivalRadius + 1.0);
 }
 
 TEST(Pilot, BadFlyLinesAreRefusedBeforeTheRunByLine) {
