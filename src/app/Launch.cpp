@@ -238,16 +238,17 @@ int runGame(const LaunchOptions& options) {
         return kExitCannotStart;
     }
 
+    StopReason stop = StopReason::ApplicationQuit;
     if (window) {
         WindowedDriver driver(engine, *window, {options.maxSeconds, true}, script ? &*script : nullptr);
-        driver.run();
+        stop = driver.run();
     } else {
         HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds, !options.audioOut.empty()},
                               script ? &*script : nullptr);
-        driver.run();
+        stop = driver.run();
     }
     if (trace && !trace->flush()) Log::warning("the trace file " + trace->path().string() + " could not be written in full");
-    return kExitOk;
+    return stop == StopReason::PilotFailed ? kExitPilotFailed : kExitOk;
 }
 
 }  // namespace app
