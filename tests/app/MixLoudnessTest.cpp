@@ -103,6 +103,23 @@ TEST(MixLoudness, TheMenuAndAFlightAtTheDefaultSettingsMeetTheTarget) {
         EXPECT_NEAR(heard[i].loudness, kTargetLoudness, kLoudnessTolerance) << "integrated loudness in LUFS";
         EXPECT_LT(heard[i].truePeak, kPeakCeiling) << "true peak in dBTP";
     }
+
+    // The menu's music starts at the player's level: its first moments are no louder than the
+    // loudest later on, as they would be if the level only applied after the music had begun.
+    namespace analysis = platform::analysis;
+    const platform::PcmBuffer& menu = heard[0].pcm;
+    const auto samples = analysis::channel(menu);
+    const auto runs = analysis::loudRuns(samples, menu.sampleRate, 1e-4f);
+    ASSERT_FALSE(runs.empty());
+    const size_t window = static_cast<size_t>(menu.sampleRate / 20), onset = runs.front().begin;
+    auto loudest = [&](size_t from, size_t to) {
+        float most = 0.0f;
+        for (size_t at = from; at + window <= to; at += window / 2) most = std::max(most, analysis::rms(analysis::slice(samples, at, at + window)));
+        return analysis::decibels(most);
+    };
+    const size_t settled = onset + 6 * window;
+    ASSERT_LT(settled + 20 * window, samples.size());
+    EXPECT_LT(loudest(onset, settled), loudest(settled, samples.size()) + 3.0f) << "dB in the first 0.3 s of music";
 }
 
 TEST(MixLoudness, EachSliderAtFullIsClearlyLouderAndAtZeroSilent) {
