@@ -206,10 +206,6 @@ void HelicopterManagerScript::setRotorSpeed(float value) {
     if (visualEffcets) visualEffcets->setRotorSpeed(value);
 }
 
-void HelicopterManagerScript::stopSound() {
-    if (helicopterAudio) helicopterAudio->stopAudio();
-}
-
 void HelicopterManagerScript::hideAdditionalRotors() {
     if (visualEffcets) visualEffcets->setAdditionalRotors(false);
 }

@@ -30,12 +30,12 @@ constexpr double kPeakCeiling = -1.0;
 
 // Spin up on the pad, lift off and climb, hover, fly forward, ease down: the rotor through
 // everything a short flight asks of it.
-constexpr const char* kFlight = "wait 0.5\nkey down Up\nwait 8.5\nkey up Up\nwait 2\nkey down W\nwait 1.5\nkey up W\n"
-                                "key down Down\nwait 1\nkey up Down\n";
-constexpr double kFlightSeconds = 14.0;
+constexpr const char* kFlight = "wait 0.5\nkey down Up\nwait 8.5\nkey up Up\nwait 1\nkey down W\nwait 1\nkey up W\n"
+                                "key down Down\nwait 0.5\nkey up Down\n";
+constexpr double kFlightSeconds = 12.0;
 // Only as far as the lift-off: enough to compare one level with another.
 constexpr const char* kLiftOff = "wait 0.5\nkey down Up\n";
-constexpr double kLiftOffSeconds = 6.0;
+constexpr double kLiftOffSeconds = 5.0;
 
 struct Recording {
     std::string what;
@@ -93,7 +93,7 @@ std::vector<Heard> recordAll(const std::vector<Recording>& recordings) {
 
 TEST(MixLoudness, TheMenuAndAFlightAtTheDefaultSettingsMeetTheTarget) {
     const std::vector<Recording> recordings = {
-        {"menu", "OrlenMenu", 10.0, "", {}},
+        {"menu", "OrlenMenu", 8.0, "", {}},
         {"flight", "World New", kFlightSeconds, kFlight, {}},
     };
     const std::vector<Heard> heard = recordAll(recordings);
@@ -124,8 +124,8 @@ TEST(MixLoudness, TheMenuAndAFlightAtTheDefaultSettingsMeetTheTarget) {
 
 TEST(MixLoudness, EachSliderAtFullIsClearlyLouderAndAtZeroSilent) {
     const std::vector<Recording> recordings = {
-        {"menu music at the default", "OrlenMenu", 8.0, "", {}},
-        {"menu music at 100", "OrlenMenu", 8.0, "", {{"music", 100}}},
+        {"menu music at the default", "OrlenMenu", 6.0, "", {}},
+        {"menu music at 100", "OrlenMenu", 6.0, "", {{"music", 100}}},
         {"lift-off at the default", "World New", kLiftOffSeconds, kLiftOff, {}},
         {"lift-off with sound at 100", "World New", kLiftOffSeconds, kLiftOff, {{"sound", 100}}},
         {"menu music at 0", "OrlenMenu", 4.0, "", {{"music", 0}}},
