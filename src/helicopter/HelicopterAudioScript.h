@@ -57,8 +57,6 @@ public:
     // After the crash the rotor is not heard again.
     void follow(float rotorSpeed, float collective, float dt);
 
-    float load() const { return load_; }
-
     void awake() override;
 
 private:
