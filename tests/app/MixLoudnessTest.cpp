@@ -1,14 +1,13 @@
 // The game's mix as a player hears it: the built game records its own output (--audio-out) in
 // the menu, in a short flight and through the intro, and the recordings are measured as a
-// loudness meter reads them. Frames run in real time while recording, so the runs are short and
-// run side by side.
+// loudness meter reads them. Frames run in step with the output while recording, so the runs are
+// short and run side by side.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,7 @@ struct Recording {
     std::string what;
     std::string scene;
     double seconds = 0.0;
-    std::string script;                      // empty: none
+    std::string script;  // empty: none
     std::vector<std::pair<std::string, int>> prefs;  // stored before the run
 };
 
@@ -54,26 +53,26 @@ struct Heard {
 
 Heard record(const Recording& r) {
     Heard heard;
-    auto dir = std::make_shared<TempDir>();
+    const TempDir dir;
     {
-        platform::PreferencesStore store(*dir / "prefs.sqlite3");
+        platform::PreferencesStore store(dir / "prefs.sqlite3");
         for (const auto& [key, value] : r.prefs) store.setInt(key, value);
     }
-    std::vector<std::string> args = {"--headless", "--audio-out", (*dir / "heard.wav").string(), "--scene", r.scene,
-                                     "--max-seconds", std::to_string(r.seconds), "--prefs", (*dir / "prefs.sqlite3").string(),
+    std::vector<std::string> args = {"--headless", "--audio-out", (dir / "heard.wav").string(), "--scene", r.scene,
+                                     "--max-seconds", std::to_string(r.seconds), "--prefs", (dir / "prefs.sqlite3").string(),
                                      "--seed", "7", "--clock", "2026-06-01T10:30:00"};
     if (r.scene != "OrlenMenu" && r.scene != "Intro") args.insert(args.end(), {"--mode", "Free"});
     if (!r.script.empty()) {
-        app_test::writeFile(*dir / "script.txt", r.script);
-        args.insert(args.end(), {"--script", (*dir / "script.txt").string()});
+        app_test::writeFile(dir / "script.txt", r.script);
+        args.insert(args.end(), {"--script", (dir / "script.txt").string()});
     }
-    const app_test::ProcessResult run = app_test::runAerolith(args, *dir);
+    const app_test::ProcessResult run = app_test::runAerolith(args, dir);
     if (run.exitCode != 0) {
         heard.failure = r.what + ": the game exited with " + std::to_string(run.exitCode) + ": " + run.err;
         return heard;
     }
     std::string error;
-    if (!platform::readWav(*dir / "heard.wav", heard.pcm, error)) {
+    if (!platform::readWav(dir / "heard.wav", heard.pcm, error)) {
         heard.failure = r.what + ": " + error;
         return heard;
     }
