@@ -11,6 +11,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/WindowedDriver.h"
 #include "audio/AudioGameTypes.h"
+#include "audio/SoundEffects.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
@@ -230,6 +231,9 @@ int runGame(const LaunchOptions& options) {
     engine.resources().setWaitForBackgroundWork(true);
     if (trace) SceneManager::setActivatedListener([](const std::string& name) { Trace::record("scene", {{"name", name}}); });
     applyStoredQuality();
+    // The first scene's music starts the moment its object wakes, before any scene's settings
+    // would be applied: the mixer must hold the player's levels before it plays a sample.
+    Aerolith::SoundEffects::applySettings();
     try {
         engine.scenes().activateNow(options.scene);
     } catch (const ContentError& e) {
