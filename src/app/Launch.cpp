@@ -11,6 +11,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/WindowedDriver.h"
 #include "audio/AudioGameTypes.h"
+#include "contracts/ContractsTypes.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
@@ -107,6 +108,7 @@ void registerTypes() {
     registerNavigationTypes();
     registerUiTypes();
     registerWorldTypes();
+    registerContractsTypes();
 }
 
 int runGame(const LaunchOptions& options) {

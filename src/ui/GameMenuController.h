@@ -15,6 +15,7 @@
 // in-flight display; every frame it feeds the display the flight's speed and height.
 //
 // Main thread only.
+#include "contracts/WorldPoints.h"
 #include "game/GameScreens.h"
 #include "platform/core/Object.h"
 #include "ui/MenuController.h"
@@ -28,9 +29,14 @@ class ClassBuilder;
 class GameUIScript;
 class PlayerUIMessageScript;
 
-class GameMenuController : public MenuController<GameMenuController>, public GameScreens {
+class GameMenuController : public MenuController<GameMenuController>,
+                           public GameScreens,
+                           public Aerolith::HomePositionScript::Offer {
 public:
-    ~GameMenuController() override { unregisterScreens(); }
+    ~GameMenuController() override {
+        unregisterScreens();
+        if (Aerolith::HomePositionScript::offer == this) Aerolith::HomePositionScript::offer = nullptr;
+    }
 
     platform::Ref<Aerolith::UI::PageEngineScript> pageEngine;  // the world UI's engine, set in the scene
     platform::Ref<PlayerUIMessageScript> playerUIMessage;       // the message line, set in the scene
@@ -48,10 +54,19 @@ public:
     void showPlayerMessage(std::string_view message, platform::Color color, float seconds) override;
     void openWinMenuAfter(float delay) override { invokeMethod("openWinMenu", delay); }
     void openDeathMenuAfter(float delay) override { invokeMethod("openDeathMenu", delay); }
+    // The contract pages; the result pages hide the display's contract details first.
+    void onEnterGetContractPosition() override;
+    void onContractFinished() override;
+    void onContractFailed() override;
+    ContractDisplay* contractDisplay() override;
+
+    // A home's pad: the buy page, or the save page once it is owned.
+    void offerHome(Aerolith::HomePositionScript& home) override;
 
     void awake() override {
         MenuController::awake();
         registerScreens();
+        Aerolith::HomePositionScript::offer = this;
     }
     void start() override;
     void update() override;
