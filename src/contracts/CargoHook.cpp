@@ -10,6 +10,8 @@
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/diagnostics/Log.h"
+#include <string>
 #include "platform/physics/Physics.h"
 #include "platform/render/Rendering.h"
 
@@ -28,6 +30,10 @@ constexpr float kPullNear2 = 1.5f;
 constexpr float kPullFar2 = 45.0f;
 constexpr float kPullRate = 2.0f;
 constexpr float kFirmFactor = 5.0f;
+constexpr float kHookClearance = 0.25f;
+// The line: newtons per metre of stretch, and its damping as a share of critical.
+constexpr float kLineStiffness = 25000.0f;
+constexpr float kLineDamping = 0.6f;
 
 float distance2(const platform::Vector3& a, const platform::Vector3& b) {
     const platform::Vector3 d = a - b;
@@ -86,6 +92,8 @@ void Cargo_Connection::makeHook() {
     platform::GameObject* body = platform::GameObject::create("CargoHook");
     body->setActive(false);
     body->setLayer(layer);
+    // Tagged, so the helicopter does not take its catch for a bare volume.
+    body->setTag("CargoHook");
     body->transform().setPosition(transform().position() - platform::Vector3(0.0f, restLength, 0.0f));
     auto* mesh = body->addComponent<platform::MeshRenderer>();
     mesh->shape = platform::MeshShape::Sphere;
@@ -99,11 +107,6 @@ void Cargo_Connection::makeHook() {
     rigidbody->drag = 0.3f;
     rigidbody->angularDrag = 2.0f;
     body->addComponent<CargoHookCatch>()->connection = this;
-    // A small solid weight, so the hook rests on the ground instead of sinking into it.
-    platform::GameObject* weight = platform::GameObject::create("Weight");
-    weight->setLayer(layer);
-    weight->transform().setParent(&body->transform(), false);
-    weight->addComponent<platform::SphereCollider>()->radius = 0.25f;
     body->setActive(true);
     hook = &body->transform();
     rb = rigidbody;
@@ -137,6 +140,7 @@ void Cargo_Connection::fixedUpdate() {
     platform::Rigidbody* helicopter = helicopterBody();
     if (!hookBody || !helicopter) return;
     const platform::Vector3 anchor = transform().position();
+    restOnGround(*hookBody, anchor);
     const platform::Vector3 offset = hookBody->position() - anchor;
     const float distance = glm::length(offset);
     if (distance <= lineLength || distance < 1e-4f) return;
@@ -154,10 +158,33 @@ void Cargo_Connection::fixedUpdate() {
     const float change = wanted - outward;
     if (change >= 0.0f) return;
     const float effectiveMass = 1.0f / (1.0f / hanging + 1.0f / std::max(helicopter->mass, 1.0f));
-    const platform::Vector3 impulse = along * (effectiveMass * change);
+    // The line gives a little: its pull is never more than a stiff spring's with some damping,
+    // so a jerk is spread over a few steps instead of one, and only a hard one breaks the joint.
+    const float stretch = distance - lineLength;
+    const float damping = kLineDamping * 2.0f * std::sqrt(kLineStiffness * effectiveMass);
+    const float tension = kLineStiffness * stretch + damping * std::max(0.0f, outward);
+    const float pull = std::min(effectiveMass * -change, tension * dt);
+    const platform::Vector3 impulse = along * -pull;
     // All on the hook: what hangs on it follows through the joint, so the joint carries the pull.
     hookBody->addForce(impulse, platform::ForceMode::Impulse);
     helicopter->addForceAtPosition(-impulse, anchor, platform::ForceMode::Impulse);
+}
+
+void Cargo_Connection::restOnGround(platform::Rigidbody& hookBody, const platform::Vector3& anchor) {
+    // The hook only catches (its collider is a trigger), so the ground under the line holds it up:
+    // one ray a step, from the holder down past the hook.
+    static const uint32_t mask = ~((1u << platform::Layers::nameToLayer("Player")) |
+                                   (1u << platform::Layers::nameToLayer("PlayerDamaged")) |
+                                   (1u << platform::Layers::nameToLayer("Cargo")) | (1u << platform::Layers::nameToLayer("Trigger")));
+    const platform::Vector3 at = hookBody.position();
+    platform::RaycastHit hit;
+    const platform::Vector3 from(at.x, anchor.y, at.z);
+    if (!platform::Physics::raycast(from, platform::Vector3(0.0f, -1.0f, 0.0f), hit, anchor.y - at.y + 1.0f, mask)) return;
+    const float floor = hit.point.y + kHookClearance;
+    if (at.y >= floor) return;
+    hookBody.movePosition(platform::Vector3(at.x, floor, at.z));
+    platform::Vector3 v = hookBody.velocity();
+    if (v.y < 0.0f) hookBody.setVelocity(platform::Vector3(v.x * 0.5f, 0.0f, v.z * 0.5f));
 }
 
 void Cargo_Connection::lateUpdate() {

@@ -99,6 +99,7 @@ public:
 private:
     void makeHook();
     void dropHook();
+    void restOnGround(platform::Rigidbody& hookBody, const platform::Vector3& anchor);
     platform::Rigidbody* helicopterBody() const;
 };
 

@@ -7,10 +7,12 @@
 #include "contracts/ContractsManagerScript.h"
 #include "contracts/TransportContractScript.h"
 #include "game/GameScreens.h"
+#include "helicopter/HelicopterManagerScript.h"
 #include "platform/content/Fields.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Rendering.h"
@@ -32,6 +34,8 @@ bool isPlayerObject(const platform::GameObject& object) {
 namespace Aerolith::Contracts {
 
 namespace {
+
+constexpr float kSettleSeconds = 1.0f;
 
 bool islandUnlocked(Islands island) {
     const std::shared_ptr<IslandData> data = GameplayData::instance().getIslandData(island);
@@ -86,13 +90,33 @@ void GetContractPositionScript::onTriggerEnter(platform::Collider& other) {
     if (entered || !isPlayerObject(other.gameObject()) || !manager || manager->contractIsGoing) return;
     // A destroyed helicopter sliding into a point must not open a page over the death page.
     if (GameManager::instance().isGameFinished) return;
+    // A flight that starts on the point's pad is announced once it has settled on it: the
+    // loading cover is still up while it drops.
+    const auto* helicopter = other.gameObject().getComponentInParent<Helicopter::HelicopterManagerScript>();
+    if (helicopter && helicopter->state() == HState::OnStart) {
+        settling_ = true;
+        settledAt_ = -1.0f;
+        return;
+    }
+    if (settling_) {
+        // Settled: give the loading cover its second before the page opens over the world.
+        if (settledAt_ < 0.0f) settledAt_ = platform::Time::time();
+        if (platform::Time::time() - settledAt_ < kSettleSeconds) return;
+    }
+    settling_ = false;
     entered = true;
     PlayerModel::instance().setLoadPosition({island, 0});
     manager->onEnterGetContractPosition(*this);
 }
 
+void GetContractPositionScript::onTriggerStay(platform::Collider& other) {
+    if (settling_ && !entered) onTriggerEnter(other);
+}
+
 void GetContractPositionScript::onTriggerExit(platform::Collider& other) {
-    if (entered && isPlayerObject(other.gameObject())) entered = false;
+    if (!isPlayerObject(other.gameObject())) return;
+    entered = false;
+    settling_ = false;
 }
 
 void GetContractPositionScript::reflect(platform::ClassBuilder<GetContractPositionScript>& b) {

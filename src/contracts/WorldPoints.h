@@ -50,9 +50,15 @@ public:
 
     void start() override;
     void onTriggerEnter(platform::Collider& other) override;
+    // A flight that starts on the point's pad is announced once it has settled there.
+    void onTriggerStay(platform::Collider& other) override;
     void onTriggerExit(platform::Collider& other) override;
 
     static void reflect(platform::ClassBuilder<GetContractPositionScript>& b);
+
+private:
+    bool settling_ = false;
+    float settledAt_ = -1.0f;
 };
 
 class JobPositionScript : public platform::Component {
