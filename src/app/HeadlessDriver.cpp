@@ -12,45 +12,18 @@
 
 namespace app {
 
-std::string_view stopReasonName(StopReason reason) {
-    switch (reason) {
-        case StopReason::ScriptQuit: return "script";
-        case StopReason::EndOfScript: return "end of script";
-        case StopReason::MaxSeconds: return "max seconds";
-        case StopReason::ApplicationQuit: return "application";
-    }
-    return "unknown";
-}
-
 HeadlessDriver::HeadlessDriver(platform::Engine& engine, DriverSettings settings, const AutomationScript* script)
-    : engine_(engine), settings_(settings), script_(script) {}
+    : ScriptRunner(script, !settings.maxSeconds), engine_(engine), settings_(settings) {}
 
-std::optional<StopReason> HeadlessDriver::runCommands() {
-    if (!script_) return std::nullopt;
-    const auto& commands = script_->commands();
-    while (framesToWait_ == 0 && next_ < commands.size()) {
-        const ScriptCommand& command = commands[next_++];
-        if (command.kind == CommandKind::Quit) return StopReason::ScriptQuit;
-        if (command.kind == CommandKind::Wait) {
-            framesToWait_ = framesForWait(command.seconds, settings_.frameSeconds);
-        } else {
-            execute(command);
-        }
-    }
-    if (framesToWait_ == 0 && next_ == commands.size() && !settings_.maxSeconds) return StopReason::EndOfScript;
-    return std::nullopt;
-}
+void HeadlessDriver::startWait(double seconds) { framesToWait_ = framesForWait(seconds, settings_.frameSeconds); }
 
-void HeadlessDriver::execute(const ScriptCommand& command) {
-    if (command.kind == CommandKind::Screenshot) {
-        platform::Log::info("screenshot " + command.target + " skipped: the headless driver does not draw");
-    } else {
-        applyInputCommand(command);
-    }
+bool HeadlessDriver::takeScreenshot(const std::string& file) {
+    platform::Log::info("screenshot " + file + " skipped: the headless driver does not draw");
+    return false;
 }
 
 StopReason HeadlessDriver::run() {
-    if (!script_ && !settings_.maxSeconds)
+    if (!hasScript() && !settings_.maxSeconds)
         platform::Log::info("no script and no --max-seconds: running until the game quits");
     StopReason reason;
     const auto started = std::chrono::steady_clock::now();
@@ -80,10 +53,7 @@ StopReason HeadlessDriver::run() {
             break;
         }
     }
-    if (platform::Trace* trace = platform::Trace::current()) {
-        trace->write("quit", {{"reason", stopReasonName(reason)}});
-        trace->flush();
-    }
+    writeQuitRecord(reason);
     return reason;
 }
 

@@ -3,23 +3,16 @@
 // drawn. Between two frames it runs the script's commands up to the next wait; after each frame
 // it advances the simulated wall clock, clears the input edges and lets the trace sample.
 #include <optional>
-#include <string_view>
+#include <string>
 
 #include "app/AutomationScript.h"
+#include "app/ScriptRunner.h"
 
 namespace platform {
 class Engine;
 }
 
 namespace app {
-
-enum class StopReason {
-    ScriptQuit,       // the script said quit
-    EndOfScript,      // the script ran out and no --max-seconds keeps the game going
-    MaxSeconds,       // --max-seconds of unscaled time went by
-    ApplicationQuit,  // the game asked to quit
-};
-std::string_view stopReasonName(StopReason reason);
 
 struct DriverSettings {
     double frameSeconds = 1.0 / 45.0;
@@ -29,7 +22,7 @@ struct DriverSettings {
     bool realTime = false;
 };
 
-class HeadlessDriver {
+class HeadlessDriver : private ScriptRunner {
 public:
     // `script` may be null (no automation); it must outlive the driver.
     HeadlessDriver(platform::Engine& engine, DriverSettings settings, const AutomationScript* script);
@@ -38,14 +31,13 @@ public:
     StopReason run();
 
 private:
-    // Runs commands until a wait that takes frames; a reason to stop, if the commands give one.
-    std::optional<StopReason> runCommands();
-    void execute(const ScriptCommand& command);
+    // Waits count whole frames; nothing is drawn, so a screenshot is only logged.
+    bool waiting() const override { return framesToWait_ > 0; }
+    void startWait(double seconds) override;
+    bool takeScreenshot(const std::string& file) override;
 
     platform::Engine& engine_;
     DriverSettings settings_;
-    const AutomationScript* script_;
-    size_t next_ = 0;
     long framesToWait_ = 0;
 };
 

@@ -36,26 +36,31 @@ std::string screenshotName() {
 
 }  // namespace
 
-struct WindowedDriver::State {
+struct WindowedDriver::State : ScriptRunner {
     platform::Engine& engine;
     platform::Window& window;
     WindowedSettings settings;
-    const AutomationScript* script;
     platform::Renderer renderer;
     platform::GuiLayer gui;
     platform::WidgetPass widgets;
-    size_t next = 0;
     double waitUntil = 0.0;
     std::optional<std::filesystem::path> screenshot;
     bool focusPaused = false;
     float scaleBeforePause = 1.0f;
     bool audioPausedBefore = false;
     int vsyncFor = -1;  // the frame rate the vsync choice was made for
-    // A script that ends right after a screenshot still gets its picture: one more frame.
     std::optional<StopReason> stopAfterFrame;
 
     State(platform::Engine& e, platform::Window& w, WindowedSettings s, const AutomationScript* sc)
-        : engine(e), window(w), settings(s), script(sc), gui(w.nativeWindow(), w.nativeContext()) {}
+        : ScriptRunner(sc, !s.maxSeconds), engine(e), window(w), settings(s), gui(w.nativeWindow(), w.nativeContext()) {}
+
+    // Waits are unscaled seconds, with the same tolerance as the headless driver's frames.
+    bool waiting() const override { return engine.time().unscaledTime + 1e-9 < waitUntil; }
+    void startWait(double seconds) override { waitUntil = engine.time().unscaledTime + seconds; }
+    bool takeScreenshot(const std::string& file) override {
+        screenshot = file;
+        return true;
+    }
 };
 
 WindowedDriver::WindowedDriver(platform::Engine& engine, platform::Window& window, WindowedSettings settings,
@@ -72,46 +77,9 @@ platform::Renderer& WindowedDriver::renderer() { return state_->renderer; }
 
 void WindowedDriver::requestScreenshot(const std::filesystem::path& file) { state_->screenshot = file; }
 
-std::optional<StopReason> WindowedDriver::runCommands() {
-    State& s = *state_;
-    if (!s.script) return std::nullopt;
-    const auto& commands = s.script->commands();
-    const double now = s.engine.time().unscaledTime;
-    // The same tolerance as the headless driver's waits.
-    while (now + 1e-9 >= s.waitUntil && s.next < commands.size()) {
-        const ScriptCommand& command = commands[s.next++];
-        if (command.kind == CommandKind::Quit) {
-            if (!s.screenshot) return StopReason::ScriptQuit;
-            s.stopAfterFrame = StopReason::ScriptQuit;
-            return std::nullopt;
-        }
-        if (command.kind == CommandKind::Wait) {
-            s.waitUntil = now + command.seconds;
-        } else {
-            execute(command);
-            // The picture shows the game as the script saw it at this line: what follows waits
-            // for the next frame, so a click right after a screenshot is not in it.
-            if (command.kind == CommandKind::Screenshot) break;
-        }
-    }
-    if (now + 1e-9 >= s.waitUntil && s.next == commands.size() && !s.settings.maxSeconds) {
-        if (!s.screenshot) return StopReason::EndOfScript;
-        s.stopAfterFrame = StopReason::EndOfScript;
-    }
-    return std::nullopt;
-}
-
-void WindowedDriver::execute(const ScriptCommand& command) {
-    if (command.kind == CommandKind::Screenshot) {
-        requestScreenshot(command.target);
-    } else {
-        applyInputCommand(command);
-    }
-}
-
 void WindowedDriver::onFocus(bool lost) {
     State& s = *state_;
-    if (s.script) return;
+    if (s.hasScript()) return;
     if (lost && !s.focusPaused) {
         s.focusPaused = true;
         s.scaleBeforePause = platform::Time::timeScale();
@@ -158,7 +126,11 @@ std::optional<StopReason> WindowedDriver::frame(double seconds) {
     if (events.closeRequested) return StopReason::ApplicationQuit;
     if (events.focusLost) onFocus(true);
     if (events.focusGained) onFocus(false);
-    if (auto stop = runCommands()) return stop;
+    if (auto stop = s.runCommands()) {
+        // A script that ends right after a screenshot still gets its picture: one more frame.
+        if (!s.screenshot) return stop;
+        s.stopAfterFrame = stop;
+    }
     // After the script, so that a scripted F12 takes a picture as the real key does.
     if (platform::Input::getKeyDown(platform::Key::F12)) requestScreenshot(screenshotName());
     if (s.settings.maxSeconds && s.engine.time().unscaledTime + 1e-9 >= *s.settings.maxSeconds)
@@ -184,7 +156,7 @@ std::optional<StopReason> WindowedDriver::frame(double seconds) {
 
 StopReason WindowedDriver::run() {
     State& s = *state_;
-    if (!s.script && !s.settings.maxSeconds) platform::Log::info("running until the window is closed");
+    if (!s.hasScript() && !s.settings.maxSeconds) platform::Log::info("running until the window is closed");
     StopReason reason = StopReason::ApplicationQuit;
     Clock::time_point last = Clock::now();
     double seconds = 1.0 / kDefaultFrameRate;
@@ -204,10 +176,7 @@ StopReason WindowedDriver::run() {
         seconds = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
         last = now;
     }
-    if (platform::Trace* trace = platform::Trace::current()) {
-        trace->write("quit", {{"reason", stopReasonName(reason)}});
-        trace->flush();
-    }
+    writeQuitRecord(reason);
     return reason;
 }
 

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "app/AutomationScript.h"
-#include "app/HeadlessDriver.h"
+#include "app/ScriptRunner.h"
 
 namespace platform {
 class Engine;
@@ -51,8 +51,6 @@ public:
     platform::Renderer& renderer();
 
 private:
-    std::optional<StopReason> runCommands();
-    void execute(const ScriptCommand& command);
     void onFocus(bool lost);
     void updateVsync(int frameRate);
     void saveScreenshot();

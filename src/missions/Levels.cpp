@@ -85,14 +85,8 @@ Levels& Levels::instance() {
 Levels::Levels() {
     for (int32_t id = 0; id < static_cast<int32_t>(std::size(kMissions)); ++id) {
         const MissionRow& row = kMissions[id];
-        auto level = std::make_shared<Level>(id, row.name, row.gameType);
-        level->description = row.description;
+        auto level = levelFromRow(id, row);
         level->moneyAward = row.moneyAward;
-        level->vehicleName = row.vehicleName;
-        level->windPercent = row.windPercent;
-        level->dayHour = row.dayHour;
-        level->neededCheckpointsCount = row.neededCheckpointsCount;
-        level->gameTimeLimit = row.gameTimeLimit;
         level->checkPointTimeToAdd = row.checkPointTimeToAdd;
         level->goodFinishTime = row.goodFinishTime;
         // A second row under one name would shift every later index away from its id.

@@ -36,3 +36,16 @@ std::map<int32_t, std::string> numberLevels(const LevelMap& levels);
 // The level named at `index`, or none.
 std::shared_ptr<const Level> levelAtIndex(const LevelMap& levels, const std::map<int32_t, std::string>& names,
                                           int32_t index);
+// A level of `id` with what the rows of both catalogs say: name, goal rule, vehicle, checkpoints
+// needed, time limit, wind, hour and task text. The catalog adds what only its own rows have.
+template <class Row>
+std::shared_ptr<Level> levelFromRow(int32_t id, const Row& row) {
+    auto level = std::make_shared<Level>(id, row.name, row.gameType);
+    level->description = row.description;
+    level->vehicleName = row.vehicleName;
+    level->windPercent = row.windPercent;
+    level->dayHour = row.dayHour;
+    level->neededCheckpointsCount = row.neededCheckpointsCount;
+    level->gameTimeLimit = row.gameTimeLimit;
+    return level;
+}

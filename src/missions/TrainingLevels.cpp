@@ -85,15 +85,9 @@ TrainingLevels::TrainingLevels() : currentGroupName(kFirstGroup) {
             groupName = row.group;
             id = 0;
         }
-        auto level = std::make_shared<Level>(id++, row.name, row.gameType);
+        auto level = levelFromRow(id++, row);
         level->title = row.group;
-        level->description = row.description;
         if (row.hintMessage1) level->hintMessage1 = row.hintMessage1;
-        level->vehicleName = row.vehicleName;
-        level->windPercent = row.windPercent;
-        level->dayHour = row.dayHour;
-        level->neededCheckpointsCount = row.neededCheckpointsCount;
-        level->gameTimeLimit = row.gameTimeLimit;
         if (!group.add(row.name, std::move(level))) {
             platform::Log::error(std::string("TrainingLevels: duplicate training level name \"") + row.name + "\"");
         }

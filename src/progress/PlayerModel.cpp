@@ -68,39 +68,49 @@ void PlayerModel::resetInstanceForTests() {
     playerStars = -1;
 }
 
-int PlayerModel::coins() {
-    if (privateCoins == -1) privateCoins = PlayerPrefs::getInt(StoredKeys::ownMoney, instance().defaultMoney);
-    return privateCoins;
+struct PlayerModel::Balance {
+    int& cache;
+    std::string_view key;
+    int PlayerModel::*fallback;
+
+    int get() const {
+        if (cache == -1) cache = PlayerPrefs::getInt(key, instance().*fallback);
+        return cache;
+    }
+
+    void set(int value) const {
+        cache = value;
+        PlayerPrefs::setInt(key, value);
+    }
+
+    bool spend(int value) const {
+        if (get() < value) return false;
+        set(get() - value);
+        return true;
+    }
+};
+
+PlayerModel::Balance PlayerModel::coinBalance() {
+    return {privateCoins, StoredKeys::ownMoney, &PlayerModel::defaultMoney};
 }
 
-void PlayerModel::setCoins(int value) {
-    privateCoins = value;
-    PlayerPrefs::setInt(StoredKeys::ownMoney, value);
+PlayerModel::Balance PlayerModel::starBalance() {
+    return {playerStars, StoredKeys::playerStars, &PlayerModel::defaultStars};
 }
 
-bool PlayerModel::spendCoins(int value) {
-    if (coins() < value) return false;
-    setCoins(coins() - value);
-    return true;
-}
+int PlayerModel::coins() { return coinBalance().get(); }
+
+void PlayerModel::setCoins(int value) { coinBalance().set(value); }
+
+bool PlayerModel::spendCoins(int value) { return coinBalance().spend(value); }
 
 void PlayerModel::earnCoins(int value) { setCoins(coins() + value); }
 
-int PlayerModel::stars() {
-    if (playerStars == -1) playerStars = PlayerPrefs::getInt(StoredKeys::playerStars, instance().defaultStars);
-    return playerStars;
-}
+int PlayerModel::stars() { return starBalance().get(); }
 
-void PlayerModel::setStars(int value) {
-    playerStars = value;
-    PlayerPrefs::setInt(StoredKeys::playerStars, value);
-}
+void PlayerModel::setStars(int value) { starBalance().set(value); }
 
-bool PlayerModel::spendStars(int value) {
-    if (stars() < value) return false;
-    setStars(stars() - value);
-    return true;
-}
+bool PlayerModel::spendStars(int value) { return starBalance().spend(value); }
 
 void PlayerModel::earnStars(int value) { setStars(stars() + value); }
 

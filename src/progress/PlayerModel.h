@@ -94,6 +94,11 @@ protected:
     void onLoaded() override;
 
 private:
+    // One currency: its cache, the key it is stored under and the asset field it starts from.
+    struct Balance;
+    static Balance coinBalance();
+    static Balance starBalance();
+
     // -1 means not yet read from the store.
     static inline int privateCoins = -1;
     static inline int playerStars = -1;

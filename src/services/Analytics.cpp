@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/content/ContentValue.h"
 #include "platform/diagnostics/DateTime.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/diagnostics/WallClock.h"
@@ -32,10 +31,9 @@ void LocalAnalytics::sendEvent(std::string_view name) {
         if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ignored);
         out_ = std::fopen(file_.c_str(), "ab");
     }
-    const nlohmann::ordered_json record{{"time", platform::formatDateTime(platform::WallClock::now())},
-                                        {"name", std::string(name)}};
     // A name that is not valid UTF-8 (an object name typed on some device) must not lose the event.
-    std::string line = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string line =
+        platform::jsonObjectOfTexts({{"time", platform::formatDateTime(platform::WallClock::now())}, {"name", name}});
     line += '\n';
     if (!out_ || std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
         failed_ = true;

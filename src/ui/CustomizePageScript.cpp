@@ -45,11 +45,12 @@ void CustomizePageScript::reflect(platform::ClassBuilder<CustomizePageScript>& b
 
 void CustomizePageScript::bindControls() {
     controlsBound_ = true;
-    bindPageButtons<CustomizePageScript>(*this, {{"Previous", &CustomizePageScript::onLeftArrow},
-                                                 {"Next", &CustomizePageScript::onRightArrow},
-                                                 {"Buy", &CustomizePageScript::onBuyColor},
-                                                 {"Back", &CustomizePageScript::onBackMainManu},
-                                                 {"Close", &CustomizePageScript::onCloseNoMoney}});
+    bindPageButtons<CustomizePageScript>(
+        *this, {{"Previous", &CustomizePageScript::onLeftArrow, &SoundEffects::buttonClick2},
+                {"Next", &CustomizePageScript::onRightArrow, &SoundEffects::buttonClick2},
+                {"Buy", &CustomizePageScript::onBuyColor},
+                {"Back", &CustomizePageScript::onBackMainManu, &SoundEffects::buttonClick2},
+                {"Close", &CustomizePageScript::onCloseNoMoney, &SoundEffects::pauseSound}});
     // The sliders are set from code without notifying (setColorSliders), so these hear only the
     // player.
     if (platform::Slider* slider = smoothnessSlider.get())
@@ -129,12 +130,10 @@ void CustomizePageScript::selectAt(int position) {
 }
 
 void CustomizePageScript::onLeftArrow() {
-    playPageSound(&SoundEffects::buttonClick2);
     if (currentColor) selectAt(currentColor->index - 1);
 }
 
 void CustomizePageScript::onRightArrow() {
-    playPageSound(&SoundEffects::buttonClick2);
     if (currentColor) selectAt(currentColor->index + 1);
 }
 
@@ -158,15 +157,11 @@ void CustomizePageScript::onBuyColor() {
 }
 
 void CustomizePageScript::onBackMainManu() {
-    playPageSound(&SoundEffects::buttonClick2);
     changePage<HomePageScript>();
     if (const std::shared_ptr<HelicopterDataScript> data = GameManager::instance().getCurrentHelicopterData())
         paintShowcase(data->getHelicopterColorData(-1));
 }
 
-void CustomizePageScript::onCloseNoMoney() {
-    playPageSound(&SoundEffects::pauseSound);
-    setPageObjectShown(noMoneyPopUp, false);
-}
+void CustomizePageScript::onCloseNoMoney() { setPageObjectShown(noMoneyPopUp, false); }
 
 }  // namespace Aerolith::UI

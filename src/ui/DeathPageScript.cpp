@@ -31,7 +31,9 @@ void DeathPageScript::show() {
     AbstractUIScript::show();
     if (!buttonsBound_) {
         buttonsBound_ = true;
-        bindPageButtons<DeathPageScript>(*this, {{"Retry", &DeathPageScript::onRetry}, {"Menu", &DeathPageScript::onMenu}});
+        bindPageButtons<DeathPageScript>(
+            *this, {{"Retry", &DeathPageScript::onRetry, &SoundEffects::buttonClick},
+                    {"Menu", &DeathPageScript::onMenu, &SoundEffects::buttonClick}});
     }
     // Read now, not when the page was made: the flight's reward or fee is already booked.
     if (platform::Text* text = moneyText.get()) text->setText(std::to_string(PlayerModel::coins()));
@@ -41,7 +43,6 @@ void DeathPageScript::show() {
 }
 
 void DeathPageScript::onRetry() {
-    playPageSound(&SoundEffects::buttonClick);
     SceneLoaderScript::restartScene();
     changePage<LoadingPageScript>();
     NativeController::trackEvent("restart_" + std::string(platform::enumName(GameManager::instance().gameMode)) + "_" +
@@ -50,7 +51,6 @@ void DeathPageScript::onRetry() {
 }
 
 void DeathPageScript::onMenu() {
-    playPageSound(&SoundEffects::buttonClick);
     SceneLoaderScript::loadScene(Scenes::OrlenMenu);
     changePage<LoadingPageScript>();
     showInterstitial();

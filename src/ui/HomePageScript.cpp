@@ -57,14 +57,15 @@ void HomePageScript::reflect(platform::ClassBuilder<HomePageScript>& b) {
 }
 
 void HomePageScript::awake() {
-    bindPageButtons<HomePageScript>(*this, {{"Next", &HomePageScript::onRightArrow},
-                                            {"Previous", &HomePageScript::onLeftArrow},
-                                            {"Buy", &HomePageScript::onBuy},
-                                            {"Settings", &HomePageScript::onClickSettings},
-                                            {"Customize", &HomePageScript::onClickCustomize},
-                                            {"Play", &HomePageScript::onPlay},
-                                            {"FreeMode", &HomePageScript::onFreeMode},
-                                            {"Close", &HomePageScript::onCloseNoMoney}});
+    bindPageButtons<HomePageScript>(
+        *this, {{"Next", &HomePageScript::onRightArrow, &SoundEffects::buttonClick2},
+                {"Previous", &HomePageScript::onLeftArrow, &SoundEffects::buttonClick2},
+                {"Buy", &HomePageScript::onBuy},
+                {"Settings", &HomePageScript::onClickSettings, &SoundEffects::buttonClick2},
+                {"Customize", &HomePageScript::onClickCustomize, &SoundEffects::buttonClick2},
+                {"Play", &HomePageScript::onPlay, &SoundEffects::buttonClick2},
+                {"FreeMode", &HomePageScript::onFreeMode, &SoundEffects::buttonClick2},
+                {"Close", &HomePageScript::onCloseNoMoney, &SoundEffects::pauseSound}});
     const PageEngineScript* engine = pageEngine.get();
     setPageObjectShown(settingsButton, engine && engine->getPage<SettingsPageScript>());
     show();
@@ -100,13 +101,11 @@ void HomePageScript::sethelicopterInfo() {
 }
 
 void HomePageScript::onRightArrow() {
-    playPageSound(&SoundEffects::buttonClick2);
     stepShowcase(+1);
     sethelicopterInfo();
 }
 
 void HomePageScript::onLeftArrow() {
-    playPageSound(&SoundEffects::buttonClick2);
     stepShowcase(-1);
     sethelicopterInfo();
 }
@@ -123,33 +122,22 @@ void HomePageScript::onBuy() {
     setPageObjectShown(noMoneyPopUp, true);
 }
 
-void HomePageScript::onClickSettings() {
-    playPageSound(&SoundEffects::buttonClick2);
-    changePage<SettingsPageScript>();
-}
+void HomePageScript::onClickSettings() { changePage<SettingsPageScript>(); }
 
-void HomePageScript::onClickCustomize() {
-    playPageSound(&SoundEffects::buttonClick2);
-    changePage<CustomizePageScript>();
-}
+void HomePageScript::onClickCustomize() { changePage<CustomizePageScript>(); }
 
 void HomePageScript::onPlay() {
-    playPageSound(&SoundEffects::buttonClick2);
     changePage<LoadingPageScript>();
     GameManager::loadGame();
     NativeController::showInterstitial();
 }
 
 void HomePageScript::onFreeMode() {
-    playPageSound(&SoundEffects::buttonClick2);
     changePage<LoadingPageScript>();
     GameManager::loadFreeMode();
     NativeController::showInterstitial();
 }
 
-void HomePageScript::onCloseNoMoney() {
-    playPageSound(&SoundEffects::pauseSound);
-    setPageObjectShown(noMoneyPopUp, false);
-}
+void HomePageScript::onCloseNoMoney() { setPageObjectShown(noMoneyPopUp, false); }
 
 }  // namespace Aerolith::UI

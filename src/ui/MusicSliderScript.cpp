@@ -13,11 +13,7 @@ constexpr SliderToggleUIScript::Level kMusic{&GameSettings::music, &GameSettings
 
 }  // namespace
 
-void MusicSliderScript::init() { showLevel(kMusic); }
-
-void MusicSliderScript::onToggle(bool state) { toggleLevel(kMusic, state); }
-
-void MusicSliderScript::onChangeSlider(float value) { changeLevel(kMusic, value); }
+MusicSliderScript::MusicSliderScript() : SliderToggleUIScript(kMusic) {}
 
 void MusicSliderScript::apply() { if (forMenu) SoundEffects::setMusic(); }
 

@@ -12,9 +12,7 @@ public:
     // covers it, so the world's copy of the page only stores the level.
     bool forMenu = true;
 
-    void init() override;
-    void onToggle(bool state) override;
-    void onChangeSlider(float value) override;
+    MusicSliderScript();
 
     static void reflect(platform::ClassBuilder<MusicSliderScript>& b);
 

@@ -22,12 +22,13 @@ void PausePageScript::show() {
     AbstractUIScript::show();
     if (!buttonsBound_) {
         buttonsBound_ = true;
-        bindPageButtons<PausePageScript>(*this, {{"Continue", &PausePageScript::onContinue},
-                                                 {"Back", &PausePageScript::onBack},
-                                                 {"Map", &PausePageScript::onMap},
-                                                 {"Settings", &PausePageScript::onSettings},
-                                                 {"Retry", &PausePageScript::onRetry},
-                                                 {"Menu", &PausePageScript::onMenu}});
+        bindPageButtons<PausePageScript>(
+            *this, {{"Continue", &PausePageScript::onContinue, &SoundEffects::buttonClick3},
+                    {"Back", &PausePageScript::onBack, &SoundEffects::buttonClick2},
+                    {"Map", &PausePageScript::onMap, &SoundEffects::buttonClick2},
+                    {"Settings", &PausePageScript::onSettings, &SoundEffects::buttonClick3},
+                    {"Retry", &PausePageScript::onRetry, &SoundEffects::buttonClick},
+                    {"Menu", &PausePageScript::onMenu, &SoundEffects::buttonClick}});
     }
     TimerUtil::pause();
     SoundEffects::pauseGameSounds(true);
@@ -36,27 +37,17 @@ void PausePageScript::show() {
 void PausePageScript::hide() { AbstractUIScript::hide(); }
 
 // The in-flight display's showing releases the clock.
-void PausePageScript::onContinue() {
-    playPageSound(&SoundEffects::buttonClick3);
-    changePage<GameUIScript>();
-}
+void PausePageScript::onContinue() { changePage<GameUIScript>(); }
 
-void PausePageScript::onBack() {
-    playPageSound(&SoundEffects::buttonClick2);
-    changePage<GameUIScript>();
-}
+void PausePageScript::onBack() { changePage<GameUIScript>(); }
 
-// The big map page is not built yet.
-void PausePageScript::onMap() { playPageSound(&SoundEffects::buttonClick2); }
+// The big map page is not built yet: its button only clicks.
+void PausePageScript::onMap() {}
 
 // The settings page is not built yet.
-void PausePageScript::onSettings() {
-    playPageSound(&SoundEffects::buttonClick3);
-    changePage<SettingsPageScript>();
-}
+void PausePageScript::onSettings() { changePage<SettingsPageScript>(); }
 
 void PausePageScript::onRetry() {
-    playPageSound(&SoundEffects::buttonClick);
     GameManager::reloadGame();
     changePage<LoadingPageScript>();
     NativeController::trackEvent("restart_" + std::string(platform::enumName(GameManager::instance().gameMode)) + "_" +
@@ -66,7 +57,6 @@ void PausePageScript::onRetry() {
 
 // Unlike the death page's, no advert: the player chose to leave.
 void PausePageScript::onMenu() {
-    playPageSound(&SoundEffects::buttonClick);
     GameManager::loadMenu();
     changePage<LoadingPageScript>();
 }

@@ -66,10 +66,11 @@ void SettingsPageScript::refresh() {
 }
 
 void SettingsPageScript::bindControls() {
-    bindPageButtons<SettingsPageScript>(*this, {{"Back", &SettingsPageScript::onBack},
-                                                {"TimeMode", &SettingsPageScript::onTimeMode},
-                                                {"SpeedType", &SettingsPageScript::onSpeedType},
-                                                {"InputMode", &SettingsPageScript::onInputMode}});
+    bindPageButtons<SettingsPageScript>(
+        *this, {{"Back", &SettingsPageScript::onBack, &SoundEffects::buttonClick2},
+                {"TimeMode", &SettingsPageScript::onTimeMode, &SoundEffects::buttonClick2},
+                {"SpeedType", &SettingsPageScript::onSpeedType, &SoundEffects::buttonClick2},
+                {"InputMode", &SettingsPageScript::onInputMode, &SoundEffects::buttonClick2}});
     constexpr std::array<void (SettingsPageScript::*)(), 3> choose{
         &SettingsPageScript::onLowQuality, &SettingsPageScript::onMediumQuality, &SettingsPageScript::onHighQuality};
     for (size_t i = 0; i < qualityImages.size() && i < choose.size(); ++i) {
@@ -102,7 +103,6 @@ void SettingsPageScript::onMediumQuality() { chooseQuality(Quality::Medium); }
 void SettingsPageScript::onHighQuality() { chooseQuality(Quality::High); }
 
 void SettingsPageScript::onBack() {
-    playPageSound(&SoundEffects::buttonClick2);
     if (world == Scenes::Menu) {
         changePage<HomePageScript>();
     } else {
@@ -111,21 +111,18 @@ void SettingsPageScript::onBack() {
 }
 
 void SettingsPageScript::onTimeMode() {
-    playPageSound(&SoundEffects::buttonClick2);
     GameSettings& settings = GameSettings::instance();
     settings.setTimeMode(next(settings.timeMode(), kTimeModeNames));
     showModes();
 }
 
 void SettingsPageScript::onSpeedType() {
-    playPageSound(&SoundEffects::buttonClick2);
     GameSettings& settings = GameSettings::instance();
     settings.setSpeedType(next(settings.speedType(), kSpeedTypeNames));
     showModes();
 }
 
 void SettingsPageScript::onInputMode() {
-    playPageSound(&SoundEffects::buttonClick2);
     GameSettings& settings = GameSettings::instance();
     settings.setInputMode(next(settings.inputMode(), kInputModeNames));
     showModes();

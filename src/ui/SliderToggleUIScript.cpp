@@ -9,7 +9,13 @@
 
 namespace Aerolith::UI {
 
-void SliderToggleUIScript::init() {}
+void SliderToggleUIScript::init() {
+    if (!level_) return;
+    GameSettings& settings = GameSettings::instance();
+    const bool on = (settings.*level_->state)();
+    setToggle(!on);
+    setSlider(on ? static_cast<float>((settings.*level_->level)()) : 0.0f);
+}
 
 void SliderToggleUIScript::setSlider(float value) {
     platform::Slider* s = slider.get();
@@ -30,29 +36,23 @@ void SliderToggleUIScript::setToggle(bool state) {
     });
 }
 
-void SliderToggleUIScript::onToggle(bool) {
+void SliderToggleUIScript::onToggle(bool muted) {
     if (SoundEffects* sounds = SoundEffects::instance.get()) SoundEffects::playSound(sounds->buttonClick2);
-}
-
-void SliderToggleUIScript::showLevel(const Level& level) {
+    if (!level_) return;
     GameSettings& settings = GameSettings::instance();
-    const bool on = (settings.*level.state)();
-    setToggle(!on);
-    setSlider(on ? static_cast<float>((settings.*level.level)()) : 0.0f);
-}
-
-void SliderToggleUIScript::toggleLevel(const Level& level, bool muted) {
-    SliderToggleUIScript::onToggle(muted);
-    GameSettings& settings = GameSettings::instance();
-    (settings.*level.setState)(!muted);
+    (settings.*level_->setState)(!muted);
     // Unmuting brings the stored level back.
-    setSlider(muted ? 0.0f : static_cast<float>((settings.*level.level)()));
+    setSlider(muted ? 0.0f : static_cast<float>((settings.*level_->level)()));
     apply();
 }
 
-void SliderToggleUIScript::changeLevel(const Level& level, float value) {
+void SliderToggleUIScript::onChangeSlider(float value) {
+    if (!level_) {
+        SliderUIScript::onChangeSlider(value);
+        return;
+    }
     const int whole = static_cast<int>(std::trunc(value));
-    (GameSettings::instance().*level.setLevel)(whole);
+    (GameSettings::instance().*level_->setLevel)(whole);
     setToggle(whole == 0);
     // The state follows the level, and a click sounds at every change.
     onToggle(whole == 0);

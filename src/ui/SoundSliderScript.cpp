@@ -13,11 +13,7 @@ constexpr SliderToggleUIScript::Level kSound{&GameSettings::sound, &GameSettings
 
 }  // namespace
 
-void SoundSliderScript::init() { showLevel(kSound); }
-
-void SoundSliderScript::onToggle(bool state) { toggleLevel(kSound, state); }
-
-void SoundSliderScript::onChangeSlider(float value) { changeLevel(kSound, value); }
+SoundSliderScript::SoundSliderScript() : SliderToggleUIScript(kSound) {}
 
 void SoundSliderScript::apply() { SoundEffects::setSound(); }
 

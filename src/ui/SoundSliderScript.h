@@ -8,9 +8,7 @@ namespace Aerolith::UI {
 
 class SoundSliderScript : public SliderToggleUIScript {
 public:
-    void init() override;
-    void onToggle(bool state) override;
-    void onChangeSlider(float value) override;
+    SoundSliderScript();
 
     static void reflect(platform::ClassBuilder<SoundSliderScript>& b);
 

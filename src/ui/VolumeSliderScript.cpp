@@ -13,11 +13,7 @@ constexpr SliderToggleUIScript::Level kVolume{&GameSettings::volume, &GameSettin
 
 }  // namespace
 
-void VolumeSliderScript::init() { showLevel(kVolume); }
-
-void VolumeSliderScript::onToggle(bool state) { toggleLevel(kVolume, state); }
-
-void VolumeSliderScript::onChangeSlider(float value) { changeLevel(kVolume, value); }
+VolumeSliderScript::VolumeSliderScript() : SliderToggleUIScript(kVolume) {}
 
 void VolumeSliderScript::apply() { SoundEffects::setVolume(); }
 

@@ -8,9 +8,7 @@ namespace Aerolith::UI {
 
 class VolumeSliderScript : public SliderToggleUIScript {
 public:
-    void init() override;
-    void onToggle(bool state) override;
-    void onChangeSlider(float value) override;
+    VolumeSliderScript();
 
     static void reflect(platform::ClassBuilder<VolumeSliderScript>& b);
 

@@ -193,6 +193,9 @@ TEST_F(ContentTest, InstancesOverrideFieldsOfThePrefabsComponents) {
         {R"([{"class": "Chef"}])", "/objects/0/overrides/0/class", "unknown component class"},
         {R"([{"object": "Sink", "class": "Cook", "fields": {}}])", "/objects/0/overrides/0", "no object at path \"Sink\""},
         {R"([{"object": "Stove", "class": "Cook", "fields": {}}])", "/objects/0/overrides/0", "has no Cook"},
+        {R"([{"object": "Chef", "class": "Cook", "enabled": false}])", "/objects/0/overrides/0/enabled", "an override sets fields only"},
+        {R"([{"object": "Chef", "class": "Cook", "colour": "red"}])", "/objects/0/overrides/0/colour", "unknown key \"colour\""},
+        {R"([{"object": 3, "class": "Cook"}])", "/objects/0/overrides/0/object", "expected an object path inside the prefab"},
     };
     Log::setQuiet(true);
     for (const Case& c : cases) {

@@ -167,12 +167,12 @@ private:
 
 template <>
 struct FieldCodec<std::vector<AudioMixerGroup>> {
-    static void read(const nlohmann::json& v, std::vector<AudioMixerGroup>* out, LoadContext& c);
+    static void read(ContentValue v, std::vector<AudioMixerGroup>* out, LoadContext& c);
 };
 // A group of the "AudioMixer" mixer, by name: "outputAudioMixerGroup": "Sound".
 template <>
 struct FieldCodec<std::shared_ptr<AudioMixerGroup>> {
-    static void read(const nlohmann::json& v, std::shared_ptr<AudioMixerGroup>* out, LoadContext& c);
+    static void read(ContentValue v, std::shared_ptr<AudioMixerGroup>* out, LoadContext& c);
 };
 
 enum class TimeBase { Game, Unscaled };

@@ -54,11 +54,11 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::findGroup(std::string_view name) {
     return nullptr;
 }
 
-void FieldCodec<std::vector<AudioMixerGroup>>::read(const nlohmann::json& v, std::vector<AudioMixerGroup>* out,
+void FieldCodec<std::vector<AudioMixerGroup>>::read(ContentValue v, std::vector<AudioMixerGroup>* out,
                                                        LoadContext& c) {
     std::vector<AudioMixerGroup> groups;
     const std::string base = c.pointer;
-    if (!v.is_array()) detail::wrongType(c, "a list of groups", v);
+    if (!v.isArray()) detail::wrongType(c, "a list of groups", v);
     groups.resize(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
         c.pointer = base + "/" + std::to_string(i);
@@ -89,13 +89,13 @@ void FieldCodec<std::vector<AudioMixerGroup>>::read(const nlohmann::json& v, std
     }
 }
 
-void FieldCodec<std::shared_ptr<AudioMixerGroup>>::read(const nlohmann::json& v, std::shared_ptr<AudioMixerGroup>* out,
+void FieldCodec<std::shared_ptr<AudioMixerGroup>>::read(ContentValue v, std::shared_ptr<AudioMixerGroup>* out,
                                                            LoadContext& c) {
-    if (v.is_null()) {
+    if (v.isNull()) {
         if (out) out->reset();
         return;
     }
-    if (!v.is_string()) detail::wrongType(c, "the name of a group of the mixer", v);
+    if (!v.isString()) detail::wrongType(c, "the name of a group of the mixer", v);
     const std::string mixerPath(AudioMixer::kResourcePath);
     if (c.checking) {
         c.assetPaths.push_back(mixerPath);
@@ -103,11 +103,11 @@ void FieldCodec<std::shared_ptr<AudioMixerGroup>>::read(const nlohmann::json& v,
     }
     auto mixer = std::dynamic_pointer_cast<AudioMixer>(c.loadAsset(mixerPath));
     if (!mixer) c.fail("\"" + mixerPath + "\" is not an AudioMixer");
-    auto group = mixer->findGroup(v.get<std::string>());
+    auto group = mixer->findGroup(v.asString());
     if (!group) {
         std::string known;
         for (const AudioMixerGroup& g : mixer->groups()) known += (known.empty() ? "" : ", ") + g.name;
-        c.fail("the mixer has no group \"" + v.get<std::string>() + "\" (groups: " + known + ")");
+        c.fail("the mixer has no group \"" + v.asString() + "\" (groups: " + known + ")");
     }
     if (out) *out = std::move(group);
 }

@@ -13,15 +13,15 @@ namespace {
 constexpr double kTailConstants = 5.2;
 
 template <class R>
-void readFields(const RecordBuilder<R>& description, const nlohmann::json& v, R* out, LoadContext& c) {
-    if (!v.is_object()) detail::wrongType(c, "an object of field values", v);
+void readFields(const RecordBuilder<R>& description, ContentValue v, R* out, LoadContext& c) {
+    if (!v.isObject()) detail::wrongType(c, "an object of field values", v);
     const std::string base = c.pointer;
-    for (const auto& item : v.items()) {
-        c.pointer = base + "/" + item.key();
+    for (const ContentMember& member : v.members()) {
+        c.pointer = base + "/" + member.key;
         const auto& fields = description.fields_;
-        auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == item.key(); });
-        if (it == fields.end()) c.fail("no field \"" + item.key() + "\" here");
-        it->read(out, item.value(), c);
+        auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == member.key; });
+        if (it == fields.end()) c.fail("no field \"" + member.key + "\" here");
+        it->read(out, member.value, c);
     }
     c.pointer = base;
 }
@@ -235,16 +235,16 @@ bool parseNotes(std::string_view text, NoteList& out, std::string& error) {
     return true;
 }
 
-void FieldCodec<NoteList>::read(const nlohmann::json& v, NoteList* out, LoadContext& c) {
-    if (!v.is_string()) detail::wrongType(c, "note text", v);
+void FieldCodec<NoteList>::read(ContentValue v, NoteList* out, LoadContext& c) {
+    if (!v.isString()) detail::wrongType(c, "note text", v);
     NoteList parsed;
-    parsed.text = v.get<std::string>();
+    parsed.text = v.asString();
     std::string error;
     if (!parseNotes(parsed.text, parsed, error)) c.fail(error);
     if (out) *out = std::move(parsed);
 }
 
-void FieldCodec<Score>::read(const nlohmann::json& v, Score* out, LoadContext& c) {
+void FieldCodec<Score>::read(ContentValue v, Score* out, LoadContext& c) {
     static const RecordBuilder<Score> description = [] {
         RecordBuilder<Score> b;
         describeScore(b);
@@ -292,7 +292,7 @@ void FieldCodec<Score>::read(const nlohmann::json& v, Score* out, LoadContext& c
     if (out) *out = std::move(score);
 }
 
-void FieldCodec<ClipRecipe>::read(const nlohmann::json& v, ClipRecipe* out, LoadContext& c) {
+void FieldCodec<ClipRecipe>::read(ContentValue v, ClipRecipe* out, LoadContext& c) {
     static const RecordBuilder<ClipRecipe> description = [] {
         RecordBuilder<ClipRecipe> b;
         describeRecipe(b);

@@ -224,15 +224,15 @@ struct ClipRecipe {
 // Readers with the checks a field-by-field record cannot make (note text, instrument names).
 template <>
 struct FieldCodec<NoteList> {
-    static void read(const nlohmann::json& v, NoteList* out, LoadContext& c);
+    static void read(ContentValue v, NoteList* out, LoadContext& c);
 };
 template <>
 struct FieldCodec<Score> {
-    static void read(const nlohmann::json& v, Score* out, LoadContext& c);
+    static void read(ContentValue v, Score* out, LoadContext& c);
 };
 template <>
 struct FieldCodec<ClipRecipe> {
-    static void read(const nlohmann::json& v, ClipRecipe* out, LoadContext& c);
+    static void read(ContentValue v, ClipRecipe* out, LoadContext& c);
 };
 
 // Parses note text; false with a message naming the bad token.

@@ -44,14 +44,14 @@ public:
         context_.checking = true;
     }
 
-    void parseRoot(const nlohmann::json& root) {
-        if (!root.is_object()) failAt("", "expected a JSON object at the top");
+    void parseRoot(ContentValue root) {
+        if (!root.isObject()) failAt("", "expected a JSON object at the top");
         if (root.contains("scene")) {
             allowKeys(root, "", {"scene", "objects"});
             out_.kind = ContentKind::Scene;
-            if (!root["scene"].is_string()) failAt("/scene", "expected the scene's name as a text");
-            const auto& objects = require(root, "", "objects");
-            if (!objects.is_array()) failAt("/objects", "expected a list of objects");
+            if (!root["scene"].isString()) failAt("/scene", "expected the scene's name as a text");
+            const ContentValue objects = require(root, "", "objects");
+            if (!objects.isArray()) failAt("/objects", "expected a list of objects");
             for (size_t i = 0; i < objects.size(); ++i) out_.roots.push_back(parseObject(objects[i], "/objects/" + std::to_string(i)));
         } else if (root.contains("prefab")) {
             allowKeys(root, "", {"prefab"});
@@ -60,13 +60,13 @@ public:
         } else if (root.contains("asset")) {
             allowKeys(root, "", {"asset", "fields"});
             out_.kind = ContentKind::Asset;
-            const auto& className = root["asset"];
-            if (!className.is_string()) failAt("/asset", "expected the asset's class name as a text");
-            const ClassInfo* info = TypeRegistry::find(className.get<std::string>());
-            if (!info || !info->isAsset()) failAt("/asset", "unknown data asset class \"" + className.get<std::string>() + "\"");
+            const ContentValue className = root["asset"];
+            if (!className.isString()) failAt("/asset", "expected the asset's class name as a text");
+            const ClassInfo* info = TypeRegistry::find(className.asString());
+            if (!info || !info->isAsset()) failAt("/asset", "unknown data asset class \"" + className.asString() + "\"");
             out_.assetClass = info;
-            out_.assetFields = root.contains("fields") ? root["fields"] : nlohmann::json::object();
-            checkFields(*info, out_.assetFields, "/fields");
+            out_.assetFields = root["fields"];
+            if (root.contains("fields")) checkFields(*info, out_.assetFields, "/fields");
         } else {
             failAt("", "expected a \"scene\", \"prefab\" or \"asset\" key");
         }
@@ -79,128 +79,128 @@ private:
         context_.fail(message);
     }
 
-    const nlohmann::json& require(const nlohmann::json& object, const std::string& pointer, const char* key) {
+    ContentValue require(ContentValue object, const std::string& pointer, const char* key) {
         if (!object.contains(key)) failAt(pointer, std::string("missing \"") + key + "\"");
         return object[key];
     }
 
-    void allowKeys(const nlohmann::json& object, const std::string& pointer, std::initializer_list<std::string_view> keys) {
-        for (const auto& item : object.items()) {
-            if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
-                failAt(pointer + "/" + item.key(), "unknown key \"" + item.key() + "\"");
+    void allowKeys(ContentValue object, const std::string& pointer, std::initializer_list<std::string_view> keys) {
+        for (const ContentMember& member : object.members()) {
+            if (std::find(keys.begin(), keys.end(), member.key) == keys.end())
+                failAt(pointer + "/" + member.key, "unknown key \"" + member.key + "\"");
         }
     }
 
-    Vector3 readVector(const nlohmann::json& value, const std::string& pointer) {
+    Vector3 readVector(ContentValue value, const std::string& pointer) {
         Vector3 v;
         context_.pointer = pointer;
         FieldCodec<Vector3>::read(value, &v, context_);
         return v;
     }
 
-    ObjectDesc parseObject(const nlohmann::json& json, const std::string& pointer) {
-        if (!json.is_object()) failAt(pointer, "expected an object");
+    ObjectDesc parseObject(ContentValue json, const std::string& pointer) {
+        if (!json.isObject()) failAt(pointer, "expected an object");
         allowKeys(json, pointer, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "instance", "overrides"});
         ObjectDesc desc;
         desc.pointer = pointer;
         if (json.contains("name")) {
-            if (!json["name"].is_string() || json["name"].get<std::string>().empty())
+            if (!json["name"].isString() || json["name"].asString().empty())
                 failAt(pointer + "/name", "expected a name that is not empty");
-            if (json["name"].get<std::string>().find('/') != std::string::npos)
+            if (json["name"].asString().find('/') != std::string::npos)
                 failAt(pointer + "/name", "a name cannot contain '/', which separates the names of a path");
-            desc.name = json["name"].get<std::string>();
+            desc.name = json["name"].asString();
             desc.hasName = true;
         }
         if (json.contains("tag")) {
-            if (!json["tag"].is_string()) failAt(pointer + "/tag", "expected a text");
-            desc.tag = json["tag"].get<std::string>();
+            if (!json["tag"].isString()) failAt(pointer + "/tag", "expected a text");
+            desc.tag = json["tag"].asString();
             if (!Tags::isDefined(desc.tag)) failAt(pointer + "/tag", "unknown tag \"" + desc.tag + "\"");
         }
         if (json.contains("layer")) {
-            if (!json["layer"].is_string()) failAt(pointer + "/layer", "expected a layer name");
-            desc.layer = Layers::nameToLayer(json["layer"].get<std::string>());
-            if (desc.layer < 0) failAt(pointer + "/layer", "unknown layer \"" + json["layer"].get<std::string>() + "\"");
+            if (!json["layer"].isString()) failAt(pointer + "/layer", "expected a layer name");
+            desc.layer = Layers::nameToLayer(json["layer"].asString());
+            if (desc.layer < 0) failAt(pointer + "/layer", "unknown layer \"" + json["layer"].asString() + "\"");
         }
         if (json.contains("active")) {
-            if (!json["active"].is_boolean()) failAt(pointer + "/active", "expected true or false");
-            desc.active = json["active"].get<bool>();
+            if (!json["active"].isBool()) failAt(pointer + "/active", "expected true or false");
+            desc.active = json["active"].asBool();
             desc.hasActive = true;
         }
         if (json.contains("position")) desc.position = readVector(json["position"], pointer + "/position"), desc.hasPosition = true;
         if (json.contains("rotation")) desc.rotation = readVector(json["rotation"], pointer + "/rotation"), desc.hasRotation = true;
         if (json.contains("scale")) desc.scale = readVector(json["scale"], pointer + "/scale"), desc.hasScale = true;
         if (json.contains("instance")) {
-            if (!json["instance"].is_string()) failAt(pointer + "/instance", "expected a prefab's resource path");
+            if (!json["instance"].isString()) failAt(pointer + "/instance", "expected a prefab's resource path");
             if (json.contains("components") || json.contains("children"))
                 failAt(pointer, "a prefab instance takes its components and children from the prefab");
-            desc.instanceOf = json["instance"].get<std::string>();
+            desc.instanceOf = json["instance"].asString();
             context_.assetPaths.push_back(desc.instanceOf);
             if (json.contains("overrides")) desc.overrides = parseOverrides(json["overrides"], pointer + "/overrides");
             return desc;
         }
         if (json.contains("overrides")) failAt(pointer + "/overrides", "only a prefab instance takes overrides");
         if (json.contains("components")) {
-            const auto& components = json["components"];
-            if (!components.is_array()) failAt(pointer + "/components", "expected a list");
+            const ContentValue components = json["components"];
+            if (!components.isArray()) failAt(pointer + "/components", "expected a list");
             for (size_t i = 0; i < components.size(); ++i)
                 desc.components.push_back(parseComponent(components[i], pointer + "/components/" + std::to_string(i)));
         }
         if (json.contains("children")) {
-            const auto& children = json["children"];
-            if (!children.is_array()) failAt(pointer + "/children", "expected a list");
+            const ContentValue children = json["children"];
+            if (!children.isArray()) failAt(pointer + "/children", "expected a list");
             for (size_t i = 0; i < children.size(); ++i)
                 desc.children.push_back(parseObject(children[i], pointer + "/children/" + std::to_string(i)));
         }
         return desc;
     }
 
-    std::vector<FieldOverride> parseOverrides(const nlohmann::json& json, const std::string& pointer) {
-        if (!json.is_array()) failAt(pointer, "expected a list");
+    std::vector<FieldOverride> parseOverrides(ContentValue json, const std::string& pointer) {
+        if (!json.isArray()) failAt(pointer, "expected a list");
         std::vector<FieldOverride> overrides;
         for (size_t i = 0; i < json.size(); ++i) {
             const std::string at = pointer + "/" + std::to_string(i);
-            const auto& item = json[i];
-            if (!item.is_object()) failAt(at, "expected an object");
+            const ContentValue item = json[i];
+            if (!item.isObject()) failAt(at, "expected an object");
             FieldOverride entry;
             if (item.contains("object")) {
-                if (!item["object"].is_string()) failAt(at + "/object", "expected an object path inside the prefab");
-                entry.objectPath = item["object"].get<std::string>();
+                if (!item["object"].isString()) failAt(at + "/object", "expected an object path inside the prefab");
+                entry.objectPath = item["object"].asString();
             }
-            nlohmann::json component = item;
-            component.erase("object");
-            if (component.contains("enabled")) failAt(at + "/enabled", "an override sets fields only");
-            entry.component = parseComponent(component, at);
+            if (item.contains("enabled")) failAt(at + "/enabled", "an override sets fields only");
+            entry.component = parseComponent(item, at, {"object", "class", "fields"});
             overrides.push_back(std::move(entry));
         }
         return overrides;
     }
 
-    ComponentDesc parseComponent(const nlohmann::json& json, const std::string& pointer) {
-        if (!json.is_object()) failAt(pointer, "expected an object");
-        allowKeys(json, pointer, {"class", "enabled", "fields"});
-        const auto& className = require(json, pointer, "class");
-        if (!className.is_string()) failAt(pointer + "/class", "expected a class name");
+    // An override names its object among the component's keys.
+    ComponentDesc parseComponent(ContentValue json, const std::string& pointer,
+                                 std::initializer_list<std::string_view> keys = {"class", "enabled", "fields"}) {
+        if (!json.isObject()) failAt(pointer, "expected an object");
+        allowKeys(json, pointer, keys);
+        const ContentValue className = require(json, pointer, "class");
+        if (!className.isString()) failAt(pointer + "/class", "expected a class name");
         ComponentDesc desc;
         desc.pointer = pointer;
-        desc.info = TypeRegistry::find(className.get<std::string>());
+        desc.info = TypeRegistry::find(className.asString());
         if (!desc.info || !desc.info->isComponent())
-            failAt(pointer + "/class", "unknown component class \"" + className.get<std::string>() + "\"");
+            failAt(pointer + "/class", "unknown component class \"" + className.asString() + "\"");
         if (json.contains("enabled")) {
-            if (!json["enabled"].is_boolean()) failAt(pointer + "/enabled", "expected true or false");
-            desc.enabled = json["enabled"].get<bool>();
+            if (!json["enabled"].isBool()) failAt(pointer + "/enabled", "expected true or false");
+            desc.enabled = json["enabled"].asBool();
         }
-        desc.fields = json.contains("fields") ? json["fields"] : nlohmann::json::object();
-        checkFields(*desc.info, desc.fields, pointer + "/fields");
+        desc.fields = json["fields"];
+        if (json.contains("fields")) checkFields(*desc.info, desc.fields, pointer + "/fields");
         return desc;
     }
 
-    void checkFields(const ClassInfo& info, const nlohmann::json& fields, const std::string& pointer) {
-        if (!fields.is_object()) failAt(pointer, "expected an object of field values");
-        for (const auto& item : fields.items()) {
-            const FieldInfo* field = info.field(item.key());
-            if (!field) failAt(pointer + "/" + item.key(), info.name() + " has no field \"" + item.key() + "\"");
-            context_.pointer = pointer + "/" + item.key();
-            field->read(nullptr, item.value(), context_);
+    void checkFields(const ClassInfo& info, ContentValue fields, const std::string& pointer) {
+        if (!fields.isObject()) failAt(pointer, "expected an object of field values");
+        for (const ContentMember& member : fields.members()) {
+            const FieldInfo* field = info.field(member.key);
+            if (!field) failAt(pointer + "/" + member.key, info.name() + " has no field \"" + member.key + "\"");
+            context_.pointer = pointer + "/" + member.key;
+            field->read(nullptr, member.value, context_);
         }
     }
 
@@ -208,11 +208,12 @@ private:
     LoadContext context_;
 };
 
-void applyFields(const ClassInfo& info, Object& target, const nlohmann::json& fields, const std::string& pointer,
+// The fields were checked with the file, so every name is a field; no fields at all is none.
+void applyFields(const ClassInfo& info, Object& target, ContentValue fields, const std::string& pointer,
                  LoadContext& context) {
-    for (const auto& item : fields.items()) {
-        context.pointer = pointer + "/" + item.key();
-        info.field(item.key())->read(&target, item.value(), context);
+    for (const ContentMember& member : fields.members()) {
+        context.pointer = pointer + "/" + member.key;
+        info.field(member.key)->read(&target, member.value, context);
     }
 }
 
@@ -303,14 +304,8 @@ ContentFile parseContentText(std::string_view text, std::string file, std::strin
     ContentFile out;
     out.file = file;
     out.resourcePath = std::move(resourcePath);
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // nlohmann's message already says where: "at line 3, column 7".
-        throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
-    }
-    Parser(file, out).parseRoot(root);
+    out.document = ContentDocument::parse(text, file);
+    Parser(file, out).parseRoot(out.document.root());
     return out;
 }
 

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/content/ContentValue.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -51,7 +50,7 @@ public:
 struct ComponentDesc {
     const ClassInfo* info = nullptr;
     bool enabled = true;
-    nlohmann::json fields;
+    ContentValue fields;  // in the document of the file the component is described in
     std::string pointer;
 };
 
@@ -90,7 +89,9 @@ struct ContentFile {
     std::string resourcePath;
     std::vector<ObjectDesc> roots;    // scene: its root objects; prefab: exactly one
     const ClassInfo* assetClass = nullptr;
-    nlohmann::json assetFields;
+    ContentValue assetFields;
+    // What the file's descriptions view; copies of the file share it.
+    ContentDocument document;
     std::vector<std::string> dependencies;  // prefabs and assets the file refers to
 };
 

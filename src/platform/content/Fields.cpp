@@ -4,31 +4,22 @@
 
 namespace platform::detail {
 
-std::string jsonTypeName(const nlohmann::json& value) {
-    if (value.is_null()) return "null";
-    if (value.is_boolean()) return "true or false";
-    if (value.is_number()) return "a number";
-    if (value.is_string()) return "a text";
-    if (value.is_array()) return "a list";
-    return "an object";
+void wrongType(const LoadContext& context, const char* expected, ContentValue value) {
+    context.fail(std::string("expected ") + expected + ", got " + value.typeName());
 }
 
-void wrongType(const LoadContext& context, const char* expected, const nlohmann::json& value) {
-    context.fail(std::string("expected ") + expected + ", got " + jsonTypeName(value));
-}
-
-float readNumber(const nlohmann::json& value, const LoadContext& context) {
-    if (!value.is_number()) wrongType(context, "a number", value);
-    const double n = value.get<double>();
+float readNumber(ContentValue value, const LoadContext& context) {
+    if (!value.isNumber()) wrongType(context, "a number", value);
+    const double n = value.asNumber();
     if (!std::isfinite(static_cast<float>(n))) context.fail("the number is too large");
     return static_cast<float>(n);
 }
 
-void readFloats(const nlohmann::json& value, LoadContext& context, float* out, size_t minCount, size_t maxCount) {
-    if (!value.is_array() || value.size() < minCount || value.size() > maxCount) {
+void readFloats(ContentValue value, LoadContext& context, float* out, size_t minCount, size_t maxCount) {
+    if (!value.isArray() || value.size() < minCount || value.size() > maxCount) {
         context.fail("expected a list of " + std::to_string(minCount) +
                      (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers, got " +
-                     jsonTypeName(value) + (value.is_array() ? " of " + std::to_string(value.size()) : ""));
+                     value.typeName() + (value.isArray() ? " of " + std::to_string(value.size()) : ""));
     }
     const std::string base = context.pointer;
     for (size_t i = 0; i < value.size(); ++i) {
@@ -42,10 +33,10 @@ void readFloats(const nlohmann::json& value, LoadContext& context, float* out, s
 
 namespace platform {
 
-void FieldCodec<Color>::read(const nlohmann::json& v, Color* out, LoadContext& c) {
+void FieldCodec<Color>::read(ContentValue v, Color* out, LoadContext& c) {
     Color color;
-    if (v.is_string()) {
-        const std::string text = v.get<std::string>();
+    if (v.isString()) {
+        const std::string text = v.asString();
         const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                              text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!shapeOk) c.fail("expected a colour as \"#rrggbb\" or \"#rrggbbaa\", got \"" + text + "\"");

@@ -1,6 +1,9 @@
 #pragma once
 // How each field type is read from content. Include this where a class defines reflect().
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,25 +21,24 @@ template <class V, class = void>
 struct FieldCodec;  // no reader for this type: add a specialisation
 
 namespace detail {
-std::string jsonTypeName(const nlohmann::json& value);
-[[noreturn]] void wrongType(const LoadContext& context, const char* expected, const nlohmann::json& value);
-float readNumber(const nlohmann::json& value, const LoadContext& context);
-void readFloats(const nlohmann::json& value, LoadContext& context, float* out, size_t minCount, size_t maxCount);
+[[noreturn]] void wrongType(const LoadContext& context, const char* expected, ContentValue value);
+float readNumber(ContentValue value, const LoadContext& context);
+void readFloats(ContentValue value, LoadContext& context, float* out, size_t minCount, size_t maxCount);
 }  // namespace detail
 
 template <>
 struct FieldCodec<bool> {
-    static void read(const nlohmann::json& v, bool* out, LoadContext& c) {
-        if (!v.is_boolean()) detail::wrongType(c, "true or false", v);
-        if (out) *out = v.get<bool>();
+    static void read(ContentValue v, bool* out, LoadContext& c) {
+        if (!v.isBool()) detail::wrongType(c, "true or false", v);
+        if (out) *out = v.asBool();
     }
 };
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
-    static void read(const nlohmann::json& v, V* out, LoadContext& c) {
-        if (!v.is_number_integer()) detail::wrongType(c, "a whole number", v);
-        const auto n = v.get<long long>();
+    static void read(ContentValue v, V* out, LoadContext& c) {
+        if (!v.isInteger()) detail::wrongType(c, "a whole number", v);
+        const auto n = v.asInteger();
         if (n < static_cast<long long>(std::numeric_limits<V>::min()) ||
             n > static_cast<long long>(std::numeric_limits<V>::max()))
             c.fail("the number " + std::to_string(n) + " is out of range");
@@ -46,7 +48,7 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
-    static void read(const nlohmann::json& v, V* out, LoadContext& c) {
+    static void read(ContentValue v, V* out, LoadContext& c) {
         const float n = detail::readNumber(v, c);
         if (out) *out = static_cast<V>(n);
     }
@@ -54,15 +56,15 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 
 template <>
 struct FieldCodec<std::string> {
-    static void read(const nlohmann::json& v, std::string* out, LoadContext& c) {
-        if (!v.is_string()) detail::wrongType(c, "a text", v);
-        if (out) *out = v.get<std::string>();
+    static void read(ContentValue v, std::string* out, LoadContext& c) {
+        if (!v.isString()) detail::wrongType(c, "a text", v);
+        if (out) *out = v.asString();
     }
 };
 
 template <>
 struct FieldCodec<Vector2> {
-    static void read(const nlohmann::json& v, Vector2* out, LoadContext& c) {
+    static void read(ContentValue v, Vector2* out, LoadContext& c) {
         float f[2];
         detail::readFloats(v, c, f, 2, 2);
         if (out) *out = {f[0], f[1]};
@@ -71,7 +73,7 @@ struct FieldCodec<Vector2> {
 
 template <>
 struct FieldCodec<Vector3> {
-    static void read(const nlohmann::json& v, Vector3* out, LoadContext& c) {
+    static void read(ContentValue v, Vector3* out, LoadContext& c) {
         float f[3];
         detail::readFloats(v, c, f, 3, 3);
         if (out) *out = {f[0], f[1], f[2]};
@@ -81,7 +83,7 @@ struct FieldCodec<Vector3> {
 // A rotation is written as Euler angles in degrees.
 template <>
 struct FieldCodec<Quaternion> {
-    static void read(const nlohmann::json& v, Quaternion* out, LoadContext& c) {
+    static void read(ContentValue v, Quaternion* out, LoadContext& c) {
         float f[3];
         detail::readFloats(v, c, f, 3, 3);
         if (out) *out = math::euler(f[0], f[1], f[2]);
@@ -91,19 +93,19 @@ struct FieldCodec<Quaternion> {
 // A colour is [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <>
 struct FieldCodec<Color> {
-    static void read(const nlohmann::json& v, Color* out, LoadContext& c);
+    static void read(ContentValue v, Color* out, LoadContext& c);
 };
 
 template <NamedEnum E>
 struct FieldCodec<E> {
     // By name, so that content reads like the game's own words.
-    static void read(const nlohmann::json& v, E* out, LoadContext& c) {
-        if (!v.is_string()) detail::wrongType(c, "a name", v);
-        const auto parsed = parseEnum<E>(v.get<std::string>());
+    static void read(ContentValue v, E* out, LoadContext& c) {
+        if (!v.isString()) detail::wrongType(c, "a name", v);
+        const auto parsed = parseEnum<E>(v.asString());
         if (!parsed) {
             std::string known;
             for (auto name : EnumNames<E>::names) known += (known.empty() ? "" : ", ") + std::string(name);
-            c.fail("unknown value \"" + v.get<std::string>() + "\" (one of: " + known + ")");
+            c.fail("unknown value \"" + v.asString() + "\" (one of: " + known + ")");
         }
         if (out) *out = *parsed;
     }
@@ -111,8 +113,8 @@ struct FieldCodec<E> {
 
 template <class V>
 struct FieldCodec<std::vector<V>> {
-    static void read(const nlohmann::json& v, std::vector<V>* out, LoadContext& c) {
-        if (!v.is_array()) detail::wrongType(c, "a list", v);
+    static void read(ContentValue v, std::vector<V>* out, LoadContext& c) {
+        if (!v.isArray()) detail::wrongType(c, "a list", v);
         if (out) out->assign(v.size(), V{});
         const std::string base = c.pointer;
         for (size_t i = 0; i < v.size(); ++i) {
@@ -127,14 +129,14 @@ struct FieldCodec<std::vector<V>> {
 // of a prefab). null leaves the reference empty.
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static void read(const nlohmann::json& v, Ref<T>* out, LoadContext& c) {
-        if (v.is_null()) {
+    static void read(ContentValue v, Ref<T>* out, LoadContext& c) {
+        if (v.isNull()) {
             if (out) out->reset();
             return;
         }
-        if (!v.is_string()) detail::wrongType(c, "an object path", v);
+        if (!v.isString()) detail::wrongType(c, "an object path", v);
         if (c.checking || !out) return;
-        c.bindings.push_back([out, path = v.get<std::string>(), pointer = c.pointer, &c] {
+        c.bindings.push_back([out, path = v.asString(), pointer = c.pointer, &c] {
             GameObject* object = c.resolvePath(path);
             LoadContext at = c;
             at.pointer = pointer;
@@ -155,18 +157,18 @@ struct FieldCodec<Ref<T>> {
 // A data asset or prefab, by resource path. null leaves it empty.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
-    static void read(const nlohmann::json& v, std::shared_ptr<T>* out, LoadContext& c) {
-        if (v.is_null()) {
+    static void read(ContentValue v, std::shared_ptr<T>* out, LoadContext& c) {
+        if (v.isNull()) {
             if (out) out->reset();
             return;
         }
-        if (!v.is_string()) detail::wrongType(c, "a resource path", v);
+        if (!v.isString()) detail::wrongType(c, "a resource path", v);
         if (c.checking) {
-            c.assetPaths.push_back(v.get<std::string>());
+            c.assetPaths.push_back(v.asString());
             return;
         }
-        auto asset = std::dynamic_pointer_cast<T>(c.loadAsset(v.get<std::string>()));
-        if (!asset) c.fail("\"" + v.get<std::string>() + "\" is not a " + classInfoOf<T>().name());
+        auto asset = std::dynamic_pointer_cast<T>(c.loadAsset(v.asString()));
+        if (!asset) c.fail("\"" + v.asString() + "\" is not a " + classInfoOf<T>().name());
         if (out) *out = std::move(asset);
     }
 };
@@ -179,14 +181,14 @@ class RecordBuilder {
 public:
     template <class V>
     RecordBuilder& field(std::string name, V R::*member) {
-        fields_.push_back({std::move(name), [member](R* record, const nlohmann::json& value, LoadContext& c) {
+        fields_.push_back({std::move(name), [member](R* record, ContentValue value, LoadContext& c) {
                                FieldCodec<V>::read(value, record ? &(record->*member) : nullptr, c);
                            }});
         return *this;
     }
     struct Field {
         std::string name;
-        std::function<void(R*, const nlohmann::json&, LoadContext&)> read;
+        std::function<void(R*, ContentValue, LoadContext&)> read;
     };
     std::vector<Field> fields_;
 };
@@ -204,15 +206,15 @@ struct FieldCodec<R> {
         }();
         return built;
     }
-    static void read(const nlohmann::json& v, R* out, LoadContext& c) {
-        if (!v.is_object()) detail::wrongType(c, "an object of field values", v);
+    static void read(ContentValue v, R* out, LoadContext& c) {
+        if (!v.isObject()) detail::wrongType(c, "an object of field values", v);
         const std::string base = c.pointer;
-        for (const auto& item : v.items()) {
-            c.pointer = base + "/" + item.key();
+        for (const ContentMember& member : v.members()) {
+            c.pointer = base + "/" + member.key;
             const auto& fields = description().fields_;
-            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == item.key(); });
-            if (it == fields.end()) c.fail("no field \"" + item.key() + "\" here");
-            it->read(out, item.value(), c);
+            auto it = std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.name == member.key; });
+            if (it == fields.end()) c.fail("no field \"" + member.key + "\" here");
+            it->read(out, member.value, c);
         }
         c.pointer = base;
     }
@@ -221,7 +223,7 @@ struct FieldCodec<R> {
 template <class T>
 template <class V>
 ClassBuilder<T>& ClassBuilder<T>::field(std::string name, V T::*member) {
-    info_.fields_.push_back({std::move(name), [member](Object* target, const nlohmann::json& value, LoadContext& c) {
+    info_.fields_.push_back({std::move(name), [member](Object* target, ContentValue value, LoadContext& c) {
                                  FieldCodec<V>::read(value, target ? &(static_cast<T*>(target)->*member) : nullptr, c);
                              }});
     return *this;

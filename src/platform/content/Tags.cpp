@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/content/Content.h"
@@ -53,24 +54,22 @@ void Layers::loadFromContent() {
     const std::filesystem::path file = contentRoot() / "Settings" / "TagsAndLayers.json";
     std::ifstream in(file);
     if (!in) throw ContentError(file.string(), "", "cannot open the file");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file.string(), "", std::string("not valid JSON: ") + e.what());
-    }
-    if (!root.is_object() || !root.contains("tags") || !root["tags"].is_array() || !root.contains("layers") ||
-        !root["layers"].is_object())
+    std::stringstream text;
+    text << in.rdbuf();
+    const ContentDocument document = ContentDocument::parse(text.str(), file.string());
+    const ContentValue root = document.root();
+    if (!root.isObject() || !root["tags"].isArray() || !root["layers"].isObject())
         throw ContentError(file.string(), "", "expected an object with a \"tags\" list and a \"layers\" object");
-    for (size_t i = 0; i < root["tags"].size(); ++i) {
-        const auto& tag = root["tags"][i];
-        if (!tag.is_string()) throw ContentError(file.string(), "/tags/" + std::to_string(i), "expected a text");
-        Tags::define(tag.get<std::string>());
+    const ContentValue tagList = root["tags"];
+    for (size_t i = 0; i < tagList.size(); ++i) {
+        const ContentValue tag = tagList[i];
+        if (!tag.isString()) throw ContentError(file.string(), "/tags/" + std::to_string(i), "expected a text");
+        Tags::define(tag.asString());
     }
-    for (const auto& [name, index] : root["layers"].items()) {
-        if (!index.is_number_integer() || index.get<int>() < 0 || index.get<int>() >= count)
+    for (const auto& [name, index] : root["layers"].members()) {
+        if (!index.isInteger() || index.asInteger() < 0 || index.asInteger() >= count)
             throw ContentError(file.string(), "/layers/" + name, "expected a layer number from 0 to 31");
-        define(index.get<int>(), name);
+        define(static_cast<int>(index.asInteger()), name);
     }
 }
 

@@ -9,14 +9,13 @@
 //   }
 //
 // A class without reflect() has no fields or operations. Its name is the simple C++ class name.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Object.h"
 
@@ -26,11 +25,12 @@ class Component;
 class GameObject;
 class Asset;
 class LoadContext;
+class ContentValue;  // a value of a content file (platform/content/ContentValue.h)
 
 struct FieldInfo {
     std::string name;
-    // Reads a JSON value into the field of `target`; with no target it only checks the value.
-    std::function<void(Object* target, const nlohmann::json& value, LoadContext& context)> read;
+    // Reads a content value into the field of `target`; with no target it only checks the value.
+    std::function<void(Object* target, ContentValue value, LoadContext& context)> read;
 };
 
 struct OperationInfo {

@@ -40,11 +40,11 @@ PhysicsWorld* worldForAdding() { return Engine::exists() ? &Engine::current().ph
 
 template <>
 struct FieldCodec<RigidbodyConstraintsField> {
-    static void read(const nlohmann::json& v, RigidbodyConstraintsField* out, LoadContext& c) {
+    static void read(ContentValue v, RigidbodyConstraintsField* out, LoadContext& c) {
         uint32_t bits = 0;
-        auto readName = [&](const nlohmann::json& item) {
-            if (!item.is_string()) detail::wrongType(c, "a constraint name", item);
-            const std::string name = item.get<std::string>();
+        auto readName = [&](ContentValue item) {
+            if (!item.isString()) detail::wrongType(c, "a constraint name", item);
+            const std::string name = item.asString();
             const auto it = std::find_if(kConstraintNames.begin(), kConstraintNames.end(),
                                          [&](const auto& entry) { return entry.first == name; });
             if (it == kConstraintNames.end()) {
@@ -55,13 +55,13 @@ struct FieldCodec<RigidbodyConstraintsField> {
             }
             bits |= it->second;
         };
-        if (v.is_number_integer()) {
+        if (v.isInteger()) {
             FieldCodec<uint32_t>::read(v, &bits, c);
             if (bits & ~static_cast<uint32_t>(FreezeAll))
                 c.fail("the constraint bits " + std::to_string(bits) + " name no constraint");
-        } else if (v.is_string()) {
+        } else if (v.isString()) {
             readName(v);
-        } else if (v.is_array()) {
+        } else if (v.isArray()) {
             const std::string base = c.pointer;
             for (size_t i = 0; i < v.size(); ++i) {
                 c.pointer = base + "/" + std::to_string(i);
