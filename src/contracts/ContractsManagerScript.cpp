@@ -134,7 +134,7 @@ bool ContractsManagerScript::tryStartContract(ContractType type) {
         startTransport(static_cast<TransportContractScript&>(*contract));
     }
     platform::Trace::record("contract", {{"event", "taken"},
-                                         {"type", type},
+                                         {"contractType", type},
                                          {"name", contract->gameObject().name()},
                                          {"cost", contract->cost},
                                          {"coins", PlayerModel::coins()},
@@ -177,7 +177,7 @@ void ContractsManagerScript::onCheckpointPassed(int index) {
         contractIsGoing = false;
         contract->finishContract();
         platform::Trace::record("contract", {{"event", "finished"},
-                                             {"type", ContractType::Checkpoints},
+                                             {"contractType", ContractType::Checkpoints},
                                              {"coins", finishData.rewardInCoins},
                                              {"stars", finishData.rewardInStars},
                                              {"spent", finishData.spentTime}});
@@ -204,7 +204,7 @@ void ContractsManagerScript::onTimerFinish() {
     hideWaypointer();
     setCargoHolder(false);
     platform::Trace::record("contract", {{"event", "failed"},
-                                         {"type", failData.type},
+                                         {"contractType", failData.type},
                                          {"reason", failData.failReason},
                                          {"spent", failData.spentTime}});
 }
@@ -248,7 +248,7 @@ void ContractsManagerScript::onLostCargo() {
         addReward();
         contract->finishContract();
         platform::Trace::record("contract", {{"event", "finished"},
-                                             {"type", ContractType::Transport},
+                                             {"contractType", ContractType::Transport},
                                              {"coins", finishData.rewardInCoins},
                                              {"stars", finishData.rewardInStars},
                                              {"spent", finishData.spentTime}});
@@ -256,7 +256,7 @@ void ContractsManagerScript::onLostCargo() {
         if (screens) screens->onContractFailed();
         contract->resetContract();
         platform::Trace::record("contract", {{"event", "failed"},
-                                             {"type", failData.type},
+                                             {"contractType", failData.type},
                                              {"reason", failData.failReason},
                                              {"spent", failData.spentTime}});
     }
