@@ -22,6 +22,14 @@
 #include "progress/PlayerModel.h"
 #include "progress/Registry.h"
 
+namespace {
+
+// How long the helicopter stands on a pad before its page opens: the loading cover of a flight
+// that starts there is up for its first second.
+constexpr float kSettleSeconds = 1.0f;
+
+}  // namespace
+
 namespace Aerolith {
 
 bool isPlayerObject(const platform::GameObject& object) {
@@ -34,8 +42,6 @@ bool isPlayerObject(const platform::GameObject& object) {
 namespace Aerolith::Contracts {
 
 namespace {
-
-constexpr float kSettleSeconds = 1.0f;
 
 bool islandUnlocked(Islands island) {
     const std::shared_ptr<IslandData> data = GameplayData::instance().getIslandData(island);
@@ -207,10 +213,28 @@ void HomePositionScript::refresh() {
     if (animator->enabled() != wanted) animator->setEnabled(wanted);
 }
 
-void HomePositionScript::onTriggerEnter(platform::Collider& other) {
-    if (!isPlayerObject(other.gameObject()) || GameManager::instance().gameMode == GameMode::Job) return;
+void HomePositionScript::onTriggerEnter(platform::Collider& other) { onTriggerStay(other); }
+
+void HomePositionScript::onTriggerStay(platform::Collider& other) {
+    if (offered_ || !isPlayerObject(other.gameObject()) || GameManager::instance().gameMode == GameMode::Job) return;
     if (GameManager::instance().isGameFinished) return;
+    // Only a helicopter standing on the pad is offered the home, and only after a moment there:
+    // flying over it, or the drop onto it at the start of a flight, offers nothing.
+    const auto* helicopter = other.gameObject().getComponentInParent<Helicopter::HelicopterManagerScript>();
+    if (!helicopter || helicopter->state() != HState::Landed) {
+        landedAt_ = -1.0f;
+        return;
+    }
+    if (landedAt_ < 0.0f) landedAt_ = platform::Time::time();
+    if (platform::Time::time() - landedAt_ < kSettleSeconds) return;
+    offered_ = true;
     if (offer) offer->offerHome(*this);
+}
+
+void HomePositionScript::onTriggerExit(platform::Collider& other) {
+    if (!isPlayerObject(other.gameObject())) return;
+    offered_ = false;
+    landedAt_ = -1.0f;
 }
 
 void HomePositionScript::reflect(platform::ClassBuilder<HomePositionScript>& b) {

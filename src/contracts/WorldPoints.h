@@ -108,8 +108,14 @@ public:
     void awake() override;
     void start() override;
     void onTriggerEnter(platform::Collider& other) override;
+    void onTriggerStay(platform::Collider& other) override;
+    void onTriggerExit(platform::Collider& other) override;
 
     static void reflect(platform::ClassBuilder<HomePositionScript>& b);
+
+private:
+    bool offered_ = false;  // until the helicopter leaves the pad
+    float landedAt_ = -1.0f;
 };
 
 enum class Currency { Coin = 0, Star = 1 };

@@ -46,6 +46,9 @@ CITY_FEE_SHARE = 0.13          # the fee is about an eighth of the full reward
 CRUISE = 12.0                  # metres a second a newcomer flies a course at, turns included
 SLACK = 40.0                   # seconds to climb out, line up and slow down for gates
 
+# Where each island's streets, quays or hills are, in its own frame (the City lies south of its pad).
+ISLAND_MIDDLE = {"City": (0.0, -300.0)}
+
 MATERIALS = {
     # Gates: translucent so the course behind shows through; the next one glows warm.
     "Gate": {"color": [0.35, 0.85, 1.0, 0.42], "smoothness": 0.6, "metallic": 0.0, "emission": [0.05, 0.25, 0.32, 1]},
@@ -254,7 +257,10 @@ def contract_point(island, name, pos, checkpoints, transports, root_path, start_
     The point's pad is also a start point of its island (start_index), where a flight can resume."""
     path = name if not root_path else root_path + "/" + name
     children = ground_marker("Pad", 9, "ContractMarker", "ContractBeacon", 60)
-    children.append({"name": "Start", "position": [0, 1.5, 0],
+    # Facing the island's middle, where its courses and drops are.
+    cx, cz = ISLAND_MIDDLE.get(island, (0.0, 0.0))
+    facing = math.degrees(math.atan2(cx - pos[0], cz - pos[2])) % 360.0
+    children.append({"name": "Start", "position": [0, 1.5, 0], "rotation": vec(0, facing, 0),
                      "components": [{"class": "HelicopterLoadPosition", "fields": {"island": island, "index": start_index}}]})
     for cname, gates in checkpoints:
         children.append(checkpoint_contract(island, cname, gates, pos, pos))
