@@ -1,10 +1,12 @@
 #include "contracts/ContractsTypes.h"
 
 #include "contracts/CargoHook.h"
+#include "contracts/ContractContent.h"
 #include "contracts/CheckpointContractScript.h"
 #include "contracts/ContractsManagerScript.h"
 #include "contracts/TransportContractScript.h"
 #include "contracts/WorldPoints.h"
+#include "platform/content/Content.h"
 #include "platform/content/TypeRegistry.h"
 
 namespace {
@@ -34,4 +36,5 @@ void registerContractsTypes() {
     TypeRegistry::add<JobPositionScript>();
     TypeRegistry::add<Aerolith::HomePositionScript>();
     TypeRegistry::add<Aerolith::CointStarScript>();
+    platform::addContentCheck(&checkContractContent);
 }

@@ -231,22 +231,88 @@ TEST_F(ContractsTest, OnlyTransportsThatCanEndAreOffered) {
     EXPECT_TRUE(forest) << "once the island is open the contract can be drawn";
 }
 
+// A point made without contracts (content cannot describe one: see below) offers nothing and
+// charges nothing.
 TEST_F(ContractsTest, APointWithoutContractsOffersNothingAndCannotBeTaken) {
-    buildScene(R"([
-      {"name": "Contracts", "components": [{"class": "ContractsManagerScript"}]},
-      {"name": "Empty", "tag": "ContractPoint", "layer": "Trigger",
-       "components": [{"class": "BoxCollider", "fields": {"size": [10, 10, 10], "isTrigger": true}},
-                      {"class": "GetContractPositionScript", "fields": {"island": "City"}}]}])");
+    buildScene(R"([{"name": "Contracts", "components": [{"class": "ContractsManagerScript"}]}])");
+    GameObject* empty = GameObject::create("Empty");
+    auto* bare = empty->addComponent<GetContractPositionScript>();
     testing_support::LogCapture log;
     frames(2);
     EXPECT_TRUE(log.mentions("contract point \"Empty\" holds no checkpoint or no transport contract"));
     manager = ContractsManagerScript::instance.get();
-    manager->onEnterGetContractPosition(*platform::findObjectOfType<GetContractPositionScript>());
+    manager->onEnterGetContractPosition(*bare);
     EXPECT_EQ(manager->getNewContractByType(ContractType::Checkpoints), nullptr);
     EXPECT_EQ(manager->getNewContractByType(ContractType::Transport), nullptr);
     PlayerModel::setCoins(1000);
     EXPECT_FALSE(manager->tryStartContract(ContractType::Transport));
     EXPECT_EQ(PlayerModel::coins(), 1000);
+}
+
+TEST_F(ContractsTest, BrokenJobsAreErrorsNamingTheFileAndThePath) {
+    const std::string course = R"({"name": "Course", "active": false, "components": [{"class": "CheckpointContractScript",
+        "fields": {"duration": 60}}], "children": [)" + gate(1, 50) + "]}";
+    const std::string haul = transport("Haul", "City", 30);
+    struct Case {
+        const char* what;
+        std::string point;        // the children of the contract point
+        const char* pointer;      // where the error points
+        const char* message;
+    };
+    std::string noBody = haul;
+    noBody.replace(noBody.find(R"(, {"class": "Rigidbody", "fields": {"mass": 200}})"),
+                   std::string(R"(, {"class": "Rigidbody", "fields": {"mass": 200}})").size(), "");
+    std::string untagged = haul;
+    untagged.replace(untagged.find(R"("tag": "cargo", )"), std::string(R"("tag": "cargo", )").size(), "");
+    std::string timeless = course;
+    timeless.replace(timeless.find(R"("duration": 60)"), std::string(R"("duration": 60)").size(), R"("duration": 0)");
+    const std::vector<Case> cases = {
+        {"no contracts", "", "/objects/0/components/1", "offers no checkpoint contract"},
+        {"only a transport to elsewhere", course + "," + transport("Away", "Port", 30), "/objects/0/components/1",
+         "no transport contract that ends on its own island"},
+        {"a course without gates", R"({"name": "Bare", "components": [{"class": "CheckpointContractScript"}]},)" + haul,
+         "/objects/0/children/0/components/0", "checkpoint contract \"Bare\" has no gates"},
+        {"cargo without a body", course + "," + noBody, "/objects/0/children/1/components/0/fields/cargoObject",
+         "cargo \"Cargo\" of transport contract \"Haul\" has no Rigidbody"},
+        {"cargo not tagged", course + "," + untagged, "/objects/0/children/1/components/0/fields/cargoObject",
+         "is not tagged \"cargo\""},
+        {"no time", timeless + "," + haul, "/objects/0/children/0/components/0/fields/duration", "has no time to be flown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = R"({"scene": "Test", "objects": [{"name": "Point", "components": [
+            {"class": "BoxCollider", "fields": {"isTrigger": true}}, {"class": "GetContractPositionScript"}],
+            "children": [)" + c.point + "]}]}";
+        try {
+            platform::parseContentText(text, "bad jobs.json", "Test");
+            ADD_FAILURE() << "no error";
+        } catch (const platform::ContentError& e) {
+            EXPECT_EQ(e.file(), "bad jobs.json");
+            EXPECT_EQ(e.jsonPath(), c.pointer);
+            EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
+        }
+    }
+    // A gate list that names nothing: the loader's own error, with the field's path.
+    const std::string text = R"({"scene": "Test", "objects": [{"name": "Point", "components": [
+        {"class": "GetContractPositionScript"}], "children": [
+        {"name": "Course", "components": [{"class": "CheckpointContractScript", "fields": {"checkpoints": ["Point/Course/Nowhere"]}}]},
+        )" + haul + "]}]}";
+    const platform::ContentFile file = platform::parseContentText(text, "bad gates.json", "Test");
+    try {
+        platform::buildObjects(file, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::ContentError& e) {
+        EXPECT_EQ(e.file(), "bad gates.json");
+        EXPECT_NE(e.jsonPath().find("/fields/checkpoints/0"), std::string::npos) << e.jsonPath();
+    }
+}
+
+// Every job the game ships passes the same checks (they run as each file is read).
+TEST_F(ContractsTest, TheShippedJobsAreWhole) {
+    for (const char* island : {"City", "Port", "Airport", "Forest", "Rocky"}) {
+        const std::string path = std::string("World/Jobs/") + island;
+        EXPECT_NO_THROW(platform::parseContentFile(platform::resourceFile(path), path)) << island;
+    }
 }
 
 }  // namespace
