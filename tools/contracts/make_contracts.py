@@ -44,7 +44,8 @@ CITY_REWARD_PER_GATE = 230     # a 6-gate City course pays about 1,400 + the bas
 CITY_BASE_REWARD = 200
 CITY_FEE_SHARE = 0.13          # the fee is about an eighth of the full reward
 CRUISE = 12.0                  # metres a second a newcomer flies a course at, turns included
-SLACK = 40.0                   # seconds to climb out, line up and slow down for gates
+SLACK = 55.0                   # seconds to spin up, lift off, climb out and line up for gates
+HOOK_SLACK = 30.0              # more for a transport: hovering over the cargo, setting it down
 
 # Where each island's streets, quays or hills are, in its own frame (the City lies south of its pad).
 ISLAND_MIDDLE = {"City": (0.0, -300.0)}
@@ -187,7 +188,8 @@ def course_length(points, start):
 def terms(island, length, kind):
     """Duration, fee and rewards of a contract `length` metres long (see the economy above)."""
     pay = ISLAND_PAY[island]
-    duration = int(round((length / CRUISE + SLACK) / 5.0) * 5)
+    slack = SLACK + (HOOK_SLACK if kind == "Transport" else 0.0)
+    duration = int(round((length / CRUISE + slack) / 5.0) * 5)
     reward = CITY_BASE_REWARD + CITY_REWARD_PER_GATE * max(3.0, length / 110.0)
     if kind == "Transport":
         reward *= 1.15  # the hook takes practice
@@ -376,7 +378,7 @@ def city():
         contract_point("City", "Harbour Front Jobs", harbour,
                        [("Promenade Loop", promenade), ("Skyline Climb", skyline)],
                        [("Crates for the Central Plaza", "City", on_ground(isl, -110, -70), "crate", on_ground(isl, 80, -380)),
-                        ("Water Tank to the North Plaza", "City", on_ground(isl, -146.5, -43.5), "tank", on_ground(isl, 160, -460)),
+                        ("Water Tank for the Central Plaza", "City", on_ground(isl, -146.5, -43.5), "tank", on_ground(isl, 10, -318)),
                         ("Spare Parts for the Port", "Port", on_ground(isl, -90, -20), "long", (3500 + 150, 1.0, 2000 + 60))], "", 1),
         contract_point("City", "Central Plaza Jobs", central,
                        [("Downtown Slalom", slalom), ("Rooftop Circuit", rooftops)],
