@@ -256,6 +256,10 @@ void BuyHomeUIScript::onBuy() {
         playPageSound(&SoundEffects::unlockedSound);
         platform::Trace::record("home", {{"event", "bought"}, {"name", offered->gameObject().name()},
                                          {"price", offered->price}, {"coins", PlayerModel::coins()}});
+        // Straight on to saving there: the save page needs to know which home it is.
+        if (PageEngineScript* engine = pageEngine.get()) {
+            if (SaveHomeUIScript* save = engine->getPage<SaveHomeUIScript>()) save->home = offered;
+        }
         changePage<SaveHomeUIScript>();
     } else {
         if (NoMoneyScript* notice = noMoneyPage.get()) notice->show();
