@@ -17,18 +17,4 @@ function(aerolith_room target folder)
   add_library(${target} STATIC ${ROOM_SOURCES})
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC aerolith_options ${ROOM_DEPS} PRIVATE ${ROOM_PRIVATE_DEPS})
-  aerolith_precompile(${target})
-endfunction()
-
-# The standard library and GLM make up most of what every source of ours compiles; a room reads
-# them once, precompiled, instead of once per source.
-# Further headers a target reads in most of its sources (the tests' gtest) may follow the target.
-option(AEROLITH_PCH "Precompile the standard library and GLM headers per target" ON)
-function(aerolith_precompile target)
-  if(AEROLITH_PCH)
-    target_precompile_headers(${target} PRIVATE
-      <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <string>
-      <string_view> <unordered_map> <utility> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
-      ${ARGN})
-  endif()
 endfunction()

@@ -149,6 +149,11 @@ void HelicopterManagerScript::update() {
             setRotorSpeed(std::clamp(rotorSpeed - kRotorRate * dt, 0.0f, 1.0f));
         }
     }
+
+    if (helicopterAudio) {
+        const bool flying = current == HState::Takeoff || current == HState::InAir;
+        helicopterAudio->follow(rotorSpeed, flying ? engine->value.y : 0.0f, dt);
+    }
 }
 
 platform::Routine HelicopterManagerScript::getHorizontalSpeed() {
@@ -192,17 +197,13 @@ void HelicopterManagerScript::settle() {
     gameplay_->lastLandedPosition = thisTransform->position();
     setState(HState::Landed);
     risingStarted = {};
-    stopSound();
+    // The rotor is not stopped here: it winds down on the pad and its sound with it.
     releaseControls();
 }
 
 void HelicopterManagerScript::setRotorSpeed(float value) {
     rotorSpeed = value;
     if (visualEffcets) visualEffcets->setRotorSpeed(value);
-}
-
-void HelicopterManagerScript::stopSound() {
-    if (helicopterAudio) helicopterAudio->stopAudio();
 }
 
 void HelicopterManagerScript::hideAdditionalRotors() {

@@ -134,7 +134,6 @@ private:
     platform::Routine helicopterRotation();
     void settle();
     void setRotorSpeed(float value);
-    void stopSound();
     void hideAdditionalRotors();
     void showExplosion();
     void showSmoke();
