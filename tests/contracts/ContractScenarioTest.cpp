@@ -2,6 +2,7 @@
 // contracts page offers a pair and stops the clock, and each way a job can go plays out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +81,35 @@ TEST(ContractScenario, ARunThatTimesOutEndsOnTheFailedPage) {
     bool advert = false;
     for (const json& log : run.of("log")) advert = advert || log["text"].get<std::string>().find("interstitial shown") != std::string::npos;
     EXPECT_TRUE(advert) << "leaving the failed page asks for an advert";
+}
+
+// The automation pilot flies the whole course: every gate is counted in order and the finished
+// page shows what the time earned, credited after it opened.
+TEST(ContractScenario, ACourseFlownThroughEndsOnTheFinishedPageWithItsPay) {
+    TempDir dir;
+    const GameRun run = runScenario(dir, "contract_checkpoints.txt");
+    const auto contracts = run.of("contract");
+    ASSERT_EQ(contractEvents(run).size(), 11u) << "offered, taken, 8 gates, finished";
+    const json offered = contracts.front();
+    ASSERT_EQ(offered["checkpoints"], "Skyline Climb") << "the seed's offer";
+    for (int i = 0; i < 8; ++i) {
+        const json& gate = contracts[static_cast<size_t>(2 + i)];
+        EXPECT_EQ(gate["event"], "checkpoint");
+        EXPECT_EQ(gate["index"], i);
+        EXPECT_EQ(gate["passed"], i + 1);
+        EXPECT_EQ(gate["total"], 8);
+    }
+    const json finished = contracts.back();
+    EXPECT_EQ(finished["event"], "finished");
+    const double full = offered["checkpointsCoins"], duration = offered["checkpointsDuration"];
+    const double spent = finished["spent"];
+    const double factor = std::clamp(1.0 - spent / duration, 0.5, 1.0);
+    EXPECT_EQ(finished["coins"], static_cast<int>(static_cast<float>(factor) * static_cast<float>(full)));
+    EXPECT_EQ(lastCoins(run), 5000 - offered["checkpointsCost"].get<int>() + finished["coins"].get<int>());
+    const auto shown = pages(run);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "ContractFinishedPageScript");
+    EXPECT_EQ(shown.back(), "GameUIScript");
 }
 
 TEST(ContractScenario, TooFewCoinsShowTheNoticeAndChargeNothing) {

@@ -99,14 +99,19 @@ def trigger(size, centre=(0, 0, 0)):
 
 # --- reading the islands ----------------------------------------------------------------------
 
+ISLANDS = {}
+
+
 class Island:
     def __init__(self, name):
+        ISLANDS[name] = self
         self.name = name
         with open(os.path.join(CONTENT, "Islands", name + ".json")) as f:
             prefab = json.load(f)["prefab"]
         self.terrain = None
         self.terrain_origin = (0.0, 0.0)
         self.solids = []  # (x, z, half extent) of scenery with colliders
+        self.boxes = []   # (centre, half size) of the same, unrotated, for lines of flight
         for child in prefab["children"]:
             comps = {c["class"]: c for c in child.get("components", [])}
             if "ProceduralTerrain" in comps:
@@ -116,14 +121,36 @@ class Island:
                 self.terrain_origin = (child["position"][0] + size / 2, child["position"][2] + size / 2)
             elif "BoxCollider" in comps:
                 size = comps["BoxCollider"]["fields"]["size"]
-                x, _, z = child["position"]
+                x, y, z = child["position"]
                 self.solids.append((x, z, 0.5 * math.hypot(size[0], size[2])))
+                half = [0.5 * v for v in size]
+                if child.get("rotation"):
+                    # Turned scenery (runways, rocks): the box around it turned about y, grown by
+                    # what a tilt can add.
+                    tilt_x, yaw, tilt_z = child["rotation"]
+                    c, s_ = abs(math.cos(math.radians(yaw))), abs(math.sin(math.radians(yaw)))
+                    grow = 0.5 * max(size) * max(abs(math.sin(math.radians(tilt_x))), abs(math.sin(math.radians(tilt_z))))
+                    half = [c * half[0] + s_ * half[2] + grow, half[1] + grow, s_ * half[0] + c * half[2] + grow]
+                self.boxes.append(((x, y, z), half))
 
     def ground(self, x, z):
         return islands_tool.ground_height(self.terrain, x - self.terrain_origin[0], z - self.terrain_origin[1])
 
     def clear(self, x, z, radius):
         return all(math.hypot(x - sx, z - sz) > radius + r for sx, sz, r in self.solids)
+
+    def open_line(self, a, b, clearance=3.0):
+        """Whether a helicopter can fly straight from a to b: no scenery box or ground in the way."""
+        steps = max(2, int(math.dist(a, b) / 2.0))
+        for i in range(steps + 1):
+            t = i / steps
+            p = [a[k] + (b[k] - a[k]) * t for k in range(3)]
+            if p[1] < self.ground(p[0], p[2]) + clearance:
+                return False
+            for (cx, cy, cz), (hx, hy, hz) in self.boxes:
+                if abs(p[0] - cx) < hx + clearance and abs(p[1] - cy) < hy + clearance and abs(p[2] - cz) < hz + clearance:
+                    return False
+        return True
 
     def flat(self, x, z, radius):
         h = [self.ground(x + dx, z + dz) for dx, dz in ((0, 0), (radius, 0), (-radius, 0), (0, radius), (0, -radius))]
@@ -178,6 +205,20 @@ def gate(index, pos, yaw, origin):
     }
 
 
+def lift_until_open(scenery, points, step=8.0, ceiling=280.0):
+    """Raises the two gates of each blocked leg a step at a time until every leg is open air (a
+    course over hills and spires keeps its line, only higher where the rock is in the way)."""
+    points = [list(p) for p in points]
+    for _ in range(60):
+        blocked = [i for i, (a, b) in enumerate(zip(points, points[1:])) if not scenery.open_line(a, b)]
+        if not blocked:
+            break
+        for i in blocked:
+            for p in (points[i], points[i + 1]):
+                p[1] = min(ceiling, p[1] + step)
+    return [tuple(p) for p in points]
+
+
 def course_length(points, start):
     total = math.dist(start, points[0])
     for a, b in zip(points, points[1:]):
@@ -199,9 +240,14 @@ def terms(island, length, kind):
     return {"duration": float(duration), "cost": fee, "rewardInCoins": reward, "rewardInStars": stars}
 
 
-def checkpoint_contract(island, name, points, origin, point_pos):
+def checkpoint_contract(island, name, points, origin, point_pos, scenery=None):
     if not 5 <= len(points) <= 12:
         raise SystemExit("course %s has %d gates" % (name, len(points)))
+    if scenery:
+        points = lift_until_open(scenery, points)
+        for i, (a, b) in enumerate(zip(points, points[1:])):
+            if not scenery.open_line(a, b):
+                raise SystemExit("course %s: the way from gate %d to gate %d is blocked" % (name, i + 1, i + 2))
     gates = []
     for i, p in enumerate(points):
         prev = points[i - 1] if i > 0 else point_pos
@@ -254,7 +300,7 @@ def transport_contract(island, final, name, cargo_pos, kind, drop_pos, origin, p
             "children": [cargo_object(kind, cargo_pos, origin), delivery]}
 
 
-def contract_point(island, name, pos, checkpoints, transports, root_path, start_index):
+def contract_point(island, name, pos, checkpoints, transports, root_path, start_index, scenery=None):
     """checkpoints: [(name, [gate positions])]; transports: [(name, final, cargo pos, kind, drop pos)].
     The point's pad is also a start point of its island (start_index), where a flight can resume."""
     path = name if not root_path else root_path + "/" + name
@@ -265,7 +311,7 @@ def contract_point(island, name, pos, checkpoints, transports, root_path, start_
     children.append({"name": "Start", "position": [0, 1.5, 0], "rotation": vec(0, facing, 0),
                      "components": [{"class": "HelicopterLoadPosition", "fields": {"island": island, "index": start_index}}]})
     for cname, gates in checkpoints:
-        children.append(checkpoint_contract(island, cname, gates, pos, pos))
+        children.append(checkpoint_contract(island, cname, gates, pos, pos, scenery or ISLANDS.get(island)))
     for tname, final, cargo_pos, kind, drop in transports:
         children.append(transport_contract(island, final, tname, cargo_pos, kind, drop, pos, pos, path))
     if not checkpoints or not any(t[1] == island for t in transports):
@@ -368,12 +414,15 @@ def city():
     # Contract points on the open waterfront and on the central plaza the city grid leaves free.
     harbour = on_ground(isl, -150, -40)
     central = on_ground(isl, 0, -300)
-    promenade = [(-150, 12, -70), (-60, 14, -60), (40, 16, -60), (140, 18, -70), (200, 26, -160), (200, 32, -260)]
-    skyline = [(-120, 30, -100), (-120, 45, -180), (-120, 60, -260), (-40, 70, -340), (40, 60, -420), (120, 45, -420),
-               (200, 30, -340)]
-    slalom = [(-200, 22, -180), (-120, 22, -200), (-40, 22, -180), (40, 22, -200), (120, 22, -180), (200, 24, -200),
-              (200, 28, -420), (120, 30, -500)]
-    rooftops = [(40, 60, -340), (120, 70, -260), (40, 80, -180), (-40, 85, -260), (-120, 70, -340), (-40, 60, -420)]
+    # Courses follow the streets (x and z of -200, -120, ... 200) or clear the roofs, so that the
+    # straight line from each gate to the next is open air.
+    promenade = [(-150, 12, -70), (-60, 14, -60), (40, 16, -60), (130, 18, -60), (200, 22, -90), (200, 28, -180),
+                 (200, 32, -260)]
+    skyline = [(-120, 30, -100), (-120, 45, -180), (-120, 60, -260), (-120, 65, -340), (-40, 70, -340), (40, 60, -340),
+               (40, 55, -420), (120, 45, -420)]
+    slalom = [(-200, 22, -175), (-120, 22, -185), (-40, 22, -175), (40, 22, -185), (120, 22, -175), (200, 24, -180),
+              (200, 28, -340), (200, 30, -500)]
+    rooftops = [(40, 70, -340), (120, 80, -260), (40, 90, -180), (-40, 95, -260), (-120, 80, -340), (-40, 70, -420)]
     points = [
         contract_point("City", "Harbour Front Jobs", harbour,
                        [("Promenade Loop", promenade), ("Skyline Climb", skyline)],
