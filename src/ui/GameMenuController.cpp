@@ -13,6 +13,7 @@
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
+#include "ui/ContractPages.h"
 #include "ui/DeathPageScript.h"
 #include "ui/GameUIScript.h"
 #include "ui/PausePageScript.h"
@@ -69,6 +70,35 @@ GameUIScript* GameMenuController::ui() {
 
 void GameMenuController::openWinMenu() {
     if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::WinPageScript>();
+}
+
+void GameMenuController::onEnterGetContractPosition() {
+    if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::ContractsPageScript>();
+}
+
+void GameMenuController::onContractFinished() {
+    if (GameUIScript* display = ui()) display->disableContractDetails();
+    if (Aerolith::UI::PageEngineScript* engine = pageEngine.get())
+        engine->change<Aerolith::UI::ContractFinishedPageScript>();
+}
+
+void GameMenuController::onContractFailed() {
+    if (GameUIScript* display = ui()) display->disableContractDetails();
+    if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::ContractFailedPageScript>();
+}
+
+ContractDisplay* GameMenuController::contractDisplay() { return ui(); }
+
+void GameMenuController::offerHome(Aerolith::HomePositionScript& home) {
+    Aerolith::UI::PageEngineScript* engine = pageEngine.get();
+    if (!engine) return;
+    if (home.isBought()) {
+        if (auto* page = engine->getPage<Aerolith::UI::SaveHomeUIScript>()) page->home = &home;
+        engine->change<Aerolith::UI::SaveHomeUIScript>();
+    } else {
+        if (auto* page = engine->getPage<Aerolith::UI::BuyHomeUIScript>()) page->home = &home;
+        engine->change<Aerolith::UI::BuyHomeUIScript>();
+    }
 }
 
 void GameMenuController::openDeathMenu() {
