@@ -18,6 +18,7 @@
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
 #include "navigation/NavigationTypes.h"
+#include "radar/RadarTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Content.h"
@@ -107,6 +108,7 @@ void registerTypes() {
     registerGameTypes();
     registerServicesTypes();
     registerNavigationTypes();
+    registerRadarTypes();
     registerUiTypes();
     registerWorldTypes();
     registerContractsTypes();

@@ -8,10 +8,12 @@ void WaitLoading::reflect(platform::ClassBuilder<WaitLoading>& b) { b.field("loa
 void WaitLoading::start() {
     if (platform::GameObject* cover = loading.get()) cover->setActive(true);
     // The radar is hidden under the cover, and shown again with the world, once it is in the game.
+    covering = true;
     startRoutine(waitSecond());
 }
 
 platform::Routine WaitLoading::waitSecond() {
     co_await platform::waitSeconds(1.0f);
     if (platform::GameObject* cover = loading.get()) cover->setActive(false);
+    covering = false;
 }

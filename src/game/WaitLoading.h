@@ -14,6 +14,8 @@ class GameObject;
 class WaitLoading : public platform::Component {
 public:
     platform::Ref<platform::GameObject> loading;  // the cover, set in the scene
+    // True while the cover is up; the radar stays hidden meanwhile.
+    static inline bool covering = false;
 
     static void reflect(platform::ClassBuilder<WaitLoading>& b);
     void start() override;

@@ -8,12 +8,23 @@
 #include <string_view>
 
 #include "common/SharedTypes.h"
+#include "platform/core/Enums.h"
 #include "platform/core/Math.h"
+#include <array>
 
 namespace Aerolith {
 
 enum class Alignment { None = 0, LeftTop = 1, RightTop = 2, LeftBot = 3, RightBot = 4, MiddleTop = 5, MiddleBot = 6 };
 
+}  // namespace Aerolith
+
+template <>
+struct platform::EnumNames<Aerolith::Alignment> {
+    static constexpr std::array<std::string_view, 7> names{"None", "LeftTop", "RightTop", "LeftBot",
+                                                         "RightBot", "MiddleTop", "MiddleBot"};
+};
+
+namespace Aerolith {
 namespace radar {
 
 // Top-left corner of the square of side `size` on a screen `width` x `height` pixels, the

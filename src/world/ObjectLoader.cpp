@@ -9,6 +9,7 @@
 #include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
 #include "progress/PlayerModel.h"
+#include "progress/Registry.h"
 #include "services/NativeController.h"
 
 int32_t ObjectLoader::countOfLoadedObjects = 0;
@@ -116,11 +117,16 @@ void ObjectLoader::place(std::shared_ptr<platform::Prefab> prefab, bool logCreat
     loadedObject = created;
     ++countOfLoadedObjects;
     if (logCreated) platform::Log::info("island loaded: " + created->name());
+    // The island brings its homes, job points and land; the radar gathers them again.
+    Registry::setInt(Registry::doRadarRefresh, 1);
 }
 
 void ObjectLoader::unloadObject() {
     if (!loadedObject && !loadedResource) return;
-    if (platform::GameObject* object = loadedObject.get()) platform::destroy(object);
+    if (platform::GameObject* object = loadedObject.get()) {
+        platform::destroy(object);
+        Registry::setInt(Registry::doRadarRefresh, 1);
+    }
     loadedObject.reset();
     loadedResource.reset();
     // Dropping our hold first lets the cache forget the island's prefab now rather than at the

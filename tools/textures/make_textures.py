@@ -7,6 +7,11 @@ drawn in shades of grey and coloured by its sprite's tint (content/UI/Sprites/Co
 same gold serves as the flat fallback when the picture cannot be read. The edge is
 antialiased by sampling each pixel on a grid, and outside the coin the picture is transparent.
 
+The radar's pictures, 64 pixels a side, white or grey and coloured by their sprites' tints
+(content/UI/Sprites/Radar*.json): RadarPoint.png a ringed disc (job points), RadarHome.png a
+house (homes), RadarRunway.png a strip with its centre line, RadarCompass.png the needle (its
+north half red) and RadarFrame.png the frame drawn over the radar's edge.
+
 The output is committed and this script is its source. It needs only the standard library.
 
 Run from anywhere: python3 tools/textures/make_textures.py
@@ -105,13 +110,83 @@ def render():
     return rows
 
 
+ICON = 64
+
+
+def inside_triangle(x, y, a, b, c):
+    def side(p, q):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+    d1, d2, d3 = side(a, b), side(b, c), side(c, a)
+    return (d1 >= 0 and d2 >= 0 and d3 >= 0) or (d1 <= 0 and d2 <= 0 and d3 <= 0)
+
+
+def point(x, y):
+    r = math.hypot(x, y)
+    if r > 0.9:
+        return None
+    return (0.25, 0.25, 0.25) if r > 0.72 else (1.0, 1.0, 1.0)
+
+
+def home(x, y):
+    if inside_triangle(x, y, (0.0, -0.9), (-0.9, -0.05), (0.9, -0.05)):
+        return (1.0, 1.0, 1.0)
+    if -0.65 <= x <= 0.65 and -0.1 <= y <= 0.85:
+        return (0.3, 0.3, 0.3) if -0.2 <= x <= 0.2 and y >= 0.35 else (1.0, 1.0, 1.0)
+    return None
+
+
+def runway(x, y):
+    if abs(x) > 0.35 or abs(y) > 0.95:
+        return None
+    if abs(x) < 0.05 and (int((y + 1.0) * 5) % 2 == 0):
+        return (1.0, 1.0, 1.0)
+    return (0.35, 0.35, 0.35)
+
+
+def compass(x, y):
+    if inside_triangle(x, y, (0.0, -0.95), (-0.16, 0.0), (0.16, 0.0)):
+        return (0.95, 0.15, 0.1)
+    if inside_triangle(x, y, (0.0, 0.95), (-0.16, 0.0), (0.16, 0.0)):
+        return (0.95, 0.95, 0.95)
+    return None
+
+
+def frame(x, y):
+    edge = max(abs(x), abs(y))
+    return (0.9, 0.92, 0.95) if edge > 0.955 else None
+
+
+def render_icon(shape):
+    rows = []
+    for py in range(ICON):
+        row = bytearray()
+        for px in range(ICON):
+            r = g = b = 0.0
+            covered = 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    x = ((px + (sx + 0.5) / SAMPLES) / ICON) * 2.0 - 1.0
+                    y = ((py + (sy + 0.5) / SAMPLES) / ICON) * 2.0 - 1.0
+                    colour = shape(x, y)
+                    if colour:
+                        r, g, b = r + colour[0], g + colour[1], b + colour[2]
+                        covered += 1
+            alpha = covered / (SAMPLES * SAMPLES)
+            if covered:
+                r, g, b = r / covered, g / covered, b / covered
+            row += bytes((int(round(r * 255)), int(round(g * 255)), int(round(b * 255)), int(round(alpha * 255))))
+        rows.append(bytes(row))
+    return rows
+
+
 def write_png(path, rows):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     raw = b"".join(b"\x00" + row for row in rows)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    size = len(rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n")
         out.write(chunk(b"IHDR", header))
@@ -124,6 +199,11 @@ def main():
     path = os.path.join(OUT, "Coin.png")
     write_png(path, render())
     print("wrote", os.path.relpath(path, ROOT))
+    for name, shape in (("RadarPoint", point), ("RadarHome", home), ("RadarRunway", runway),
+                        ("RadarCompass", compass), ("RadarFrame", frame)):
+        path = os.path.join(OUT, name + ".png")
+        write_png(path, render_icon(shape))
+        print("wrote", os.path.relpath(path, ROOT))
 
 
 if __name__ == "__main__":

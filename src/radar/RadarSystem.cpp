@@ -1,0 +1,226 @@
+#include "radar/RadarSystem.h"
+
+#include <cmath>
+
+#include "common/TimerUtil.h"
+#include "game/GameManager.h"
+#include "game/WaitLoading.h"
+#include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/gui/Gui.h"
+#include "platform/render/Rendering.h"
+#include "platform/render/Screen.h"
+#include "progress/Registry.h"
+#include "world/ProceduralTerrain.h"
+
+namespace Aerolith {
+
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+constexpr std::string_view kRefreshOperation = "refreshMarkerObjects";
+
+platform::Color tinted(platform::Color c, platform::Color tint) {
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+}
+}
+
+void AbstractRadarSystem::start() {
+    applyScreen(static_cast<float>(platform::Screen::height()));
+    lastGameMode = GameManager::instance().gameMode;
+    refreshMarkerObjects();
+    findPlayer();
+}
+
+void AbstractRadarSystem::applyScreen(float screenHeight) {
+    Distance = radar::rangeMetres(Distance, screenHeight);
+    Size = RelationalSize * screenHeight;
+    NavIconScaleMultipier = RelationalSize * screenHeight * ScaleIndicator / 100.0f;
+    Scale = radar::adjustedScale(Scale, screenHeight);
+}
+
+void AbstractRadarSystem::refreshMarkerObjects() {
+    std::vector<std::vector<platform::Ref<platform::Transform>>> transforms(ObjectTag.size());
+    std::vector<std::vector<Vector3>> positions(ObjectTag.size());
+    std::vector<platform::GameObject*> found;
+    for (size_t i = 0; i < ObjectTag.size(); ++i) {
+        found.clear();
+        platform::GameObject::findGameObjectsWithTag(ObjectTag[i], found);
+        for (platform::GameObject* object : found) {
+            transforms[i].emplace_back(&object->transform());
+            positions[i].push_back(object->transform().position());
+        }
+    }
+    markerObjectTransforms = std::move(transforms);
+    markerObjectPositions = std::move(positions);
+
+    // The land of every island loaded now; islands stream in and out by distance, and their
+    // loader asks for a refresh when they do.
+    land.clear();
+    std::vector<ProceduralTerrain*> terrains;
+    platform::findObjectsOfType(terrains);
+    const float cell = landCellMetres > 1.0f ? landCellMetres : 1.0f;
+    for (const ProceduralTerrain* terrain : terrains) {
+        const Vector3 corner = terrain->transform().position();
+        const int cells = static_cast<int>(terrain->size / cell);
+        const float half = terrain->size * 0.5f;
+        for (int i = 0; i < cells; ++i) {
+            for (int j = 0; j < cells; ++j) {
+                const float x = (static_cast<float>(i) + 0.5f) * cell - half;
+                const float z = (static_cast<float>(j) + 0.5f) * cell - half;
+                if (terrain->heightAt(x, z) <= 0.0f) continue;
+                land.push_back({Vector3{corner.x + half + x, 0.0f, corner.z + half + z}});
+            }
+        }
+    }
+}
+
+void AbstractRadarSystem::findPlayer() {
+    platform::GameObject* player = platform::GameObject::findWithTag("Player");
+    playerGameObject = player;
+    playerTransform = player ? &player->transform() : nullptr;
+}
+
+bool AbstractRadarSystem::playerExists() const { return playerGameObject && playerTransform; }
+
+bool AbstractRadarSystem::checkDistance(const Vector3& pos) const {
+    const platform::Transform* player = playerTransform.get();
+    return playerGameObject && player && radar::withinRange(pos, player->position(), Distance);
+}
+
+Vector2 AbstractRadarSystem::ConvertToNavPosition(const Vector3& pos) const {
+    const platform::Transform* player = playerTransform.get();
+    if (!playerGameObject || !player) return {0.0f, 0.0f};
+    return radar::project(pos, player->position(), centre(), Distance, Scale);
+}
+
+void AbstractRadarSystem::update() {
+    if (!playerExists()) findPlayer();
+    if (Scale <= 0.0f) Scale = 1.0f;
+    for (size_t i = 0; i < markerObjectTransforms.size() && i < markerObjectPositions.size(); ++i) {
+        auto& transforms = markerObjectTransforms[i];
+        auto& positions = markerObjectPositions[i];
+        // A destroyed object keeps its last known place until the next refresh drops it.
+        for (size_t j = 0; j < transforms.size() && j < positions.size(); ++j) {
+            if (const platform::Transform* t = transforms[j].get()) positions[j] = t->position();
+        }
+    }
+    inposition = radar::placement(PositionAlignment, platform::Screen::width(), platform::Screen::height(), Size,
+                                  PositionOffset);
+    const GameMode mode = GameManager::instance().gameMode;
+    if (mode != lastGameMode || Registry::getInt(Registry::doRadarRefresh) == 1) {
+        refreshMarkerObjects();
+        lastGameMode = mode;
+        invoke(kRefreshOperation, 2.0f);
+        Registry::setInt(Registry::doRadarRefresh, 0);
+    }
+}
+
+void AbstractRadarSystem::drawIcon(Vector2 at, float side, const platform::Sprite* sprite) {
+    const platform::GuiRect r{at.x - side * 0.5f, at.y - side * 0.5f, side, side};
+    if (sprite) {
+        platform::Gui::texture(r, *sprite, ColorMult);
+    } else {
+        platform::Gui::rect(r, ColorMult);
+    }
+}
+
+void AbstractRadarSystem::drawLand() {
+    const platform::Transform* player = playerTransform.get();
+    if (!player) return;
+    const Vector3 p = player->position();
+    const float cellPixels = landCellMetres / Scale + 0.5f;  // a hair over, so no seams show
+    const Vector2 c = centre();
+    const float half = Size * 0.5f;
+    for (const LandCell& cell : land) {
+        const float dx = cell.centre.x - p.x;
+        const float dz = cell.centre.z - p.z;
+        if (std::fabs(dx) > Distance || std::fabs(dz) > Distance) continue;
+        const Vector2 v = radar::project(cell.centre, p, c, Distance * 2.0f, Scale);
+        if (std::fabs(v.x - c.x) > half || std::fabs(v.y - c.y) > half) continue;
+        platform::Gui::rect({v.x - cellPixels * 0.5f, v.y - cellPixels * 0.5f, cellPixels, cellPixels},
+                            tinted(landColor, ColorMult));
+    }
+}
+
+void AbstractRadarSystem::onGUI() {
+    if (!Show || WaitLoading::covering || TimerUtil::paused() || !playerExists() || GameManager::instance().isGameFinished) return;
+    const platform::Transform* player = playerTransform.get();
+    const float yaw = player->eulerAngles().y;
+    const Vector2 c = centre();
+    // The sea and the land under the icons, in the map's own frame.
+    if (MapRotation) platform::Gui::beginRotation(-yaw, c);
+    platform::Gui::rect({inposition.x, inposition.y, Size, Size}, tinted(seaColor, ColorMult));
+    drawLand();
+    for (size_t i = 0; i < ObjectTag.size() && i < markerObjectPositions.size(); ++i) {
+        const platform::Sprite* sprite = i < Navtexture.size() ? Navtexture[i].get() : nullptr;
+        DrawNav(ObjectTag[i], markerObjectPositions[i], sprite);
+    }
+    if (NavBG) platform::Gui::texture({inposition.x, inposition.y, Size, Size}, *NavBG, ColorMult);
+    if (MapRotation) platform::Gui::endRotation();
+    // The needle turns with the heading over a north-up map, and points up over a turning one.
+    if (NavCompass) {
+        if (!MapRotation) platform::Gui::beginRotation(yaw, c);
+        platform::Gui::texture({c.x - CompassSize * 0.5f, c.y - CompassSize * 0.5f, CompassSize, CompassSize},
+                               *NavCompass, ColorMult);
+        if (!MapRotation) platform::Gui::endRotation();
+    }
+}
+
+void FreeModeRadarSystem::awake() { instance = this; }
+
+void FreeModeRadarSystem::Refresh() { invoke(kRefreshOperation, 2.0f); }
+
+void FreeModeRadarSystem::ShowRadar(bool status) { Show = status; }
+
+void FreeModeRadarSystem::DrawNav(std::string_view tag, const std::vector<Vector3>& objectslists,
+                                  const platform::Sprite* navtexture) {
+    const platform::Transform* player = playerTransform.get();
+    if (!player) return;
+    const Vector3 q = player->position();
+    const GameMode mode = GameManager::instance().gameMode;
+    const float half = Size * 0.5f;
+    const Vector2 c = centre();
+    const float texture = static_cast<float>(iconTextureWidth);
+    for (const Vector3& m : objectslists) {
+        if (!checkDistance(m)) continue;
+        const Vector2 v = ConvertToNavPosition(m);
+        const bool inside = radar::insideTest(v, c, half, iconTextureWidth);
+        if (!inside && tag == "RunwayMarker") continue;
+        const Vector2 at = inside ? v : radar::edgePosition(m, q, inposition, half);
+        drawIcon(at, NavIconScaleMultipier * texture / radar::freeModeSizeDivisor(tag, mode, inside), navtexture);
+    }
+}
+
+namespace {
+// The reflection wants members of the class it describes; the fields live in the shared base.
+template <class V>
+V FreeModeRadarSystem::*own(V AbstractRadarSystem::*member) {
+    return static_cast<V FreeModeRadarSystem::*>(member);
+}
+}  // namespace
+
+void FreeModeRadarSystem::reflect(platform::ClassBuilder<FreeModeRadarSystem>& b) {
+    b.field("RelationalSize", own(&AbstractRadarSystem::RelationalSize));
+    b.field("CompassSize", own(&AbstractRadarSystem::CompassSize));
+    b.field("Distance", own(&AbstractRadarSystem::Distance));
+    b.field("Navtexture", own(&AbstractRadarSystem::Navtexture));
+    b.field("ObjectTag", own(&AbstractRadarSystem::ObjectTag));
+    b.field("NavCompass", own(&AbstractRadarSystem::NavCompass));
+    b.field("NavBG", own(&AbstractRadarSystem::NavBG));
+    b.field("PositionOffset", own(&AbstractRadarSystem::PositionOffset));
+    b.field("PositionAlignment", own(&AbstractRadarSystem::PositionAlignment));
+    b.field("Scale", own(&AbstractRadarSystem::Scale));
+    b.field("ScaleIndicator", own(&AbstractRadarSystem::ScaleIndicator));
+    b.field("MapRotation", own(&AbstractRadarSystem::MapRotation));
+    b.field("ColorMult", own(&AbstractRadarSystem::ColorMult));
+    b.field("iconTextureWidth", own(&AbstractRadarSystem::iconTextureWidth));
+    b.field("landCellMetres", own(&AbstractRadarSystem::landCellMetres));
+    b.field("seaColor", own(&AbstractRadarSystem::seaColor));
+    b.field("landColor", own(&AbstractRadarSystem::landColor));
+    b.operation("refreshMarkerObjects", own(&AbstractRadarSystem::refreshMarkerObjects));
+}
+
+}  // namespace Aerolith

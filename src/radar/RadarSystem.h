@@ -1,0 +1,104 @@
+#pragma once
+// The radar of the open world (jobs, free and test flight). The tracked objects and the land are
+// gathered only on refresh: at start, when the game mode changes, when someone stores 1 under
+// "doRadarRefresh", and two seconds after each of those, to catch objects made or retagged in
+// between. Every frame only reads the cached transforms, so drawing allocates nothing.
+//
+// The land is what the islands' terrain says it is: on refresh each loaded island's ground is
+// sampled into square cells above sea level, drawn under the icons.
+//
+// The registered radar of the scene is `instance`; a new scene's replaces it. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/SharedTypes.h"
+#include "navigation/RadarGeometry.h"
+#include "platform/core/Color.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+class GameObject;
+class Sprite;
+class Transform;
+}  // namespace platform
+
+namespace Aerolith {
+
+class AbstractRadarSystem : public platform::Component {
+public:
+    platform::Vector2 inposition{0.0f, 0.0f};
+    float RelationalSize = 1000.0f;
+    float Size = 400.0f;
+    float CompassSize = 300.0f;
+    float Distance = 1200.0f;
+    std::vector<std::shared_ptr<platform::Sprite>> Navtexture;
+    std::vector<std::string> ObjectTag;
+    std::shared_ptr<platform::Sprite> NavCompass;
+    std::shared_ptr<platform::Sprite> NavBG;
+    platform::Vector2 PositionOffset{0.0f, 0.0f};
+    Alignment PositionAlignment = Alignment::None;
+    float Scale = 1.0f;
+    float ScaleIndicator = 0.5f;
+    float NavIconScaleMultipier = 1.0f;
+    bool MapRotation = false;
+    platform::Ref<platform::GameObject> playerGameObject;
+    platform::Ref<platform::Transform> playerTransform;
+    bool Show = true;
+    platform::Color ColorMult{1.0f, 1.0f, 1.0f, 1.0f};
+    std::vector<std::vector<platform::Ref<platform::Transform>>> markerObjectTransforms;
+    std::vector<std::vector<platform::Vector3>> markerObjectPositions;
+    GameMode lastGameMode = GameMode::Job;
+
+    // Width in pixels the icons' pictures are drawn for (our icon sprites are flat squares).
+    int iconTextureWidth = 32;
+    // Side of one land cell in metres, and the colours of sea and land under the icons.
+    float landCellMetres = 30.0f;
+    platform::Color seaColor{0.07f, 0.18f, 0.32f, 0.75f};
+    platform::Color landColor{0.36f, 0.55f, 0.30f, 0.9f};
+
+    struct LandCell {
+        platform::Vector3 centre{0.0f};
+    };
+    std::vector<LandCell> land;
+
+    void refreshMarkerObjects();
+    void findPlayer();
+    bool playerExists() const;
+    bool checkDistance(const platform::Vector3& pos) const;
+    platform::Vector2 ConvertToNavPosition(const platform::Vector3& pos) const;
+
+    void start() override;
+    void update() override;
+    void onGUI() override;
+    virtual void DrawNav(std::string_view tag, const std::vector<platform::Vector3>& objectslists,
+                         const platform::Sprite* navtexture) = 0;
+
+    // The start's screen-dependent part, apart so that it can be run for any screen height.
+    void applyScreen(float screenHeight);
+
+protected:
+    platform::Vector2 centre() const { return inposition + platform::Vector2{Size * 0.5f, Size * 0.5f}; }
+    void drawLand();
+    void drawIcon(platform::Vector2 centre, float side, const platform::Sprite* sprite);
+};
+
+class FreeModeRadarSystem : public AbstractRadarSystem {
+public:
+    static inline platform::Ref<FreeModeRadarSystem> instance;
+
+    void awake() override;
+    void Refresh();
+    void ShowRadar(bool status);
+    void DrawNav(std::string_view tag, const std::vector<platform::Vector3>& objectslists,
+                 const platform::Sprite* navtexture) override;
+
+    static void reflect(platform::ClassBuilder<FreeModeRadarSystem>& b);
+};
+
+}  // namespace Aerolith

@@ -1,0 +1,6 @@
+#include "radar/RadarTypes.h"
+
+#include "platform/content/Fields.h"
+#include "radar/RadarSystem.h"
+
+void registerRadarTypes() { platform::TypeRegistry::add<Aerolith::FreeModeRadarSystem>(); }

@@ -1,0 +1,3 @@
+#pragma once
+// Adds the radar components to the TypeRegistry.
+void registerRadarTypes();
