@@ -20,6 +20,7 @@
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
 #include "progress/PlayerModel.h"
+#include "radar/RadarSystem.h"
 
 namespace Aerolith::Contracts {
 
@@ -78,7 +79,8 @@ void ContractsManagerScript::recordWorld() {
 void ContractsManagerScript::onEnterGetContractPosition(GetContractPositionScript& contractPosition) {
     currentContractPosition = &contractPosition;
     if (GameScreens* screens = GameScreens::current()) screens->onEnterGetContractPosition();
-    // The free-mode radar's markers would be refreshed here; the radar is not in the game yet.
+    // The point turns inactive for the offer and its neighbours may change; the radar looks again.
+    if (Aerolith::FreeModeRadarSystem* radar = Aerolith::FreeModeRadarSystem::instance.get()) radar->Refresh();
 }
 
 BaseContractScript* ContractsManagerScript::getNewContractByType(ContractType type) {

@@ -8,10 +8,14 @@
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/content/Content.h"
+#include "platform/content/Resources.h"
 #include "platform/gui/Gui.h"
 #include "platform/render/Rendering.h"
 #include "platform/render/Screen.h"
 #include "progress/Registry.h"
+#include "progress/IslandLoaderScript.h"
+#include "world/ObjectLoader.h"
 #include "world/ProceduralTerrain.h"
 
 namespace Aerolith {
@@ -61,17 +65,67 @@ void AbstractRadarSystem::refreshMarkerObjects() {
     land.clear();
     std::vector<ProceduralTerrain*> terrains;
     platform::findObjectsOfType(terrains);
+    for (const ProceduralTerrain* terrain : terrains) addLand(*terrain, terrain->transform().position(), false);
+    addLockedIslands();
+}
+
+void AbstractRadarSystem::addLand(const ProceduralTerrain& terrain, const Vector3& corner, bool locked) {
     const float cell = landCellMetres > 1.0f ? landCellMetres : 1.0f;
-    for (const ProceduralTerrain* terrain : terrains) {
-        const Vector3 corner = terrain->transform().position();
-        const int cells = static_cast<int>(terrain->size / cell);
-        const float half = terrain->size * 0.5f;
-        for (int i = 0; i < cells; ++i) {
-            for (int j = 0; j < cells; ++j) {
-                const float x = (static_cast<float>(i) + 0.5f) * cell - half;
-                const float z = (static_cast<float>(j) + 0.5f) * cell - half;
-                if (terrain->heightAt(x, z) <= 0.0f) continue;
-                land.push_back({Vector3{corner.x + half + x, 0.0f, corner.z + half + z}});
+    const int cells = static_cast<int>(terrain.size / cell);
+    const float half = terrain.size * 0.5f;
+    for (int i = 0; i < cells; ++i) {
+        for (int j = 0; j < cells; ++j) {
+            const float x = (static_cast<float>(i) + 0.5f) * cell - half;
+            const float z = (static_cast<float>(j) + 0.5f) * cell - half;
+            if (terrain.heightAt(x, z) <= 0.0f) continue;
+            land.push_back({Vector3{corner.x + half + x, 0.0f, corner.z + half + z}, locked});
+        }
+    }
+}
+
+void AbstractRadarSystem::addLockedIslands() {
+    // A locked island's scenery root is switched off, so its terrain is not in the scene; its
+    // ground is read from the island's own prefab, so the radar shows the same coast it will have.
+    std::vector<IslandLoaderScript*> roots;
+    platform::findObjectsOfType(roots, true);
+    for (const IslandLoaderScript* root : roots) {
+        if (root->gameObject().activeInHierarchy()) continue;
+        const ObjectLoader* loader = root->getComponent<ObjectLoader>();
+        if (!loader || loader->prefabName.empty()) continue;
+        const auto prefab = platform::Resources::load<platform::Prefab>("Islands/" + loader->prefabName);
+        if (!prefab || prefab->content().roots.empty()) continue;
+        const Vector3 base = root->transform().position();
+        for (const platform::ObjectDesc& child : prefab->content().roots.front().children) {
+            for (const platform::ComponentDesc& component : child.components) {
+                if (!component.info || component.info->name() != "ProceduralTerrain") continue;
+                ProceduralTerrain terrain;
+                const platform::ContentValue f = component.fields;
+                const auto number = [&f](std::string_view key, float fallback) {
+                    return f.contains(key) && f[key].isNumber() ? static_cast<float>(f[key].asNumber()) : fallback;
+                };
+                terrain.seed = static_cast<int>(number("seed", static_cast<float>(terrain.seed)));
+                terrain.resolution = static_cast<int>(number("resolution", static_cast<float>(terrain.resolution)));
+                terrain.size = number("size", terrain.size);
+                terrain.baseHeight = number("baseHeight", terrain.baseHeight);
+                terrain.seaDepth = number("seaDepth", terrain.seaDepth);
+                terrain.islandRadius = number("islandRadius", terrain.islandRadius);
+                terrain.coastWidth = number("coastWidth", terrain.coastWidth);
+                terrain.hillHeight = number("hillHeight", terrain.hillHeight);
+                terrain.noiseScale = number("noiseScale", terrain.noiseScale);
+                terrain.octaves = static_cast<int>(number("octaves", static_cast<float>(terrain.octaves)));
+                terrain.persistence = number("persistence", terrain.persistence);
+                terrain.cliffSteepness = number("cliffSteepness", terrain.cliffSteepness);
+                terrain.peakSharpness = number("peakSharpness", terrain.peakSharpness);
+                terrain.ridge = number("ridge", terrain.ridge);
+                terrain.padRadius = number("padRadius", terrain.padRadius);
+                terrain.padBlend = number("padBlend", terrain.padBlend);
+                terrain.padHeight = number("padHeight", terrain.padHeight);
+                if (f.contains("padCenter") && f["padCenter"].isArray() && f["padCenter"].size() == 3) {
+                    const platform::ContentValue c = f["padCenter"];
+                    terrain.padCenter = {static_cast<float>(c[0].asNumber()), static_cast<float>(c[1].asNumber()),
+                                         static_cast<float>(c[2].asNumber())};
+                }
+                addLand(terrain, base + child.position, true);
             }
         }
     }
@@ -141,7 +195,7 @@ void AbstractRadarSystem::drawLand() {
         const Vector2 v = radar::project(cell.centre, p, c, Distance * 2.0f, Scale);
         if (std::fabs(v.x - c.x) > half || std::fabs(v.y - c.y) > half) continue;
         platform::Gui::rect({v.x - cellPixels * 0.5f, v.y - cellPixels * 0.5f, cellPixels, cellPixels},
-                            tinted(landColor, ColorMult));
+                            tinted(cell.locked ? lockedLandColor : landColor, ColorMult));
     }
 }
 
@@ -220,6 +274,7 @@ void FreeModeRadarSystem::reflect(platform::ClassBuilder<FreeModeRadarSystem>& b
     b.field("landCellMetres", own(&AbstractRadarSystem::landCellMetres));
     b.field("seaColor", own(&AbstractRadarSystem::seaColor));
     b.field("landColor", own(&AbstractRadarSystem::landColor));
+    b.field("lockedLandColor", own(&AbstractRadarSystem::lockedLandColor));
     b.operation("refreshMarkerObjects", own(&AbstractRadarSystem::refreshMarkerObjects));
 }
 

@@ -28,6 +28,8 @@ class Sprite;
 class Transform;
 }  // namespace platform
 
+class ProceduralTerrain;
+
 namespace Aerolith {
 
 class AbstractRadarSystem : public platform::Component {
@@ -62,8 +64,11 @@ public:
     platform::Color seaColor{0.07f, 0.18f, 0.32f, 0.75f};
     platform::Color landColor{0.36f, 0.55f, 0.30f, 0.9f};
 
+    platform::Color lockedLandColor{0.45f, 0.45f, 0.5f, 0.7f};
+
     struct LandCell {
         platform::Vector3 centre{0.0f};
+        bool locked = false;  // an island not yet bought: drawn grey, so it is never a blank
     };
     std::vector<LandCell> land;
 
@@ -85,6 +90,8 @@ public:
 protected:
     platform::Vector2 centre() const { return inposition + platform::Vector2{Size * 0.5f, Size * 0.5f}; }
     void drawLand();
+    void addLand(const ProceduralTerrain& terrain, const platform::Vector3& corner, bool locked);
+    void addLockedIslands();
     void drawIcon(platform::Vector2 centre, float side, const platform::Sprite* sprite);
 };
 
