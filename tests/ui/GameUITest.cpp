@@ -2,6 +2,7 @@
 // feeding the figures, the timer's flashing, the counters, the pilot panel and the message line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -286,18 +287,23 @@ TEST_F(GameUITest, TheGameManagerAnnouncesAJobAndAWinOnTheMessageLine) {
     EXPECT_EQ(text("GameUI/Message").color(), (Color{0.01f, 0.9f, 0.01f, 1.0f}));
 }
 
+// The margins are the designer's 20 units at 1280x720, scaled with the canvas.
 TEST_F(GameUITest, SideGroupsHugTheScreenEdgesAtEveryAspectRatio) {
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {2400, 1080}, {1024, 768}}) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1280, 720}, {2400, 1080}, {1024, 768}, {800, 600}, {3840, 2160}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         platform::destroy(canvas);
         frames(1);
         platform::Screen::setSize(width, height);
         build();
+        const float margin = 20.0f * std::sqrt(static_cast<float>(width) / 1280.0f * static_cast<float>(height) / 720.0f);
         const platform::ScreenRect coins = component<platform::RectTransform>("GameUI/Coins").screenRect();
         const platform::ScreenRect pause = component<platform::RectTransform>("GameUI/Pause").screenRect();
-        EXPECT_NEAR(coins.x, 20.0f, 0.5f);
-        EXPECT_NEAR(static_cast<float>(width) - (pause.x + pause.width), 20.0f, 0.5f);
-        EXPECT_NEAR(static_cast<float>(height) - (pause.y + pause.height), 20.0f, 0.5f);
+        EXPECT_NEAR(coins.x, margin, 0.5f);
+        EXPECT_NEAR(static_cast<float>(width) - (pause.x + pause.width), margin, 0.5f);
+        EXPECT_NEAR(static_cast<float>(height) - (pause.y + pause.height), margin, 0.5f);
+        EXPECT_GT(coins.height, 0.0f);
+        EXPECT_NEAR(pause.width / coins.height, 58.0f / 46.0f, 0.01f) << "the groups keep their proportions";
     }
 }
 
@@ -307,8 +313,9 @@ TEST_F(GameUITest, SideGroupsFollowAResizedScreen) {
     frames(1);
     const platform::ScreenRect coins = component<platform::RectTransform>("GameUI/Coins").screenRect();
     const platform::ScreenRect pause = component<platform::RectTransform>("GameUI/Pause").screenRect();
-    EXPECT_NEAR(coins.x, 20.0f, 0.5f);
-    EXPECT_NEAR(1920.0f - (pause.x + pause.width), 20.0f, 0.5f);
+    const float margin = 20.0f * std::sqrt(1920.0f / 1280.0f * 800.0f / 720.0f);
+    EXPECT_NEAR(coins.x, margin, 0.5f);
+    EXPECT_NEAR(1920.0f - (pause.x + pause.width), margin, 0.5f);
 }
 
 }  // namespace
