@@ -17,6 +17,7 @@
 #include "platform/gui/Widgets.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIScript.h"
+#include "support/PageFit.h"
 #include "ui/PausePageScript.h"
 #include "ui/PilotPanelScript.h"
 #include "ui/PlayerUIMessageScript.h"
@@ -304,6 +305,24 @@ TEST_F(GameUITest, SideGroupsHugTheScreenEdgesAtEveryAspectRatio) {
         EXPECT_NEAR(static_cast<float>(height) - (pause.y + pause.height), margin, 0.5f);
         EXPECT_GT(coins.height, 0.0f);
         EXPECT_NEAR(pause.width / coins.height, 58.0f / 46.0f, 0.01f) << "the groups keep their proportions";
+    }
+}
+
+TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
+    const std::vector<std::string> groups = {"Coins", "Stars",  "Speed", "Height",     "Timer",  "Checkpoints",
+                                             "Pause", "Camera", "Cargo", "PilotPanel", "Message"};
+    for (const auto& [width, height] : testing_support::fitWindows()) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        platform::Screen::setSize(width, height);
+        frames(1);
+        std::vector<testing_support::NamedRect> rects;
+        for (const std::string& name : groups)
+            rects.push_back({name, component<platform::RectTransform>("GameUI/" + name).screenRect()});
+        testing_support::expectFitAndApart(rects);
+        for (const char* page : {"PausePage/Panel", "DeathPage/Panel", "LoadingPage/Bar"}) {
+            const platform::ScreenRect r = component<platform::RectTransform>(page).screenRect();
+            EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= width && r.y + r.height <= height) << page;
+        }
     }
 }
 
