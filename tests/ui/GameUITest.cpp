@@ -347,7 +347,7 @@ TEST_F(GameUITest, SideGroupsHugTheScreenEdgesAtEveryAspectRatio) {
 
 TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
     const std::vector<std::string> groups = {"Coins", "Stars",  "Speed", "Height",     "Timer",  "Checkpoints",
-                                             "Pause", "Camera", "Cargo", "PilotPanel", "Message"};
+                                             "Pause", "Camera", "Cargo", "PilotPanel", "Message", "Hint"};
     for (const auto& [width, height] : testing_support::fitWindows()) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         platform::Screen::setSize(width, height);
