@@ -35,6 +35,7 @@ TEST_P(MenuScreenshots, EveryMenuPageFitsTheWindow) {
     auto shot = [&](const std::string& name) { return testing_support::screenshotLines(out / (name + ".png")); };
     const std::string script = "wait 2\n" + shot("home") +
                                "click Canvas/HomePage/Customize\nwait 1\n" + shot("customize") +
+                               "slider Canvas/CustomizePage/Metallic 1\nwait 0.5\n" + shot("metal") +
                                "click Canvas/CustomizePage/Back\nwait 0.5\nclick Canvas/HomePage/Settings\nwait 1\n" +
                                shot("settings") +
                                "click Canvas/SettingsPage/Card/Back\nwait 0.5\nclick Canvas/HomePage/Flight/FreeMode\n" +
@@ -70,6 +71,17 @@ TEST_P(MenuScreenshots, EveryMenuPageFitsTheWindow) {
         const Rgb c = testing_support::at(*image, x, y);
         EXPECT_TRUE(e.looks(c)) << c.r << "," << c.g << "," << c.b << " at " << x << "," << y;
     }
+
+    // A full metal paint shows the sky it reflects: the showcase helicopter's cabin side stays
+    // light, where a metal with nothing to reflect turns almost black. The 3D picture scales with
+    // the window's height.
+    const auto metal = testing_support::readShot(out / "metal.png", 16u, size);
+    ASSERT_TRUE(metal);
+    const double k = size.height / 720.0;
+    const int x = static_cast<int>(size.width / 2 - 40 * k), y = static_cast<int>(size.height / 2 - 40 * k);
+    const Rgb c = testing_support::at(*metal, x, y);
+    EXPECT_GT(c.r + c.g + c.b, 220) << c.r << "," << c.g << "," << c.b << " at " << x << "," << y;
+    EXPECT_GT(c.b, c.r) << "the blue of the sky, not the white of the paint";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, MenuScreenshots, testing::ValuesIn(testing_support::shotSizes()),
