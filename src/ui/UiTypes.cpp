@@ -5,6 +5,7 @@
 #include "ui/CustomizeItemScript.h"
 #include "ui/CustomizePageScript.h"
 #include "ui/DeathPageScript.h"
+#include "ui/FlightHintScript.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIAnchor.h"
 #include "ui/GameUIScript.h"
@@ -14,6 +15,7 @@
 #include "ui/MenuWorldCameraScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/MusicSliderScript.h"
+#include "ui/OpenSeaScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
 #include "ui/PilotPanelScript.h"
@@ -57,6 +59,8 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::SaveHomeUIScript>();
     TypeRegistry::add<PlayerUIMessageScript>();
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
+    TypeRegistry::add<Aerolith::UI::FlightHintScript>();
+    TypeRegistry::add<Aerolith::UI::OpenSeaScript>();
     TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<Aerolith::UI::HomePageScript>();
     TypeRegistry::add<Aerolith::UI::CustomizePageScript>();

@@ -41,6 +41,7 @@ struct InputState {
     std::array<bool, Input::kMouseButtons> buttonReleased{};
     Vector2 scroll{0.0f, 0.0f};
     bool gamepad = false;
+    bool accelerometer = false;
     std::array<Vector2, 2> gamepadSticks{};
     std::array<bool, static_cast<size_t>(GamepadButton::Count)> padHeld{};
     std::array<bool, static_cast<size_t>(GamepadButton::Count)> padPressed{};
@@ -105,6 +106,8 @@ void Input::setStick(std::string_view name, Vector2 value, bool held) {
 }
 
 void Input::setGamepadConnected(bool connected) { state().gamepad = connected; }
+
+void Input::setAccelerometerPresent(bool present) { state().accelerometer = present; }
 
 void Input::setGamepadStick(GamepadStick stick, Vector2 raw) {
     state().gamepadSticks[static_cast<size_t>(stick)] = {clampAxis(raw.x), clampAxis(raw.y)};
@@ -211,6 +214,8 @@ StickState Input::stick(std::string_view name) {
 }
 
 bool Input::gamepadConnected() { return state().gamepad; }
+
+bool Input::accelerometerPresent() { return state().accelerometer; }
 
 Vector2 Input::gamepadStick(GamepadStick stick) {
     const InputState& s = state();

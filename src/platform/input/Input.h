@@ -81,6 +81,8 @@ public:
     // A finger down or moving (down = true) or lifted; fingers beyond kMaxTouches are ignored.
     static void setTouch(int64_t fingerId, Vector2 pixels, bool down);
     static void setGamepadConnected(bool connected);
+    // Whether the device can sense its tilt (an accelerometer); the window says so when it opens.
+    static void setAccelerometerPresent(bool present);
     // Each axis is clamped to -1..1; a non-finite axis reads as 0.
     static void setGamepadStick(GamepadStick stick, Vector2 raw);
     static void setGamepadButton(GamepadButton button, bool down);
@@ -101,6 +103,7 @@ public:
     static StickState stick(std::string_view name);
 
     static bool gamepadConnected();
+    static bool accelerometerPresent();  // false unless the window found one
     // With the dead zone applied; (0, 0) when no gamepad is connected.
     static Vector2 gamepadStick(GamepadStick stick);
     // Went down this frame; false while no pad is connected.
