@@ -29,11 +29,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Launch.h"
@@ -125,13 +127,15 @@ void report(benchmark::State& state, std::vector<double>& ms, long long allocati
 
 // Resident and anonymous memory of the whole process, in MB.
 void memory(benchmark::State& state) {
+    // The first line names the address range; the fields follow as "Name:   123 kB".
     std::ifstream in("/proc/self/smaps_rollup");
-    std::string key;
-    double kb = 0.0;
-    std::string unit;
-    while (in >> key >> kb >> unit) {
-        if (key == "Rss:") state.counters["rss_mb"] = kb / 1024.0;
-        if (key == "Anonymous:") state.counters["anon_mb"] = kb / 1024.0;
+    std::string line;
+    while (std::getline(in, line)) {
+        char key[64];
+        double kb = 0.0;
+        if (std::sscanf(line.c_str(), "%63s %lf", key, &kb) != 2) continue;
+        if (std::string_view(key) == "Rss:") state.counters["rss_mb"] = kb / 1024.0;
+        if (std::string_view(key) == "Anonymous:") state.counters["anon_mb"] = kb / 1024.0;
     }
 }
 
