@@ -2,7 +2,8 @@
 // Measures the frame rate while the game runs, reports it in coarse bins to analytics, and
 // adapts the automatic graphics level to what the device achieves: every 10 s (the first report
 // after 5 s, the repeating ones from 15 s). Optionally draws the frame rate in a small box at the
-// bottom of the screen.
+// bottom of the screen; --show-fps draws it only in a scene without a frame-rate counter (FPS) of
+// its own, so that one rate is shown.
 //
 // The analytics bin comes from the running average in which each sample weighs one half, as the
 // dashboards have always been fed. The level does not: that average is mostly the last few frames,
@@ -88,4 +89,5 @@ public:
 private:
     void sample(float frameSeconds);
     void refreshLabel(float rate);
+    bool designerShowGUI_ = false;
 };
