@@ -22,7 +22,7 @@ struct ClockState {
     long long conversions = 0;
 };
 
-ClockState& state() {
+ClockState& clockState() {
     static ClockState instance;
     return instance;
 }
@@ -32,7 +32,7 @@ ClockState& state() {
 DateTime WallClock::now() {
     using namespace std::chrono;
     using Ticks = duration<int64_t, std::ratio<1, kTicksPerSecond>>;
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     if (s.simulated) return s.current;
     const auto sinceEpoch = system_clock::now().time_since_epoch();
@@ -47,13 +47,13 @@ DateTime WallClock::now() {
 }
 
 long long WallClock::localConversions() {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     return s.conversions;
 }
 
 void WallClock::useSystemClock() {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     s.simulated = false;
     s.pendingTicks = 0.0;
@@ -62,7 +62,7 @@ void WallClock::useSystemClock() {
 }
 
 void WallClock::startAt(DateTime start) {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     s.simulated = true;
     s.current = start;
@@ -71,7 +71,7 @@ void WallClock::startAt(DateTime start) {
 
 void WallClock::advance(double seconds) {
     if (!std::isfinite(seconds)) throw std::invalid_argument("WallClock::advance: not a finite number of seconds");
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     if (!s.simulated) return;
     const double exact = seconds * static_cast<double>(kTicksPerSecond) + s.pendingTicks;
@@ -85,7 +85,7 @@ void WallClock::advance(double seconds) {
 }
 
 bool WallClock::isSimulated() {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     return s.simulated;
 }
