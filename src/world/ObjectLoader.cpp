@@ -1,13 +1,18 @@
 #include "world/ObjectLoader.h"
 
 #include <cmath>
+#include <future>
+#include <vector>
 
 #include "game/GameManager.h"
+#include "platform/content/BackgroundLoader.h"
 #include "platform/content/Fields.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
+#include "world/ProceduralTerrain.h"
 #include "progress/PlayerModel.h"
 #include "services/NativeController.h"
 
@@ -97,6 +102,23 @@ platform::Routine ObjectLoader::loadObjectAsync() {
                              " is not a prefab" + (request->error().empty() ? "" : ": " + request->error()));
         loadingInProgress = false;
         co_return;
+    }
+    // An island's ground is the costliest part of placing it: generate it on the loader thread
+    // and hand it to the terrain as it wakes, so the frame that places the island does not.
+    std::vector<TerrainShape> shapes = ProceduralTerrain::describedIn(prefab->content());
+    if (!shapes.empty()) {
+        platform::Resources& resources = platform::Engine::current().resources();
+        std::future<std::vector<std::vector<float>>> ground =
+            resources.loader().run<std::vector<std::vector<float>>>([shapes] {
+                std::vector<std::vector<float>> heights;
+                for (const TerrainShape& shape : shapes) heights.push_back(shape.generate());
+                return heights;
+            });
+        // A headless run waits, so it places the island on the same frame every time.
+        if (resources.waitsForBackgroundWork()) ground.wait();
+        else co_await platform::waitUntil([&ground] { return platform::isReady(ground); });
+        std::vector<std::vector<float>> heights = ground.get();
+        for (size_t i = 0; i < shapes.size(); ++i) ProceduralTerrain::offer(shapes[i], std::move(heights[i]));
     }
     place(std::move(prefab), true);
 }

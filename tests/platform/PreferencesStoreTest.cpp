@@ -26,6 +26,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -377,6 +378,26 @@ std::optional<Contents> readWithSqlite(const fs::path& path, std::string& integr
     }
     sqlite3_close(db);
     return contents;
+}
+
+// Checkpoints run on the store's own thread: the main connection never checkpoints, so only that
+// thread can bring the log's pages into the file. A long run of writes must reach the file while
+// the store is open, and everything must read back after a reopen.
+TEST(PreferencesStore, TheLogReachesTheFileWhileTheStoreIsOpen) {
+    TempDir dir;
+    const fs::path path = dir.path() / "prefs.sqlite3";
+    const std::string value(500, 'v');
+    {
+        PreferencesStore store(path);
+        for (int i = 0; i < 3000; ++i) store.setString("key." + std::to_string(i), value);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (fs::file_size(path) < 1000u * 1024u && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GE(fs::file_size(path), 1000u * 1024u) << "the log was never checkpointed into the file";
+    }
+    PreferencesStore reopened(path);
+    for (int i : {0, 1499, 2999}) EXPECT_EQ(reopened.getString("key." + std::to_string(i), ""), value) << i;
 }
 
 TEST(PreferencesStore, AcknowledgedWritesSurviveAKilledProcess) {

@@ -7,13 +7,16 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -104,7 +107,64 @@ const Value* findIn(const Map& map, std::string_view key) {
     return it == map.end() ? nullptr : &it->second;
 }
 
+// SQLite's own automatic checkpoint threshold, in log pages.
+constexpr int kCheckpointPages = 1000;
+
 }  // namespace
+
+// Runs passive checkpoints on a second connection to the same file. A passive checkpoint never
+// blocks the writer: it copies what it can while commits keep appending to the log.
+class PreferencesStore::Checkpointer {
+public:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { work(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        sqlite3_close_v2(db_);
+    }
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) return;
+            wanted_ = false;
+            lock.unlock();
+            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            // Busy only means a reader or another checkpoint was in the way: the next request
+            // copies the rest. Anything else is worth a line; the log is still complete.
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+                Log::warning(fmt::format("preferences: checkpoint failed: {}", sqlite3_errstr(rc)));
+            }
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+int PreferencesStore::onWalCommit(void* store, sqlite3*, const char*, int pages) {
+    auto* self = static_cast<PreferencesStore*>(store);
+    if (pages >= kCheckpointPages && self->checkpointer_) self->checkpointer_->request();
+    return SQLITE_OK;
+}
 
 fs::path defaultPreferencesPath() {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
@@ -146,6 +206,8 @@ PreferencesStore::~PreferencesStore() {
 }
 
 void PreferencesStore::close() {
+    // First, so that no checkpoint runs while the main connection closes (which checkpoints).
+    checkpointer_.reset();
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     sqlite3_close_v2(db_);
@@ -235,6 +297,22 @@ std::string PreferencesStore::openAndLoad() {
     rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1,
                             SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return sqlite3_errmsg(db_);
+
+    // Checkpoints off the frame: the hook replaces SQLite's automatic checkpoint on this
+    // connection. Without a second connection (or without WAL) the automatic one stays.
+    sqlite3* second = nullptr;
+    if (journalMode == "wal" &&
+        sqlite3_open_v2(path_.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        // A connection opens the file lazily; until it has, it sees no log and checkpoints nothing.
+        sqlite3_exec(second, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // The second connection must never checkpoint the log away on close while the main one
+        // still writes; the main connection's close does the last checkpoint.
+        sqlite3_db_config(second, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        checkpointer_ = std::make_unique<Checkpointer>(second);
+        sqlite3_wal_hook(db_, &PreferencesStore::onWalCommit, this);
+    } else {
+        sqlite3_close_v2(second);
+    }
     return {};
 }
 

@@ -8,9 +8,16 @@
 // touched only from the game loop's thread; there is no locking because there is no second
 // thread that could take it. Code that runs elsewhere (loader threads) must hand values to the
 // main thread instead of reading or writing preferences itself.
+//
+// The one exception is the WAL checkpoint: copying the log back into the file took 10-28 ms on
+// whichever write crossed the threshold, a visible hitch. The store's own checkpoint thread does
+// it on its own connection instead, told by the main connection when the log has grown; it
+// touches no store state. Durability is the same: a commit is in the log before the write
+// returns either way.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,8 +90,12 @@ private:
     void moveAside(const std::string& reason);
     bool write(std::string_view key, Bound value);
 
+    class Checkpointer;
+    static int onWalCommit(void* store, sqlite3* db, const char* name, int pages);
+
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer_;
     sqlite3_stmt* upsert_ = nullptr;
     Mirror<int> ints_;
     Mirror<float> floats_;
