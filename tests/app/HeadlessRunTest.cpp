@@ -16,6 +16,7 @@
 using namespace platform;
 using app_test::ofType;
 using app_test::TempDir;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 namespace {
@@ -212,6 +213,19 @@ TEST_F(HeadlessRun, BadScriptStopsBeforeAnythingRuns) {
     EXPECT_THAT(err, HasSubstr(options.script.string() + ":3: "));
     EXPECT_FALSE(std::filesystem::exists(options.prefs));
     EXPECT_FALSE(std::filesystem::exists(options.trace));
+}
+
+// A --prefs that names a folder is a slip on the command line, not a file to replace.
+TEST_F(HeadlessRun, PrefsNamingAFolderIsRefusedAndLeftAlone) {
+    auto options = boardRun("folder.jsonl");
+    options.prefs = dir / "saves";
+    std::filesystem::create_directory(options.prefs);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runGame(options), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, AllOf(HasSubstr("--prefs"), HasSubstr(options.prefs.string()), HasSubstr("directory")));
+    EXPECT_TRUE(std::filesystem::is_directory(options.prefs));
+    EXPECT_TRUE(std::filesystem::is_empty(options.prefs));
 }
 
 // The real game with the demo that `make play` runs, twice, as separate processes.
