@@ -239,7 +239,9 @@ int runGame(const LaunchOptions& options) {
     }
 
     if (window) {
-        WindowedDriver driver(engine, *window, {options.maxSeconds, true}, script ? &*script : nullptr);
+        WindowedSettings settings{options.maxSeconds, true, std::nullopt};
+        if (options.fixedFrames) settings.fixedFrame = options.frameSeconds;
+        WindowedDriver driver(engine, *window, settings, script ? &*script : nullptr);
         driver.run();
     } else {
         HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds, !options.audioOut.empty()},

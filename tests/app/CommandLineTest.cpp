@@ -29,8 +29,16 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--clock", "2026-02-30T10:00:00"}, "--clock", "YYYY-MM-DDTHH:MM:SS"},
     {{"--clock", "tomorrow"}, "--clock", "\"tomorrow\""},
     {{"--mode", "Arcade"}, "--mode", "unknown game mode \"Arcade\" (modes: Try, Free"},
-    {{"--frame-dt", "0"}, "--frame-dt", "above 0 and at most 0.25"},
-    {{"--frame-dt", "0.26"}, "--frame-dt", "above 0 and at most 0.25"},
+    {{"--clock", "9999-12-31T23:59:59"}, "--clock", "out of range"},
+    {{"--clock", "3000-01-01T00:00:00"}, "--clock", "2999-12-31T23:59:59"},
+    {{"--clock", "1969-12-31T23:59:59"}, "--clock", "1970-01-01T00:00:00"},
+    {{"--clock", "0001-01-01T00:00:00"}, "--clock", "out of range"},
+    {{"--frame-dt", "0"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--frame-dt", "1e-9"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--frame-dt", "0.0009"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--frame-dt", "0.26"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--max-seconds", "1000001"}, "--max-seconds", "out of range"},
+    {{"--max-seconds", "1e308"}, "--max-seconds", "out of range"},
     {{"--frame-dt", "1/60"}, "--frame-dt", "not a number of seconds"},
     {{"--max-seconds", "0"}, "--max-seconds", "not above 0"},
     {{"--max-seconds", "nan"}, "--max-seconds", "not a number of seconds"},
@@ -77,6 +85,16 @@ TEST(CommandLine, GoodLinesRunAndHelpExitsCleanly) {
     for (const char* flag : {"--headless", "--script", "--trace", "--seed", "--clock", "--prefs", "--scene", "--mode",
                              "--frame-dt", "--max-seconds", "--content", "--audio-out", "--show-fps"})
         EXPECT_THAT(help.out, HasSubstr(flag));
+    // Every number's range is in the help, as the refusals state it.
+    for (const char* range : {"0.001 to 0.25", "1970-01-01T00:00:00 to 2999-12-31T23:59:59", "at most 1000000",
+                              "0 to 18446744073709551615"})
+        EXPECT_THAT(help.out, HasSubstr(range));
+
+    // The edges of the ranges are accepted.
+    const auto edges = app_test::runAerolith({"--headless", "--clock", "2999-12-31T23:59:59", "--frame-dt", "0.001",
+                                              "--max-seconds", "0.05", "--prefs", (dir / "p.sqlite3").string()},
+                                             dir);
+    EXPECT_EQ(edges.exitCode, 0) << edges.err;
 }
 
 TEST(CommandLine, BrokenSceneExitsWithCode1NamingTheFileAndField) {
