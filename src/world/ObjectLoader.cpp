@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "platform/content/Content.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -79,7 +80,19 @@ void ObjectLoader::checkDistance() {
 void ObjectLoader::loadObject() {
     if (loadedObject || prefabName.empty()) return;
     NativeController::trackEvent("load_island_" + prefabName);
-    place(platform::Resources::load<platform::Prefab>("Islands/" + prefabName), false);
+    auto prefab = platform::Resources::load<platform::Prefab>("Islands/" + prefabName);
+    if (!prefab) {
+        brokenIsland("");
+        return;
+    }
+    place(std::move(prefab), false);
+}
+
+// An island that cannot be loaded is a hole in the world, not something to fly on past.
+void ObjectLoader::brokenIsland(const std::string& why) {
+    platform::reportBrokenInstallation("ObjectLoader on \"" + gameObject().name() + "\": the island Islands/" +
+                                       prefabName + " cannot be loaded" + (why.empty() ? "" : ": " + why) +
+                                       "; the installation is broken");
 }
 
 platform::Routine ObjectLoader::loadObjectAsync() {
@@ -93,8 +106,7 @@ platform::Routine ObjectLoader::loadObjectAsync() {
     co_await platform::waitFor(request);
     auto prefab = std::dynamic_pointer_cast<platform::Prefab>(request->asset());
     if (!prefab) {
-        platform::Log::error("ObjectLoader on \"" + gameObject().name() + "\": Islands/" + prefabName +
-                             " is not a prefab" + (request->error().empty() ? "" : ": " + request->error()));
+        brokenIsland(request->error());
         loadingInProgress = false;
         co_return;
     }
@@ -106,6 +118,7 @@ void ObjectLoader::place(std::shared_ptr<platform::Prefab> prefab, bool logCreat
     if (!loadedResource) return;
     platform::GameObject* created = platform::instantiate(*loadedResource, &transform());
     if (!created) {
+        brokenIsland("");
         loadedResource.reset();
         loadingInProgress = false;
         return;

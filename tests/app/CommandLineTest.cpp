@@ -110,6 +110,49 @@ TEST(CommandLine, BrokenSceneExitsWithCode1NamingTheFileAndField) {
 
 // Each value reaches the launch options (a flag read into the wrong field would pass the checks
 // above and still be wrong).
+// The shipped content with one fault put in: what a player with a damaged copy meets.
+TEST(CommandLine, BrokenInstallationsExitWithCode1AndCosmeticLossesPlayOn) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* file;     // under content/
+        const char* from;     // replaced by `to` once; both empty: the file is removed
+        const char* to;
+        int exitCode;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"missing island", "Islands/Port.json", "", "", 1, {"broken", "Islands/Port.json"}},
+        {"missing helicopter", "Helicopters/EC145.json", "", "", 1, {"broken", "Helicopters/EC145.json"}},
+        {"reference to a child that is not there", "Helicopters/Devezorad.json", "\"MainRotor/RotorBlur\"",
+         "\"MainRotor/Nothing\"", 1,
+         {"Devezorad.json", "/prefab/components/11/fields/rotorAnimatons/0/additionalRotor", "nothing to fly"}},
+        {"number too large", "Helicopters/Devezorad.json", "\"MainRotor/RotorBlur\"", "1e999", 1,
+         {"Devezorad.json", "/prefab/components/11/fields/rotorAnimatons/0/additionalRotor", "too large"}},
+        {"missing sound", "Audio/Wind.json", "", "", 0, {"World.json", "Audio/Wind", "stand-in"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path content = dir / "content";
+        fs::copy(AEROLITH_CONTENT_DIR, content, fs::copy_options::recursive);
+        const fs::path file = content / c.file;
+        if (std::string(c.from).empty()) {
+            fs::remove(file);
+        } else {
+            std::string text = app_test::readFile(file);
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(c.from).size(), c.to);
+            app_test::writeFile(file, text);
+        }
+        const auto result = app_test::runAerolith({"--headless", "--content", content.string(), "--scene", "World New",
+                                                   "--max-seconds", "3", "--prefs", (dir / "p.sqlite3").string()},
+                                                  dir);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000 : 0);
+        for (const std::string& word : c.says) EXPECT_THAT(result.err, HasSubstr(word));
+    }
+}
+
 TEST(CommandLine, ValuesReachTheLaunchOptions) {
     const char* argv[] = {"aerolith",  "--headless",   "--script",    AEROLITH_TEST_DIR "/scenarios/settings.txt",
                           "--trace",   "/tmp/t.jsonl", "--seed",      "18446744073709551615",
