@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "input/FlightPilot.h"
 #include "platform/gui/Layout.h"
 #include "platform/gui/Widgets.h"
 #include "platform/input/Input.h"
@@ -14,6 +15,12 @@ namespace {
 
 // Far beyond any screen, and still exact as a float.
 constexpr double kLargestPixel = 1.0e5;
+
+// Far beyond any world, and still exact to the centimetre as a float.
+constexpr double kLargestCoordinate = 1.0e5;
+
+// Above the fastest helicopter's top speed several times over.
+constexpr double kFastestFlight = 1000.0;
 
 // About eleven days: far beyond any test, and small enough that its frame count fits.
 constexpr double kLongestWait = 1.0e6;
@@ -137,12 +144,31 @@ public:
             if (file.size() <= 4 || file.substr(file.size() - 4) != ".png")
                 fail("screenshot writes PNG files: the name must end in .png, got \"" + std::string(file) + "\"");
             command.target = std::string(file);
+        } else if (verb == "fly") {
+            command.kind = CommandKind::FlyTo;
+            const std::string_view to = takeWord(text);
+            if (to != "to") fail("expected \"fly to X Y Z [SPEED]\", got \"fly " + std::string(to) + "\"");
+            command.position.x = coordinate(takeWord(text), "X");
+            command.position.y = coordinate(takeWord(text), "Y");
+            command.position.z = coordinate(takeWord(text), "Z");
+            command.speed = Aerolith::FlightPilot::kDefaultSpeedKmh;
+            if (const std::string_view speed = takeWord(text); !speed.empty()) {
+                double kmh = 0.0;
+                if (!parseNumber(speed, kmh) || kmh <= 0.0 || kmh > kFastestFlight)
+                    fail("fly to SPEED must be km/h above 0 and at most " +
+                         std::to_string(static_cast<int>(kFastestFlight)) + ", got \"" + std::string(speed) + "\"");
+                command.speed = static_cast<float>(kmh);
+            }
+            noMore(text, "fly to X Y Z [SPEED]");
+        } else if (verb == "land") {
+            command.kind = CommandKind::Land;
+            noMore(text, "land");
         } else if (verb == "quit") {
             command.kind = CommandKind::Quit;
             noMore(text, "quit");
         } else {
             fail("unknown command \"" + std::string(verb) +
-                 "\" (commands: wait, key, stick, mouse, click, toggle, slider, screenshot, quit)");
+                 "\" (commands: wait, key, stick, mouse, click, toggle, slider, screenshot, fly, land, quit)");
         }
         return command;
     }
@@ -165,6 +191,14 @@ private:
         if (word.empty()) fail("mouse needs X and Y in window pixels from the top left, e.g. \"mouse down 160 560\"");
         if (!parseNumber(word, value) || value < 0.0 || value > kLargestPixel)
             fail(std::string("mouse ") + which + " must be a number of pixels from 0, got \"" + std::string(word) + "\"");
+        return static_cast<float>(value);
+    }
+
+    float coordinate(std::string_view word, const char* which) const {
+        double value = 0.0;
+        if (word.empty()) fail("fly to needs X Y Z in metres (and a speed in km/h if wanted), e.g. \"fly to 120 40 -300 80\"");
+        if (!parseNumber(word, value) || std::fabs(value) > kLargestCoordinate)
+            fail(std::string("fly to ") + which + " must be a number of metres, got \"" + std::string(word) + "\"");
         return static_cast<float>(value);
     }
 
@@ -243,7 +277,9 @@ void applyInputCommand(const ScriptCommand& command) {
         case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
         case CommandKind::Wait:
         case CommandKind::Quit:
-        case CommandKind::Screenshot: break;  // the drivers' own business
+        case CommandKind::FlyTo:
+        case CommandKind::Land:
+        case CommandKind::Screenshot: break;  // the script runner's and the drivers' own business
     }
 }
 

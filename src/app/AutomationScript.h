@@ -15,6 +15,10 @@
 //   toggle Canvas/Settings/Sound on|off
 //   slider Canvas/Settings/Volume 0.75
 //   screenshot menu.png           the next picture drawn; later lines wait for the frame after it
+//   fly to 120 40 -300 [80]       the pilot flies the helicopter to that world point (metres), at
+//                                 the speed in km/h (default 60); later lines wait for it to get
+//                                 there (app/ScriptPilot.h), taking off first from the ground
+//   land                          the pilot sets it down below where it is; later lines wait
 //   quit
 //
 // Object names may contain spaces: the path is everything between the command and its value.
@@ -30,7 +34,7 @@
 namespace app {
 
 enum class CommandKind {
-    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Click, Toggle, Slider, Screenshot, Quit
+    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Click, Toggle, Slider, Screenshot, FlyTo, Land, Quit
 };
 
 struct ScriptCommand {
@@ -43,6 +47,8 @@ struct ScriptCommand {
     platform::Vector2 point{0.0f, 0.0f};  // MouseDown, MouseMove: pixels, y down from the top
     bool on = false;                      // Toggle
     float value = 0.0f;                   // Slider
+    platform::Vector3 position{0.0f};     // FlyTo: world point, metres
+    float speed = 0.0f;                   // FlyTo: km/h
 };
 
 // "FILE:LINE: what is wrong" (or "FILE: what is wrong" when the file cannot be read).

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -27,6 +28,7 @@ StopReason HeadlessDriver::run() {
         platform::Log::info("no script and no --max-seconds: running until the game quits");
     StopReason reason;
     const auto started = std::chrono::steady_clock::now();
+    const double soundStarted = platform::Audio::deviceTime();
     for (;;) {
         if (auto stop = runCommands()) {
             reason = *stop;
@@ -45,8 +47,17 @@ StopReason HeadlessDriver::run() {
         if (platform::Trace* trace = platform::Trace::current()) trace->sampleIfDue();
         if (framesToWait_ > 0) --framesToWait_;
         if (settings_.realTime) {
-            std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                        std::chrono::duration<double>(engine_.time().unscaledTime)));
+            const double due = engine_.time().unscaledTime;
+            const auto wallDue = started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(due));
+            std::this_thread::sleep_until(wallDue);
+            // The output writes the sound at its own pace, which on a busy machine falls behind the
+            // wall clock: the game waits for it, so what is heard stays in step with what happens.
+            // A clock that stops holds each frame back half a second at most; an output without one, not at all.
+            if (platform::Audio::available() && platform::Audio::deviceTime() > 0.0) {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                while (platform::Audio::deviceTime() - soundStarted < due && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
         if (engine_.time().quitRequested) {
             reason = StopReason::ApplicationQuit;

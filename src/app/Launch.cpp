@@ -11,6 +11,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/WindowedDriver.h"
 #include "audio/AudioGameTypes.h"
+#include "audio/SoundEffects.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
@@ -255,6 +256,9 @@ int runGame(const LaunchOptions& options) {
     engine.resources().setWaitForBackgroundWork(true);
     if (trace) SceneManager::setActivatedListener([](const std::string& name) { Trace::record("scene", {{"name", name}}); });
     applyStoredQuality();
+    // The first scene's music starts the moment its object wakes, before any scene's settings
+    // would be applied: the mixer must hold the player's levels before it plays a sample.
+    Aerolith::SoundEffects::applySettings();
     try {
         engine.scenes().activateNow(options.scene);
     } catch (const ContentError& e) {
@@ -263,22 +267,23 @@ int runGame(const LaunchOptions& options) {
         return kExitCannotStart;
     }
 
+    StopReason stop = StopReason::ApplicationQuit;
     if (window) {
         WindowedSettings settings{options.maxSeconds, true, std::nullopt};
         if (options.fixedFrames) settings.fixedFrame = options.frameSeconds;
         WindowedDriver driver(engine, *window, settings, script ? &*script : nullptr);
-        driver.run();
+        stop = driver.run();
     } else {
         HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds, !options.audioOut.empty()},
                               script ? &*script : nullptr);
-        driver.run();
+        stop = driver.run();
     }
     if (trace && !trace->flush()) Log::warning("the trace file " + trace->path().string() + " could not be written in full");
     if (!brokenInstallation().empty()) {
         printError(brokenInstallation());
         return kExitCannotStart;
     }
-    return kExitOk;
+    return stop == StopReason::PilotFailed ? kExitPilotFailed : kExitOk;
 }
 
 }  // namespace app

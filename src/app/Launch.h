@@ -35,10 +35,12 @@ struct LaunchOptions {
 };
 
 // Exit codes: 0 after a normal quit, 1 when the game cannot start (broken content, no store),
-// 2 for a bad option value or script (the message names the option or the script line).
+// 2 for a bad option value or script (the message names the option or the script line), 3 when
+// the script's pilot could not fly to a point or land (the log and the trace say why).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCannotStart = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPilotFailed = 3;
 
 // Registers every class content may name. Safe to call more than once.
 void registerTypes();

@@ -10,6 +10,7 @@ std::string_view stopReasonName(StopReason reason) {
         case StopReason::EndOfScript: return "end of script";
         case StopReason::MaxSeconds: return "max seconds";
         case StopReason::ApplicationQuit: return "application";
+        case StopReason::PilotFailed: return "pilot";
     }
     return "unknown";
 }
@@ -26,11 +27,16 @@ ScriptRunner::ScriptRunner(const AutomationScript* script, bool endsWithScript)
 
 std::optional<StopReason> ScriptRunner::runCommands() {
     if (!script_) return std::nullopt;
+    if (pilot_.step() == ScriptPilot::Status::Failed) return StopReason::PilotFailed;
     const auto& commands = script_->commands();
-    while (!waiting() && next_ < commands.size()) {
+    while (!waiting() && !pilot_.busy() && next_ < commands.size()) {
         const ScriptCommand& command = commands[next_++];
         if (command.kind == CommandKind::Quit) return StopReason::ScriptQuit;
-        if (command.kind == CommandKind::Wait) {
+        if (command.kind == CommandKind::FlyTo || command.kind == CommandKind::Land) {
+            // The sticks are set before this frame, not a frame late.
+            if (pilot_.start(command) == ScriptPilot::Status::Failed)
+                return StopReason::PilotFailed;
+        } else if (command.kind == CommandKind::Wait) {
             startWait(command.seconds);
         } else if (command.kind == CommandKind::Screenshot) {
             if (takeScreenshot(command.target)) break;
@@ -38,7 +44,7 @@ std::optional<StopReason> ScriptRunner::runCommands() {
             applyInputCommand(command);
         }
     }
-    if (!waiting() && next_ == commands.size() && endsWithScript_) return StopReason::EndOfScript;
+    if (!waiting() && !pilot_.busy() && next_ == commands.size() && endsWithScript_) return StopReason::EndOfScript;
     return std::nullopt;
 }
 

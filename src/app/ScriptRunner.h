@@ -3,12 +3,15 @@
 // between two frames the commands run in order up to the next wait, and the script ends the run
 // when it says quit or runs out. What the drivers do differently is theirs to say: how a wait is
 // measured (whole frames headless, unscaled seconds in a window) and what a screenshot is.
+// "fly to" and "land" are waits too: the lines after them run once the pilot has done its task
+// (app/ScriptPilot.h), and a task that fails ends the run.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/AutomationScript.h"
+#include "app/ScriptPilot.h"
 
 namespace app {
 
@@ -17,6 +20,7 @@ enum class StopReason {
     EndOfScript,      // the script ran out and no --max-seconds keeps the game going
     MaxSeconds,       // --max-seconds of unscaled time went by
     ApplicationQuit,  // the game asked to quit
+    PilotFailed,      // "fly to" or "land" could not be done (the log says why)
 };
 std::string_view stopReasonName(StopReason reason);
 // The last record of a run's trace, which is then flushed; nothing without a trace.
@@ -33,8 +37,9 @@ public:
 
     bool hasScript() const { return script_ != nullptr; }
 
-    // Runs the commands that are due, until a wait that has not run out or the end of the script;
-    // the reason to stop if the script gives one.
+    // Runs the commands that are due, until a wait that has not run out, a pilot's task, or the
+    // end of the script; the reason to stop if the script gives one. Call once before each frame:
+    // the pilot steers here.
     std::optional<StopReason> runCommands();
 
 protected:
@@ -48,6 +53,7 @@ protected:
 private:
     const AutomationScript* script_;
     bool endsWithScript_;
+    ScriptPilot pilot_;
     size_t next_ = 0;
 };
 

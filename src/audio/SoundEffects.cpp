@@ -35,6 +35,10 @@ void SoundEffects::awake() {
 
 void SoundEffects::start() {
     // Every scene load applies the stored settings, whatever the last scene left behind.
+    applySettings();
+}
+
+void SoundEffects::applySettings() {
     setVolume();
     setSound();
     setMusic();

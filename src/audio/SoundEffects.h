@@ -5,7 +5,9 @@
 // Volume settings. The master level and its switch go to the listener (the whole output, one-shots
 // included); the sound and music levels go to the mixer parameters "SoundVolume" and
 // "MusicVolume", linear in decibels from -80 (slider 0, or switched off) to -20 (slider 100).
-// They are applied before the first frame of every scene and again by the settings page.
+// They are applied once at start-up, before the first scene makes a sound, then before the first
+// frame of every scene and again by the settings page. How loud a mixer level sounds is the
+// mixer asset's business (its faders and response), not this component's.
 //
 // Designer fields: the clips below.
 // Main thread only.
@@ -47,6 +49,8 @@ public:
     static void setVolume();
     static void setSound();
     static void setMusic();
+    // All three, in that order.
+    static void applySettings();
     // Mutes the music group while a page covers the flight; false restores the stored level.
     static void pauseGameSounds(bool state);
     // Loaded on first use and kept for the rest of the run.

@@ -38,6 +38,8 @@ inline constexpr std::string_view currentHelicopterType = "current_helicopter_ty
 inline constexpr HelicopterType currentHelicopterTypeDefault = HelicopterType::Devezorad;
 inline constexpr std::string_view playerFirstRun = "player_first_run";  // int; 1 once the first start is recorded
 inline constexpr int playerFirstRunDefault = 0;
+// int; 1 once the first flight has taught the controls (take off, then steer).
+inline constexpr std::string_view controlsHintShown = "controls_hint_shown";
 // Text "yyyy-MM-ddTHH:mm:ss" of the local date-time of the first start; empty until then.
 inline constexpr std::string_view gameStartDatetime = "game_start_datetime";
 

@@ -4,6 +4,7 @@
 
 #include "platform/content/Fields.h"
 #include "platform/content/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/video/VideoPlayer.h"
 #include "progress/GameSettings.h"
 
@@ -34,8 +35,23 @@ void IntroLoaderScript::onDisable() {
     endListener_ = {};
 }
 
-void IntroLoaderScript::onVideoEnded(platform::VideoPlayer& player) {
-    player.setPlaybackSpeed(0.0f);
+void IntroLoaderScript::onVideoEnded(platform::VideoPlayer& player) { leave(&player); }
+
+void IntroLoaderScript::update() {
+    using platform::Input;
+    using platform::Key;
+    bool touched = false;
+    for (int i = 0; i < Input::touchCount(); ++i) touched = touched || Input::getTouch(i).phase == platform::TouchPhase::Began;
+    if (touched || Input::getKeyDown(Key::Escape) || Input::getKeyDown(Key::Space) || Input::getKeyDown(Key::Return) ||
+        Input::getMouseButtonDown(0)) {
+        leave(video.get());
+    }
+}
+
+void IntroLoaderScript::leave(platform::VideoPlayer* player) {
+    if (leaving_) return;
+    leaving_ = true;
+    if (player) player->setPlaybackSpeed(0.0f);
     platform::SceneManager::loadSceneAsync(menuSceneName);
 }
 

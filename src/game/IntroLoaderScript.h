@@ -1,6 +1,7 @@
 #pragma once
 // The intro: plays the title sequence with the player's sound settings and, when it ends, holds
-// its last picture and loads the menu scene.
+// its last picture and loads the menu scene. Escape, Space, Return, a click or a touch skips the
+// rest of it: someone who has seen it starts the game often.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -23,9 +24,13 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void update() override;
 
 private:
     void onVideoEnded(platform::VideoPlayer& player);
+    // Holds the picture where it is and loads the menu, once.
+    void leave(platform::VideoPlayer* player);
+    bool leaving_ = false;
 
     platform::Ref<platform::VideoPlayer> listening_;
     platform::ListenerId endListener_;

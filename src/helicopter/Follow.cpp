@@ -1,5 +1,7 @@
 #include "helicopter/Follow.h"
 
+#include <algorithm>
+
 #include "helicopter/ChangeCameras.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +16,8 @@ namespace {
 // Height settles five times faster than the sideways position, so that climbs and descents
 // never take the aircraft out of the picture.
 constexpr float kHeightDampingFactor = 5.0f;
+// How far above the water surface the camera stays: a swimmer's eye, clear of the near plane.
+constexpr float kWaterClearance = 1.5f;
 }  // namespace
 
 void Follow::reflect(platform::ClassBuilder<Follow>& b) {
@@ -24,7 +28,14 @@ void Follow::reflect(platform::ClassBuilder<Follow>& b) {
     b.field("smoothRotation", &Follow::smoothRotation);
     b.field("rotationDamping", &Follow::rotationDamping);
     b.field("maxHeight", &Follow::maxHeight);
+    b.field("waterLevel", &Follow::waterLevel);
 }
+
+void Follow::onEnable() { platform::Trace::addSampleSource(*this); }
+
+void Follow::onDisable() { platform::Trace::removeSampleSource(*this); }
+
+void Follow::addSampleFields(platform::TraceRecord& sample) { sample.add("camera", transform().position()); }
 
 void Follow::disableRotation() {
     if (platform::Transform* t = target.get()) differenceVector = t->position() - thisTransform->position();
@@ -59,9 +70,12 @@ void Follow::fixedUpdate() {
     position.x = math::lerp(position.x, wanted.x, sideways);
     position.z = math::lerp(position.z, wanted.z, sideways);
     position.y = math::lerp(position.y, wanted.y, math::clamp01(step * damping * kHeightDampingFactor));
+    position.y = std::max(position.y, waterLevel + kWaterClearance);
     thisTransform->setPosition(position);
 
-    const platform::Quaternion look = math::lookRotation(targetPosition - position, math::up);
+    Vector3 lookAt = targetPosition;
+    lookAt.y = std::max(lookAt.y, waterLevel);
+    const platform::Quaternion look = math::lookRotation(lookAt - position, math::up);
     thisTransform->setRotation(smoothRotation ? math::slerp(thisTransform->rotation(), look, step * rotationDamping)
                                               : look);
 

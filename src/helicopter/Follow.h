@@ -12,8 +12,16 @@
 //     (twice the normal distance at twice maxHeight), so the islands stay in sight from high up;
 //     back below it, the normal view distance returns.
 //
-// Designer fields: target, distance, height, damping, smoothRotation, rotationDamping, maxHeight.
-// Main thread only.
+// The camera never dips below waterLevel (the world's water surface, when the scene has one) by
+// less than a swimmer's eye height, and while the target is under the surface it looks at the
+// spot above it: a wreck sinking into the sea would otherwise drag the view down through the
+// surface, to the sea floor. The camera adds "camera" (its position) to every trace sample.
+//
+// Designer fields: target, distance, height, damping, smoothRotation, rotationDamping, maxHeight,
+// waterLevel. Main thread only.
+#include <limits>
+
+#include "platform/core/Trace.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -25,7 +33,7 @@ class Camera;
 class Transform;
 }  // namespace platform
 
-class Follow : public platform::Component {
+class Follow : public platform::Component, public platform::TraceSampleSource {
 public:
     platform::Ref<platform::Transform> target;
     float distance = 1.0f;
@@ -34,6 +42,8 @@ public:
     bool smoothRotation = true;
     float rotationDamping = 10.0f;  // rotation easing rate, per second
     float maxHeight = 1700.0f;      // metres
+    // World height of the water surface the camera stays above; none by default.
+    float waterLevel = -std::numeric_limits<float>::infinity();
     bool isRotationEnabled = true;
     // The view distance set at creation (GameSettings.visibilityDistance).
     float normalFarClipPlane = 0.0f;
@@ -46,7 +56,10 @@ public:
     void enableRotation();
 
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
+    void addSampleFields(platform::TraceRecord& sample) override;
 
     static void reflect(platform::ClassBuilder<Follow>& b);
 

@@ -1,5 +1,7 @@
 #include "helicopter/HelicopterAudioScript.h"
 
+#include <algorithm>
+
 #include "platform/audio/Audio.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
@@ -8,7 +10,6 @@ namespace Aerolith::Helicopter {
 
 namespace {
 constexpr float kRotorStartVolume = 0.1f;
-constexpr float kRotorFullVolume = 0.5f;
 constexpr float kRotorSwellSeconds = 1.5f;
 }  // namespace
 
@@ -19,9 +20,17 @@ void HelicopterAudioScript::reflect(platform::ClassBuilder<HelicopterAudioScript
 
 void HelicopterAudioScript::awake() { audioSource = getComponent<platform::AudioSource>(); }
 
+bool HelicopterAudioScript::rotorSounding() const {
+    const platform::AudioSource* source = audioSource.get();
+    return source && rotorSound && source->clip() == rotorSound && source->isPlaying();
+}
+
 void HelicopterAudioScript::setRotorSound() {
     platform::AudioSource* source = audioSource.get();
     if (!source) return;
+    // Restarting a rotor that spun up in the player's ears would drop it to a whisper at lift-off.
+    if (rotorSounding()) return;
+    crashed_ = false;
     source->setClip(rotorSound);
     source->play();
     source->setVolume(kRotorStartVolume);
@@ -31,8 +40,13 @@ void HelicopterAudioScript::setRotorSound() {
 void HelicopterAudioScript::setCrushSound() {
     platform::AudioSource* source = audioSource.get();
     if (!source) return;
+    crashed_ = true;
+    source->stopFade();
     source->setClip(crushSound);
     source->setLoop(false);
+    // As made, at the level the rotor flew at: the crash is the same machine, not a louder one.
+    source->setPitch(1.0f);
+    source->setVolume(kRotorFullVolume);
     source->play();
 }
 
@@ -42,6 +56,28 @@ void HelicopterAudioScript::stopAudio() {
 
 void HelicopterAudioScript::setPitch(float pitch) {
     if (platform::AudioSource* source = audioSource.get()) source->setPitch(pitch);
+}
+
+void HelicopterAudioScript::follow(float rotorSpeed, float collective, float dt) {
+    platform::AudioSource* source = audioSource.get();
+    if (!source || !rotorSound || crashed_) return;
+    rotorSpeed = std::clamp(rotorSpeed, 0.0f, 1.0f);
+    collective = std::clamp(collective, -1.0f, 1.0f);
+    load_ += (collective - load_) * std::clamp(dt / kLoadSeconds, 0.0f, 1.0f);
+
+    if (rotorSpeed <= 0.0f) {
+        if (source->clip() == rotorSound && source->isPlaying()) source->stop();
+        load_ = 0.0f;
+        return;
+    }
+    if (source->clip() != rotorSound || !source->isPlaying()) {
+        source->setClip(rotorSound);
+        source->play();
+    }
+    // The rotor speed is the swell now: a fixed swell running beside it would fight it.
+    source->stopFade();
+    source->setVolume(std::min(1.0f, kRotorFullVolume * rotorSpeed * (1.0f + kLoadVolume * load_)));
+    source->setPitch((kIdlePitch + (1.0f - kIdlePitch) * rotorSpeed) * (1.0f + kLoadPitch * load_));
 }
 
 }  // namespace Aerolith::Helicopter

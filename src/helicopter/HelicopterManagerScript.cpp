@@ -29,6 +29,11 @@ constexpr float kRiseAltitude = 3.0f;       // metres above the landing point th
 constexpr float kSampleSeconds = 0.5f;
 constexpr float kRecoveryLockSeconds = 8.0f;
 constexpr float kImpulsePerDurability = 0.00025f;
+// Standing ground: no steeper than 40 degrees, the skids stay put on anything gentler; and the
+// helicopter within 30 degrees of upright, twice the tilt the cyclic gives, so a touchdown
+// while pitched for forward flight still counts.
+const float kStandingSlopeCos = std::cos(glm::radians(40.0f));
+const float kUprightCos = std::cos(glm::radians(30.0f));
 }  // namespace
 
 void HelicopterManagerScript::Settings::reflectRecord(platform::RecordBuilder<Settings>& b) {
@@ -64,6 +69,41 @@ float HelicopterManagerScript::takeoffRamp(float height, float landedHeight) {
 
 bool HelicopterManagerScript::isSurvivable(float impulse, float durability, float mass) {
     return impulse < durability * mass * kImpulsePerDurability;
+}
+
+HelicopterManagerScript::Touch HelicopterManagerScript::judgeContact(const ContactReading& contact, float durability,
+                                                                      float mass) {
+    const bool standing = contact.normal.y >= kStandingSlopeCos && contact.up.y >= kUprightCos && contact.underneath;
+    Vector3 taken = contact.impulse;
+    if (standing) {
+        const Vector3 slide = contact.velocity - contact.normal * glm::dot(contact.velocity, contact.normal);
+        taken -= slide * mass;
+    }
+    if (!isSurvivable(glm::length(taken), durability, mass)) return Touch::Crash;
+    return standing ? Touch::Landing : Touch::Bump;
+}
+
+HelicopterManagerScript::ContactReading HelicopterManagerScript::readContact(const platform::Collision& collision,
+                                                                             const platform::Rigidbody& body,
+                                                                             const platform::Transform& transform) {
+    ContactReading reading;
+    reading.impulse = collision.impulse;
+    reading.up = transform.up();
+    reading.velocity = body.velocity() - (collision.rigidbody ? collision.rigidbody->velocity() : Vector3{0.0f});
+    Vector3 normal{0.0f}, point{0.0f};
+    for (const platform::ContactPoint& c : collision.contacts) {
+        normal += c.normal;
+        point += c.point;
+    }
+    if (!collision.contacts.empty()) {
+        point /= static_cast<float>(collision.contacts.size());
+        reading.underneath = glm::dot(point - body.worldCenterOfMass(), reading.up) < 0.0f;
+    } else {
+        // Without contact points, what pushed the helicopter tells where the surface faces.
+        normal = collision.impulse;
+    }
+    if (glm::length(normal) > 1e-6f) reading.normal = glm::normalize(normal);
+    return reading;
 }
 
 void HelicopterManagerScript::setState(HState next) {
@@ -149,6 +189,11 @@ void HelicopterManagerScript::update() {
             setRotorSpeed(std::clamp(rotorSpeed - kRotorRate * dt, 0.0f, 1.0f));
         }
     }
+
+    if (helicopterAudio) {
+        const bool flying = current == HState::Takeoff || current == HState::InAir;
+        helicopterAudio->follow(rotorSpeed, flying ? engine->value.y : 0.0f, dt);
+    }
 }
 
 platform::Routine HelicopterManagerScript::getHorizontalSpeed() {
@@ -192,17 +237,13 @@ void HelicopterManagerScript::settle() {
     gameplay_->lastLandedPosition = thisTransform->position();
     setState(HState::Landed);
     risingStarted = {};
-    stopSound();
+    // The rotor is not stopped here: it winds down on the pad and its sound with it.
     releaseControls();
 }
 
 void HelicopterManagerScript::setRotorSpeed(float value) {
     rotorSpeed = value;
     if (visualEffcets) visualEffcets->setRotorSpeed(value);
-}
-
-void HelicopterManagerScript::stopSound() {
-    if (helicopterAudio) helicopterAudio->stopAudio();
 }
 
 void HelicopterManagerScript::hideAdditionalRotors() {
@@ -231,17 +272,31 @@ void HelicopterManagerScript::onCollisionEnter(const platform::Collision& collis
             break;
         case HState::Takeoff:
         case HState::InAir:
-            if (isSurvivable(glm::length(collision.impulse), settings.durability, helicopter->mass())) {
-                settle();
-                hideAdditionalRotors();
-            } else {
-                setState(HState::Explosion);
-                showExplosion();
-                hideAdditionalRotors();
-                deathReason = DeathReason::BAD_LANDING;
-                doDestroy();
+        {
+            const ContactReading reading = readContact(collision, *body_, *thisTransform);
+            const Touch touch = judgeContact(reading, settings.durability, helicopter->mass());
+            platform::Trace::record("contact", {{"touch", touch},
+                                                {"with", collision.gameObject ? collision.gameObject->name() : std::string()},
+                                                {"impulse", reading.impulse},
+                                                {"normal", reading.normal}});
+            switch (touch) {
+                case Touch::Landing:
+                    settle();
+                    hideAdditionalRotors();
+                    break;
+                case Touch::Crash:
+                    setState(HState::Explosion);
+                    showExplosion();
+                    hideAdditionalRotors();
+                    deathReason = DeathReason::BAD_LANDING;
+                    doDestroy();
+                    break;
+                case Touch::Bump:
+                    // It flies on: settling here would cut the thrust in mid-air and drop it.
+                    break;
             }
             break;
+        }
         case HState::Crashing:
             setState(HState::Explosion);
             showSmoke();

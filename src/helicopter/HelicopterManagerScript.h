@@ -5,13 +5,15 @@
 //
 //   OnStart --first contact--> Landed --rotor at full speed with throttle up--> (rise: 1 s)
 //   --> Takeoff --sampled altitude 3 m above the landing point--> InAir
-//   Takeoff/InAir --soft contact--> Landed      --hard contact--> Explosion (BAD_LANDING)
+//   Takeoff/InAir --soft contact on standing ground--> Landed   --hard contact--> Explosion
+//                 (BAD_LANDING)   --soft contact elsewhere (a wall, a roof edge)--> no change
 //   Crashing --any contact--> Explosion (HIT_CRASH_IN_AIR)
 //   any --water or untagged trigger--> Explosion (WATER_CRASH)
 //
 // Explosion is final. It also publishes the flight speed and altitude (GameplayData) and the
 // position (Registry), and adds "pos", "vel", "rot" (Euler angles), "state" and "rotor" to every
-// trace sample.
+// trace sample. Each contact judged in flight is traced as "contact": "touch" (Landing, Bump or
+// Crash), "with" (what it touched), "impulse" and "normal".
 //
 // Tuning a model. All of it is data: the Rigidbody and `settings` of the model's prefab. The
 // engine damps v *= 1 - drag * dt before it adds the step's forces, so the flight model settles
@@ -27,10 +29,12 @@
 //                              up that the colliders give; measure it once per model (hold Right
 //                              in a hover, read "rot" y) and scale rudderForceMultiplier by
 //                              wanted / measured
-//   impact limit               each collider pair is judged on its own impulse, which for a hit
-//                              at speed v on one pair is about mass * v: the survivable speed is
-//                              durability * 0.00025 m/s per pair, and a level landing shares its
-//                              impulse between the two skids
+//   impact limit               each collider pair is judged on its own impulse, friction
+//                              included, which for a hit at speed v on one pair is about
+//                              mass * v: the survivable speed is durability * 0.00025 m/s per
+//                              pair, and a level landing shares its impulse between the two
+//                              skids; a touchdown also counts mass * the slide left after its
+//                              step, so the same speed along the ground is the limit there
 //   roll and pitch             tilt the body for the look only (thrust is horizontal, the hover
 //                              force vertical, whatever the attitude); angularDrag sets how fast
 //                              they follow and settle, and the restoring spring grows with drag.
@@ -44,6 +48,9 @@
 //   Down held puts about 0.5 * mass * descent on each skid, so holding Down onto a pad is a
 //   landing for every engine, the rating adds headroom, and flying into the pad's side at cruise
 //   is a crash.
+#include <array>
+#include <string_view>
+
 #include "common/SharedTypes.h"
 #include "helicopter/HelicopterControllerScript.h"
 #include "platform/content/SharedValues.h"
@@ -62,6 +69,7 @@ template <class R>
 class RecordBuilder;
 class Rigidbody;
 class Transform;
+struct Collision;
 }  // namespace platform
 
 namespace Aerolith::Helicopter {
@@ -109,8 +117,27 @@ public:
     static float verticalCommand(float throttle, float verticalForceMultiplier, float height, float maxAltitude);
     // Thrust share during takeoff: 10 % on the landing point, full from 9 m above it.
     static float takeoffRamp(float height, float landedHeight);
-    // True when an impact of this impulse (N s) is a landing rather than a crash.
+    // True when an impact of this impulse (N s) is survived.
     static bool isSurvivable(float impulse, float durability, float mass);
+
+    // What a contact in flight does to the helicopter.
+    enum class Touch { Landing, Bump, Crash };
+    struct ContactReading {
+        platform::Vector3 impulse{0.0f};  // on the helicopter in the contact's step, friction included
+        platform::Vector3 normal{0.0f, 1.0f, 0.0f};  // unit, from what was touched towards the helicopter
+        platform::Vector3 up{0.0f, 1.0f, 0.0f};      // the helicopter's up
+        platform::Vector3 velocity{0.0f};  // the helicopter's after the step, relative to what it touched
+        bool underneath = true;            // the contact is below the centre of mass
+    };
+    // A crash when the impulse is beyond what the helicopter takes; otherwise a landing on ground
+    // it can stand on (nearly level, under its belly, itself nearly upright), else a bump that it
+    // flies on from. A landing must also bring the helicopter to rest on the ground, so the slide
+    // it still has along the ground after the step counts as impulse its skids have to take:
+    // setting down while flying at cruise speed digs the skids in and flips it, however softly
+    // it came down; a wall or a roof edge only deflects what hits it.
+    static Touch judgeContact(const ContactReading& contact, float durability, float mass);
+    static ContactReading readContact(const platform::Collision& collision, const platform::Rigidbody& body,
+                                      const platform::Transform& transform);
 
     void doDestroy();
     void afterDestroy();
@@ -134,7 +161,6 @@ private:
     platform::Routine helicopterRotation();
     void settle();
     void setRotorSpeed(float value);
-    void stopSound();
     void hideAdditionalRotors();
     void showExplosion();
     void showSmoke();
@@ -153,3 +179,8 @@ private:
 };
 
 }  // namespace Aerolith::Helicopter
+
+template <>
+struct platform::EnumNames<Aerolith::Helicopter::HelicopterManagerScript::Touch> {
+    static constexpr std::array<std::string_view, 3> names{"Landing", "Bump", "Crash"};
+};

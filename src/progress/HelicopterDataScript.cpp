@@ -16,7 +16,8 @@ std::string colorsFolder(HelicopterType type) { return "Data/" + std::string(pla
 }  // namespace
 
 void HelicopterParams::reflectRecord(platform::RecordBuilder<HelicopterParams>& b) {
-    b.field("name", &HelicopterParams::name).field("price", &HelicopterParams::price);
+    b.field("name", &HelicopterParams::name).field("displayName", &HelicopterParams::displayName);
+    b.field("price", &HelicopterParams::price);
     b.field("engine", &HelicopterParams::engine).field("speed", &HelicopterParams::speed);
     b.field("durability", &HelicopterParams::durability).field("controls", &HelicopterParams::controls);
 }

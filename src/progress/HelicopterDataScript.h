@@ -19,12 +19,16 @@ class RecordBuilder;
 
 // What the main menu shows of a helicopter. The ratings are in 0..1, for the menu's sliders.
 struct HelicopterParams {
-    std::string name;  // display name, and the model's resource name under "Helicopters/"
+    std::string name;  // the model's resource name under "Helicopters/", an identifier
+    // What the menus call it, spaces and all ("MH-6 Little Bird"); the name when left empty.
+    std::string displayName;
     int price = 0;     // coins
     float engine = 0.0f;
     float speed = 0.0f;
     float durability = 0.0f;  // not shown
     float controls = 0.0f;    // handling
+
+    const std::string& shownName() const { return displayName.empty() ? name : displayName; }
 
     static void reflectRecord(platform::RecordBuilder<HelicopterParams>& b);
 };

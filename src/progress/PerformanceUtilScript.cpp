@@ -4,9 +4,11 @@
 
 #include "platform/content/Fields.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/gui/Gui.h"
 #include "platform/gui/Layout.h"
 #include "services/DiagnosticsDisplay.h"
+#include "services/FPS.h"
 #include "services/NativeController.h"
 
 namespace {
@@ -33,9 +35,17 @@ QualityManager::QualityMode PerformanceUtilScript::modeFor(float averageFps) {
     return Mode::BEST;
 }
 
-void PerformanceUtilScript::awake() { showGUI = showGUI || DiagnosticsDisplay::forced; }
+void PerformanceUtilScript::awake() {
+    designerShowGUI_ = showGUI;
+    showGUI = showGUI || DiagnosticsDisplay::forced;
+}
 
 void PerformanceUtilScript::start() {
+    // The command line asks for the frame rate once: where the scene has a counter of its own
+    // (which it switches on), this box would be a second one beside it.
+    if (showGUI && DiagnosticsDisplay::forced && !designerShowGUI_ && platform::findObjectOfType<FPS>(false)) {
+        showGUI = false;
+    }
     invoke("sendAnalytics", 5.0f);
     invokeRepeating("sendAnalytics", 15.0f, 10.0f);
     QualityManager::setQualitySettings();

@@ -2,7 +2,8 @@
 // Measures the frame rate while the game runs, reports it in coarse bins to analytics, and
 // adapts the automatic graphics level to what the device achieves: every 10 s (the first report
 // after 5 s, the repeating ones from 15 s) the average since the last report picks the level.
-// Optionally draws the frame rate in a small box at the bottom of the screen.
+// Optionally draws the frame rate in a small box at the bottom of the screen; --show-fps draws it
+// only in a scene without a frame-rate counter (FPS) of its own, so that one rate is shown.
 //
 // Samples are taken on each drawing pass while the time scale is exactly 1, so a paused or
 // slowed game measures nothing and a report after a fully paused stretch changes nothing.
@@ -45,4 +46,5 @@ public:
 private:
     void sample(float rate);
     void refreshLabel(float rate);
+    bool designerShowGUI_ = false;
 };

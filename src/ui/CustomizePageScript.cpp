@@ -66,7 +66,7 @@ void CustomizePageScript::show() {
     colorsData.clear();
     currentColor.reset();
     if (data) {
-        setPageText(helicopterNameText, data->getParams().name);
+        setPageText(helicopterNameText, data->getParams().shownName());
         colorsData = data->getHelicopterAllColorsData();
         const int stored = data->colorIndex();
         // A stored index without a paint (a catalogue changed since) shows the first paint.

@@ -8,13 +8,16 @@
 #include "platform/content/Fields.h"
 #include "platform/core/Enums.h"
 #include "platform/diagnostics/Log.h"
+#include "platform/input/Input.h"
 #include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
 #include "ui/DeathPageScript.h"
 #include "ui/GameUIScript.h"
+#include "ui/PausePageScript.h"
 #include "ui/PlayerUIMessageScript.h"
+#include "ui/SettingsPageScript.h"
 #include "ui/WinPageScript.h"
 
 void GameMenuController::start() {
@@ -29,11 +32,26 @@ void GameMenuController::start() {
 }
 
 void GameMenuController::update() {
+    if (platform::Input::getKeyDown(platform::Key::Escape)) backButtonPressed();
     GameUIScript* display = ui();
     if (!display) return;
     const GameplayData& flight = GameplayData::instance();
     display->setSpeed(flight.flightSpeed);
     display->setHeight(flight.flightAltitude);
+}
+
+void GameMenuController::backButtonPressed() {
+    MenuController::backButtonPressed();
+    Aerolith::UI::PageEngineScript* engine = pageEngine.get();
+    Aerolith::UI::AbstractUIScript* page = engine ? engine->currentPage() : nullptr;
+    if (!page || !page->isVisible()) return;
+    if (auto* display = dynamic_cast<GameUIScript*>(page)) {
+        display->onPause();
+    } else if (auto* pause = dynamic_cast<Aerolith::UI::PausePageScript*>(page)) {
+        pause->onContinue();
+    } else if (auto* settings = dynamic_cast<Aerolith::UI::SettingsPageScript*>(page)) {
+        settings->onBack();
+    }
 }
 
 // Outside the world (no message line) nobody would see it.

@@ -14,6 +14,10 @@
 // Before its first frame it pauses the menu music, which plays on across scenes, and shows the
 // in-flight display; every frame it feeds the display the flight's speed and height.
 //
+// The back key (Escape on a desktop) pauses the flight, as the pause button does; on the pause
+// page it continues, on the settings page it goes back to the pause page. The death, win and
+// loading pages have nothing to go back to.
+//
 // Main thread only.
 #include "game/GameScreens.h"
 #include "platform/core/Object.h"
@@ -55,6 +59,7 @@ public:
     }
     void start() override;
     void update() override;
+    void backButtonPressed() override;
 
     static void reflect(platform::ClassBuilder<GameMenuController>& b);
 };

@@ -1,5 +1,6 @@
 #include "ui/GameUIScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -69,7 +70,14 @@ void GameUIScript::bindControls() {
 
 void GameUIScript::setSpeed(float speed) { Aerolith::UI::writeText(speedText.get(), "{}kmh", wholePart(speed) * 10); }
 
-void GameUIScript::setHeight(float height) { Aerolith::UI::writeText(heightText.get(), "{}m", wholePart(height)); }
+// Height is read off the sea, and a wreck sinking below it is not at minus five metres of height.
+// A helicopter resting on a pad sits a few micrometres into it (the contact solver's overlap), so
+// its height is 1.999994 on a 2 m pad; truncated as it is, that would read one metre short of
+// the pad, and of the panel beside it. Whole metres are counted to the nearest millimetre.
+void GameUIScript::setHeight(float height) {
+    const float millimetres = std::round(height * 1000.0f) / 1000.0f;
+    Aerolith::UI::writeText(heightText.get(), "{}m", std::max(0LL, wholePart(millimetres)));
+}
 
 void GameUIScript::setTimer(float time) {
     platform::Text* text = timerText.get();

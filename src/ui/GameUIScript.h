@@ -42,7 +42,7 @@ public:
     void show() override;
     // The speed truncated, times ten, then "kmh" (12.7 shows "120kmh"), whatever unit is chosen.
     void setSpeed(float speed);
-    // The height truncated, then "m".
+    // The height truncated, then "m"; never below 0 (under water).
     void setHeight(float height);
     // Seconds left of the contract, as "mm:ss"; at 10 s or less each new whole second flashes.
     void setTimer(float time);

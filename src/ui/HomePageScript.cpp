@@ -89,7 +89,7 @@ void HomePageScript::sethelicopterInfo() {
     const std::shared_ptr<HelicopterDataScript> data = GameManager::instance().getCurrentHelicopterData();
     if (!data) return;
     const HelicopterParams params = data->getParams();
-    setPageText(helicopterNameText, params.name);
+    setPageText(helicopterNameText, params.shownName());
     showRating(helicopterSpeedSlider, params.speed);
     showRating(helicopterEngineSlider, params.engine);
     showRating(helicopterHandlingSlider, params.controls);

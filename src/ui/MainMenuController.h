@@ -1,6 +1,7 @@
 #pragma once
 // The menu scene's controller. Its page engine is the PageEngineScript on its own object; before
-// the first frame it makes the home page current.
+// the first frame it makes the home page current. The back key (Escape on a desktop) leaves the
+// customise and settings pages for the home page, as their back buttons do.
 //
 // Main thread only.
 #include "ui/MenuController.h"
@@ -15,4 +16,6 @@ public:
     Aerolith::UI::PageEngineScript* pageEngine() const;
 
     void start() override;
+    void update() override;
+    void backButtonPressed() override;
 };

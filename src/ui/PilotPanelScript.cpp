@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/TimerUtil.h"
 #include "game/GameManager.h"
 #include "navigation/UnitConvert.h"
 #include "platform/content/Fields.h"
@@ -21,6 +22,7 @@ namespace Aerolith::UI {
 namespace {
 
 constexpr float kRefreshSeconds = 0.5f;
+constexpr std::string_view kNoJob = "\u2014";  // an em dash
 
 void write(const platform::Ref<platform::Text>& text, std::string_view value) {
     if (platform::Text* t = text.get()) t->setText(value);
@@ -53,9 +55,7 @@ void PilotPanelScript::refresh() {
     speedUnit.assign(platform::enumName(GameSettings::instance().speedType()));
     std::transform(speedUnit.begin(), speedUnit.end(), speedUnit.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    // The display's speed figure is km/h; the panel shows it in the unit it names.
-    const float speed = UnitConvert::getUserSpeed(speedUnit, flight.flightSpeed * 10.0f);
-    writeText(firstRow.get(), "{} {} / {} m", std::lround(speed), speedUnit, std::lround(flight.flightAltitude));
+    writeFirstRow(flight);
 
     GameManager& game = GameManager::instance();
     DayTimeModel& day = DayTimeModel::instance();
@@ -82,8 +82,29 @@ void PilotPanelScript::refresh() {
     write(weatherTextMesh, DayTimeModel::getWindName(static_cast<float>(day.getWindPercentage(game.getCurrentLevel().get()))));
 }
 
+void PilotPanelScript::update() {
+    // The display rewrites its figures every frame; between two refreshes of the panel a new
+    // sample would otherwise show on the display half a second before it does here, and the two
+    // read differently all through a climb or a speed-up.
+    if (TimerUtil::paused()) return;
+    const GameplayData& flight = GameplayData::instance();
+    if (flight.flightSpeed != shownSpeed_ || flight.flightAltitude != shownAltitude_) writeFirstRow(flight);
+}
+
+void PilotPanelScript::writeFirstRow(const GameplayData& flight) {
+    shownSpeed_ = flight.flightSpeed;
+    shownAltitude_ = flight.flightAltitude;
+    // The display's speed figure is km/h; the panel shows it in the unit it names. Height is
+    // read off the sea: a wreck under it is at 0 m, as on the display.
+    const float speed = UnitConvert::getUserSpeed(speedUnit, flight.flightSpeed * 10.0f);
+    writeText(firstRow.get(), "{} {} / {} m", std::lround(speed), speedUnit,
+              std::max(0L, std::lround(flight.flightAltitude)));
+}
+
 TextLine PilotPanelScript::jobInformation() const {
     const GameManager& game = GameManager::instance();
+    // Without a job there is no destination to measure to; " : 0MI" would read as one here.
+    if (game.currentJob.destination.empty()) return formatLine("{}", kNoJob);
     const std::string unit = UnitConvert::getDistanceUnit(speedUnit);
     const int distance = UnitConvert::getDistanceValue(Registry::vehicleCurrentPosition, game.jobDestinationPosition, unit);
     return formatLine("{} : {}{}", game.currentJob.destination, distance, unit);

@@ -4,9 +4,12 @@
 //
 //   firstRow   "<speed> <unit> / <altitude> m": the speed figure of the in-flight display (the
 //              flight speed times ten, as km/h) converted into the chosen unit, so that the
-//              number agrees with the label ("123 kmh / 45 m", "76 mph / 45 m")
+//              number agrees with the label ("123 kmh / 45 m", "76 mph / 45 m"); rewritten as
+//              soon as a new speed or height sample comes, in step with the display, and never
+//              below 0 m
+//   thirdRow   Job: "<DESTINATION> : <distance><UNIT>", a dash while there is no job
 //   secondRow  the day clock; the row's object is hidden in missions and training
-//   thirdRow   Job: "<DESTINATION> : <distance><UNIT>"; Free: "FLIGHT WORLD"; Try: "TEST DRIVE";
+//              Free: "FLIGHT WORLD"; Try: "TEST DRIVE";
 //              missions and training: the checkpoint information; LowFuel leaves both rows as
 //              they are
 //   weatherTextMesh  the wind's name
@@ -25,6 +28,8 @@ class ClassBuilder;
 class Text;
 }  // namespace platform
 
+class GameplayData;
+
 namespace Aerolith::UI {
 
 struct TextLine;
@@ -39,6 +44,7 @@ public:
     std::string speedUnit;
 
     void start() override;
+    void update() override;
     // One pass of the refresh routine.
     void refresh();
 
@@ -46,7 +52,10 @@ public:
 
 private:
     platform::Routine refreshing();
+    void writeFirstRow(const GameplayData& flight);
     TextLine jobInformation() const;
+    float shownSpeed_ = -1.0f;
+    float shownAltitude_ = -1.0f;
 };
 
 }  // namespace Aerolith::UI

@@ -17,6 +17,7 @@
 #include "ui/PageButtons.h"
 #include "ui/PageHelpers.h"
 #include "ui/PausePageScript.h"
+#include "platform/input/Input.h"
 #include "ui/SoundSliderScript.h"
 #include "ui/VolumeSliderScript.h"
 
@@ -122,9 +123,19 @@ void SettingsPageScript::onSpeedType() {
     showModes();
 }
 
+// Tilt steers by the device's accelerometer; without one the sticks are the only choice, and a
+// tilt mode kept from elsewhere reads, and flies, as the sticks.
+InputMode SettingsPageScript::shownInputMode() {
+    return platform::Input::accelerometerPresent() ? GameSettings::instance().inputMode() : InputMode::UI;
+}
+
 void SettingsPageScript::onInputMode() {
     GameSettings& settings = GameSettings::instance();
-    settings.setInputMode(next(settings.inputMode(), kInputModeNames));
+    if (platform::Input::accelerometerPresent()) {
+        settings.setInputMode(next(settings.inputMode(), kInputModeNames));
+    } else if (settings.inputMode() != InputMode::UI) {
+        settings.setInputMode(InputMode::UI);
+    }
     showModes();
 }
 
@@ -132,7 +143,7 @@ void SettingsPageScript::showModes() {
     GameSettings& settings = GameSettings::instance();
     showName(timeModeText.get(), settings.timeMode(), kTimeModeNames);
     showName(speedTypeText.get(), settings.speedType(), kSpeedTypeNames);
-    showName(inputModeText.get(), settings.inputMode(), kInputModeNames);
+    showName(inputModeText.get(), shownInputMode(), kInputModeNames);
 }
 
 void SettingsPageScript::setMusic(float value) { GameSettings::instance().setMusic(whole(value)); }

@@ -4,6 +4,7 @@
 #include "ui/CustomizeItemScript.h"
 #include "ui/CustomizePageScript.h"
 #include "ui/DeathPageScript.h"
+#include "ui/FlightHintScript.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIAnchor.h"
 #include "ui/GameUIScript.h"
@@ -13,6 +14,7 @@
 #include "ui/MenuWorldCameraScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/MusicSliderScript.h"
+#include "ui/OpenSeaScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
 #include "ui/PilotPanelScript.h"
@@ -48,6 +50,8 @@ void registerUiTypes() {
     TypeRegistry::add<GameUIScript>();
     TypeRegistry::add<PlayerUIMessageScript>();
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
+    TypeRegistry::add<Aerolith::UI::FlightHintScript>();
+    TypeRegistry::add<Aerolith::UI::OpenSeaScript>();
     TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<Aerolith::UI::HomePageScript>();
     TypeRegistry::add<Aerolith::UI::CustomizePageScript>();

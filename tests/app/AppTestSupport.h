@@ -60,7 +60,9 @@ struct ProcessResult {
 };
 
 // Runs the built game with `args`; standard output and error are captured.
-inline ProcessResult runAerolith(const std::vector<std::string>& args, const TempDir& dir) {
+// `environment` goes before the command as the shell reads it ("env -u DISPLAY", "VAR=value").
+inline ProcessResult runAerolith(const std::vector<std::string>& args, const TempDir& dir,
+                                 const std::string& environment = "") {
     // Appended piece by piece: chains of + on strings trip a false overlap warning in g++ 12.
     auto appendQuoted = [](std::string& to, const std::string& arg) {
         to += '\'';
@@ -70,7 +72,8 @@ inline ProcessResult runAerolith(const std::vector<std::string>& args, const Tem
         }
         to += '\'';
     };
-    std::string command;
+    std::string command = environment;
+    if (!command.empty()) command += ' ';
     appendQuoted(command, AEROLITH_BINARY_DIR "/aerolith");
     for (const std::string& arg : args) {
         command += ' ';

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AutomationScript.h"
+#include "input/FlightPilot.h"
 
 using app::AutomationScript;
 using app::CommandKind;
@@ -55,6 +56,19 @@ const BadLine kBadLines[] = {
     {"screenshot", "needs a file name"},
     {"screenshot shot.jpg", "must end in .png"},
     {"quit now", "unexpected \"now\""},
+    {"fly", "\"fly to X Y Z [SPEED]\""},
+    {"fly 1 2 3", "got \"fly 1\""},
+    {"fly to", "fly to needs X Y Z"},
+    {"fly to 10 20", "fly to needs X Y Z"},
+    {"fly to 10 up 30", "fly to Y must be a number of metres, got \"up\""},
+    {"fly to 1e6 0 0", "fly to X must be a number of metres"},
+    {"fly to 0 0 nan", "fly to Z must be a number of metres"},
+    {"fly to 1 2 3 fast", "fly to SPEED must be km/h above 0 and at most 1000, got \"fast\""},
+    {"fly to 1 2 3 0", "fly to SPEED must be km/h above 0"},
+    {"fly to 1 2 3 -40", "fly to SPEED must be km/h above 0"},
+    {"fly to 1 2 3 5000", "at most 1000"},
+    {"fly to 1 2 3 60 now", "unexpected \"now\" after fly to X Y Z [SPEED]"},
+    {"land 5", "unexpected \"5\" after land"},
 };
 
 TEST(AutomationScript, BadLinesNameTheFileAndLine) {
@@ -82,10 +96,13 @@ TEST(AutomationScript, ReadsEveryCommand) {
         "toggle Canvas/Sound   off\n"
         "slider Canvas/Master Volume -3\n"
         "screenshot shots/menu one.png\n"
+        "fly to 212.5 -30 +40   # a comment\n"
+        "fly to 0 20 0 120\n"
+        "land\n"
         "quit",
         "all.txt");
     const auto& c = script.commands();
-    ASSERT_EQ(c.size(), 11u);
+    ASSERT_EQ(c.size(), 14u);
     EXPECT_EQ(c[0].kind, CommandKind::Wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 0.5);
     EXPECT_EQ(c[1].kind, CommandKind::KeyDown);
@@ -105,8 +122,14 @@ TEST(AutomationScript, ReadsEveryCommand) {
     EXPECT_EQ(c[8].target, "Canvas/Master Volume");
     EXPECT_FLOAT_EQ(c[8].value, -3.0f) << "the slider clamps, the script does not";
     EXPECT_EQ(c[9].target, "shots/menu one.png");
-    EXPECT_EQ(c[10].kind, CommandKind::Quit);
-    EXPECT_EQ(c[10].line, 11);
+    EXPECT_EQ(c[10].kind, CommandKind::FlyTo);
+    EXPECT_EQ(c[10].position, platform::Vector3(212.5f, -30.0f, 40.0f));
+    EXPECT_FLOAT_EQ(c[10].speed, Aerolith::FlightPilot::kDefaultSpeedKmh) << "km/h when the line names none";
+    EXPECT_EQ(c[11].position, platform::Vector3(0.0f, 20.0f, 0.0f));
+    EXPECT_FLOAT_EQ(c[11].speed, 120.0f);
+    EXPECT_EQ(c[12].kind, CommandKind::Land);
+    EXPECT_EQ(c[13].kind, CommandKind::Quit);
+    EXPECT_EQ(c[13].line, 14);
 }
 
 // A script saved by an editor that writes a byte-order mark reads as the same script; a mark

@@ -76,7 +76,9 @@ TEST(CommandLine, GoodLinesRunAndHelpExitsCleanly) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr("game mode Free"));
 
-    const auto windowed = app_test::runAerolith({"--max-seconds", "0.1", "--prefs", (dir / "p.sqlite3").string()}, dir);
+    // Without a display (the suite may run under one) a run without --headless falls back to it.
+    const auto windowed = app_test::runAerolith({"--max-seconds", "0.1", "--prefs", (dir / "p.sqlite3").string()}, dir,
+                                                "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(windowed.exitCode, 0) << windowed.err;
     EXPECT_THAT(windowed.err, HasSubstr("running headless")) << "without --headless the run must say it is headless";
 

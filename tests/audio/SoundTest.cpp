@@ -115,6 +115,24 @@ TEST_F(SoundTest, StoredSettingsSetTheMixerAndTheListenerWhenTheSceneStarts) {
     }
 }
 
+TEST_F(SoundTest, AtStartUpTheLevelsReachTheMixerTheScenesMusicPlaysThrough) {
+    // A scene's music starts as its object wakes, before any scene's SoundEffects has started:
+    // the levels applied at start-up must already be on the very group it plays through.
+    GameSettings::instance().setMusic(80);
+    GameSettings::instance().setSound(30);
+    SoundEffects::applySettings();
+    constexpr const char* kMusic = R"([{"name": "Music", "components": [
+        {"class": "AudioSource", "fields": {"clip": "Audio/MenuMusic", "loop": true, "outputAudioMixerGroup": "Music"}}]},
+        {"name": "Click", "components": [{"class": "AudioSource", "fields": {"outputAudioMixerGroup": "Sound"}}]}])";
+    const std::vector<GameObject*> objects = buildScene(kMusic);
+    const auto& music = objects.at(0)->getComponent<platform::AudioSource>()->outputAudioMixerGroup();
+    const auto& sound = objects.at(1)->getComponent<platform::AudioSource>()->outputAudioMixerGroup();
+    ASSERT_TRUE(music && sound);
+    EXPECT_FLOAT_EQ(music->volume, SoundEffects::mixerLevel(true, 80));
+    EXPECT_FLOAT_EQ(sound->volume, SoundEffects::mixerLevel(true, 30));
+    EXPECT_EQ(music.get(), SoundEffects::audioMixer().findGroup("Music").get()) << "one mixer for the settings and the sources";
+}
+
 TEST_F(SoundTest, TheLastSoundEffectsCreatedIsTheOneSoundsPlayOn) {
     GameObject* first = buildScene(kSoundEffects).at(0);
     EXPECT_EQ(SoundEffects::instance.get(), first->getComponent<SoundEffects>());

@@ -151,6 +151,22 @@ TEST(WorldScenario, FlyingIntoTheSeaEndsTheFlight) {
         }
     }
     EXPECT_LE(*loadingAt, scenes[1]["t"].get<double>());
+
+    // The wreck sinks, the chase camera stays above the sea (its surface is at 0 m) and looks at
+    // where it went in, so the death page stands over the water and not over the sea floor.
+    double deepest = 0.0;
+    int watched = 0;
+    for (const json& sample : run.of("sample")) {
+        if (sample["t"].get<double>() >= *loadingAt) break;
+        ASSERT_TRUE(sample.contains("camera"));
+        EXPECT_GT(sample["camera"][1].get<double>(), 1.0) << "at " << sample["t"];
+        if (sample.contains("pos") && sample["state"] == "Explosion") {
+            deepest = std::min(deepest, sample["pos"][1].get<double>());
+            ++watched;
+        }
+    }
+    EXPECT_GT(watched, 0);
+    EXPECT_LT(deepest, -4.0) << "the wreck went well under";
 }
 
 // Pausing in flight freezes the helicopter where it is: every sample from the frame the pause
@@ -190,6 +206,80 @@ TEST(WorldScenario, PauseFreezesTheFlightUntilContinue) {
     const double heldHeight = held.front()["pos"][1], resumed = after.front()["pos"][1];
     EXPECT_GT(resumed, heldHeight);
     EXPECT_LT(resumed - heldHeight, 0.3 * held.front()["vel"][1].get<double>() + 0.1);
+}
+
+// A desktop player's Escape: it pauses the flight (the clock stops with it) and pressed again
+// continues; on the settings page reached from the pause page it goes back to the pause page.
+TEST(WorldScenario, EscapePausesTheFlightAndStepsBackThroughThePages) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+                               std::string(AEROLITH_TEST_DIR) + "/scenarios/world_escape.txt"});
+    std::vector<std::string> pages;
+    std::vector<int> frames;
+    for (const json& page : run.of("page")) {
+        pages.push_back(page["name"]);
+        frames.push_back(page["frame"]);
+    }
+    ASSERT_GE(pages.size(), 2u);
+    const std::vector<std::string> afterStart(pages.begin() + 2, pages.end());  // the world's own two
+    EXPECT_EQ(afterStart, (std::vector<std::string>{"PausePageScript", "GameUIScript", "PausePageScript",
+                                                    "SettingsPageScript", "PausePageScript", "GameUIScript"}));
+    ASSERT_EQ(pages.size(), 8u);
+    for (const json& sample : run.of("sample")) {
+        const int frame = sample["frame"];
+        const bool paused = (frame > frames[2] && frame < frames[3]) || (frame > frames[4] && frame < frames[7]);
+        const bool flying = frame > frames[7] || (frame > frames[3] && frame < frames[4]);
+        if (paused) {
+            EXPECT_EQ(sample["timescale"], 0.0) << "frame " << frame;
+        }
+        if (flying) {
+            EXPECT_EQ(sample["timescale"], 1.0) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(run.of("sample").back()["state"], "InAir");
+}
+
+// Someone who has seen the intro skips it with Escape, Space, Return or a click: the menu comes
+// at once instead of after the whole title sequence.
+TEST(WorldScenario, AKeyOrAClickSkipsTheIntro) {
+    const double duration = readContent("Video/Intro")["fields"]["duration"];
+    for (const std::string press : {"key down Escape\nwait 0.1\nkey up Escape", "key down Space\nwait 0.1\nkey up Space",
+                                    "key down Return\nwait 0.1\nkey up Return", "mouse down 640 360\nwait 0.1\nmouse up"}) {
+        SCOPED_TRACE(press);
+        TempDir dir;
+        app_test::writeFile(dir / "skip.txt", "wait 1\n" + press + "\nwait 1.5\nquit\n");
+        const GameRun run = play(dir, {"--script", (dir / "skip.txt").string()});
+        const auto scenes = run.of("scene");
+        ASSERT_EQ(scenes.size(), 2u);
+        EXPECT_EQ(scenes[1]["name"], "OrlenMenu");
+        EXPECT_LT(scenes[1]["t"].get<double>(), 1.6);
+        EXPECT_LT(scenes[1]["t"].get<double>(), duration);
+    }
+}
+
+// Out past the islands the message line says so and points home, again and again while the
+// helicopter stays out there; over the islands it says nothing. Only the City is shown on a
+// fresh install, so the way home is the City.
+TEST(WorldScenario, BeyondTheIslandsTheDisplaySaysSoAndPointsHome) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+                               std::string(AEROLITH_TEST_DIR) + "/scenarios/world_open_sea.txt"});
+    const auto notices = run.of("notice");
+    ASSERT_GE(notices.size(), 4u);
+    const double first = notices[0]["t"];
+    for (const json& sample : run.of("sample")) {
+        if (!sample.contains("pos")) continue;
+        const double out = std::abs(sample["pos"][2].get<double>());
+        if (sample["t"].get<double>() < first - 0.5) {
+            EXPECT_LT(out, 1500.0) << "no word while over the islands, at " << sample["t"];
+        }
+    }
+    EXPECT_EQ(notices[0]["text"], "Open sea \u2014 turn back for City, 5 mi");
+    for (size_t i = 1; i < notices.size(); ++i) {
+        EXPECT_NEAR(notices[i]["t"].get<double>() - notices[i - 1]["t"].get<double>(), 6.0, 0.6);
+    }
+    // Turned most of the way round to the right, home lies to the left.
+    EXPECT_EQ(notices.back()["text"], "Open sea \u2014 turn left for City, 6 mi");
 }
 
 }  // namespace

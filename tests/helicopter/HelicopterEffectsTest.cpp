@@ -3,6 +3,7 @@
 // and trigger entries are handed to its state component directly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "../game/GameFixture.h"
@@ -110,13 +111,14 @@ protected:
         input.getEnginePressedInput().value = held;
     }
 
-    // Frames until the state component starts its rise (rotor sound on), at most `limit`.
-    bool runUntilRotorSound(const Heli& h, int limit) {
+    // Frames until the rotor reaches full speed, when the state component starts its rise, at
+    // most `limit`.
+    bool runUntilRising(const Heli& h, int limit) {
         for (int i = 0; i < limit; ++i) {
-            if (h.source->clip() == h.audio->rotorSound) return true;
+            if (h.manager->rotorSpeed == 1.0f) return true;
             frames(1);
         }
-        return h.source->clip() == h.audio->rotorSound;
+        return h.manager->rotorSpeed == 1.0f;
     }
 };
 
@@ -160,7 +162,8 @@ TEST_F(HelicopterEffectsTest, ExtraRotorsAppearHalfASecondAfterTheRotorSoundAndG
     EXPECT_TRUE(h.blursHidden());
     h.manager->onCollisionEnter(impact(10.0f));
     holdThrottle(true);
-    ASSERT_TRUE(runUntilRotorSound(h, 150));  // the rotor reaches full speed after 2 s
+    ASSERT_TRUE(runUntilRising(h, 150));  // the rotor reaches full speed after 2 s
+    EXPECT_EQ(h.source->clip(), h.audio->rotorSound);
     EXPECT_TRUE(h.source->loop()) << "the model's looping is kept";
     EXPECT_TRUE(h.blursHidden());
 
@@ -169,9 +172,10 @@ TEST_F(HelicopterEffectsTest, ExtraRotorsAppearHalfASecondAfterTheRotorSoundAndG
     frames(2);
     EXPECT_TRUE(h.blursShown()) << "the entry without an animation player is switched too";
 
-    frames(50);  // Takeoff; and the sound has swelled over 1.5 s
+    frames(50);  // Takeoff, the collective still pulled: the loaded rotor sounds above its cruise
     ASSERT_EQ(h.manager->state(), HState::Takeoff);
-    EXPECT_NEAR(h.source->volume(), 0.5f, 1e-4f);
+    EXPECT_GT(h.source->volume(), HelicopterAudioScript::kRotorFullVolume);
+    EXPECT_GT(h.source->pitch(), 1.0f);
 
     h.manager->onCollisionEnter(impact(10.0f));  // soft: a landing
     EXPECT_EQ(h.manager->state(), HState::Landed);
@@ -193,6 +197,76 @@ TEST_F(HelicopterEffectsTest, RotorSoundStartsQuietAndSwells) {
 
     h.audio->setPitch(1.3f);
     EXPECT_FLOAT_EQ(h.source->pitch(), 1.3f);
+}
+
+TEST_F(HelicopterEffectsTest, TheRotorIsHeardSpinningUpAndWindingDown) {
+    Heli h = spawn();
+    h.manager->onCollisionEnter(impact(10.0f));  // on the pad
+    holdThrottle(true);
+    frames(1);
+    EXPECT_EQ(h.source->clip(), h.audio->rotorSound) << "heard from the first turn of the rotor";
+
+    // On the pad the throttle only spins the rotor: pitch and level rise with its speed alone.
+    float lastVolume = 0.0f, lastPitch = 0.0f;
+    for (int step = 0; step < 4; ++step) {
+        frames(10);
+        const float speed = h.manager->rotorSpeed;
+        SCOPED_TRACE(speed);
+        EXPECT_NEAR(h.source->volume(), HelicopterAudioScript::kRotorFullVolume * speed, 1e-4f);
+        EXPECT_NEAR(h.source->pitch(), HelicopterAudioScript::kIdlePitch + (1.0f - HelicopterAudioScript::kIdlePitch) * speed, 1e-4f);
+        EXPECT_GT(h.source->volume(), lastVolume);
+        EXPECT_GT(h.source->pitch(), lastPitch);
+        lastVolume = h.source->volume();
+        lastPitch = h.source->pitch();
+    }
+
+    // Let go before lifting off: the rotor and its sound come back down together.
+    holdThrottle(false);
+    for (int step = 0; step < 3; ++step) {
+        frames(10);
+        EXPECT_LT(h.source->volume(), lastVolume);
+        EXPECT_LT(h.source->pitch(), lastPitch);
+        lastVolume = h.source->volume();
+        lastPitch = h.source->pitch();
+    }
+}
+
+TEST_F(HelicopterEffectsTest, TheCollectiveLoadsTheRotorInTheAir) {
+    struct Row {
+        float collective;
+        float pitch, volume;
+    } rows[] = {
+        {1.0f, 1.0f + HelicopterAudioScript::kLoadPitch, 0.5f * (1.0f + HelicopterAudioScript::kLoadVolume)},
+        {0.0f, 1.0f, 0.5f},
+        {-1.0f, 1.0f - HelicopterAudioScript::kLoadPitch, 0.5f * (1.0f - HelicopterAudioScript::kLoadVolume)},
+    };
+    Heli h = spawn();
+    h.manager->onCollisionEnter(impact(10.0f));
+    holdThrottle(true);
+    ASSERT_TRUE(runUntilRising(h, 150));
+    h.manager->setState(HState::InAir);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.collective);
+        UIInputData::instance().getEngineInput().value = {0.0f, row.collective};
+        frames(3);
+        // A change of collective is taken up over a moment, not in one step.
+        EXPECT_GT(std::abs(h.source->pitch() - row.pitch), 1e-3f);
+        frames(150);
+        EXPECT_NEAR(h.source->pitch(), row.pitch, 1e-3f);
+        EXPECT_NEAR(h.source->volume(), row.volume, 2e-3f);
+    }
+}
+
+TEST_F(HelicopterEffectsTest, AfterTheCrashTheRotorIsNotHeardAgain) {
+    Heli h = spawn();
+    h.manager->onCollisionEnter(impact(10.0f));
+    holdThrottle(true);
+    ASSERT_TRUE(runUntilRising(h, 150));
+    h.audio->setCrushSound();
+    h.audio->follow(1.0f, 1.0f, 0.02f);
+    EXPECT_EQ(h.source->clip(), h.audio->crushSound);
+    EXPECT_FALSE(h.source->loop());
+    EXPECT_FLOAT_EQ(h.source->pitch(), 1.0f) << "the crash plays as made, not at the rotor's pitch";
 }
 
 TEST_F(HelicopterEffectsTest, EachWayOfDyingShowsItsEffectsAndPlaysTheCrashOnce) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,9 +82,9 @@ protected:
         return {object, controller, manager};
     }
 
-    static platform::Collision impact(float impulse) {
+    static platform::Collision impact(float impulse, Vector3 direction = {0.0f, 1.0f, 0.0f}) {
         platform::Collision c;
-        c.impulse = {0.0f, impulse, 0.0f};
+        c.impulse = direction * impulse;
         return c;
     }
 
@@ -137,6 +138,7 @@ TEST_F(HelicopterManagerTest, ContactsByStateAndImpulse) {
         float impulse;
         HState after;
         DeathReason reason;
+        Vector3 from{0.0f, 1.0f, 0.0f};  // the way the impulse pushes the helicopter
     } rows[] = {
         {"the drop after spawning never explodes", HState::OnStart, 1.0e6f, HState::Landed, DeathReason::WATER},
         {"just below the tolerance is a landing", HState::InAir, 1249.9f, HState::Landed, DeathReason::WATER},
@@ -145,6 +147,10 @@ TEST_F(HelicopterManagerTest, ContactsByStateAndImpulse) {
         {"a falling wreck explodes at any touch", HState::Crashing, 1.0f, HState::Explosion,
          DeathReason::HIT_CRASH_IN_AIR},
         {"on the ground contacts do nothing", HState::Landed, 1.0e6f, HState::Landed, DeathReason::WATER},
+        {"a soft knock from the side leaves it flying", HState::InAir, 1000.0f, HState::InAir, DeathReason::WATER,
+         {1.0f, 0.0f, 0.0f}},
+        {"a hard one from the side is a crash", HState::InAir, 1250.0f, HState::Explosion, DeathReason::BAD_LANDING,
+         {1.0f, 0.0f, 0.0f}},
     };
     const int damaged = platform::Layers::nameToLayer("PlayerDamaged");
     for (const Row& row : rows) {
@@ -152,8 +158,11 @@ TEST_F(HelicopterManagerTest, ContactsByStateAndImpulse) {
         h.controller->state = row.before;
         h.controller->zEngineValue = 7.0f;
         h.controller->yEngineValue = 1.0f;
-        h.manager->onCollisionEnter(impact(row.impulse));
+        h.manager->onCollisionEnter(impact(row.impulse, row.from));
         EXPECT_EQ(h.controller->state, row.after) << row.what;
+        if (row.before == HState::InAir && row.after == HState::InAir) {
+            EXPECT_EQ(h.controller->zEngineValue, 7.0f) << row.what << ": the pilot keeps the controls";
+        }
         EXPECT_EQ(h.manager->deathReason, row.reason) << row.what;
         const bool destroyed = row.after == HState::Explosion;
         EXPECT_EQ(h.object->layer() == damaged, destroyed) << row.what;
@@ -168,6 +177,49 @@ TEST_F(HelicopterManagerTest, ContactsByStateAndImpulse) {
         }
         platform::destroy(h.object);
         frames(1);
+    }
+}
+
+// Mass 1000 and durability 5000: the helicopter takes 1250 N s.
+TEST_F(HelicopterManagerTest, AContactIsALandingOnlyOnGroundItCanStandOn) {
+    using Touch = HelicopterManagerScript::Touch;
+    const Vector3 level{0.0f, 1.0f, 0.0f};
+    const Vector3 wall{0.0f, 0.0f, -1.0f};
+    auto tilted = [](float degrees) { return Vector3{std::sin(glm::radians(degrees)), std::cos(glm::radians(degrees)), 0.0f}; };
+    struct Row {
+        const char* what;
+        Vector3 impulse, normal, up, velocity;
+        bool underneath;
+        Touch touch;
+    } rows[] = {
+        {"set down straight", level * 1000.0f, level, level, {}, true, Touch::Landing},
+        {"set down too hard", level * 1300.0f, level, level, {}, true, Touch::Crash},
+        {"on a 30 degree slope", tilted(30.0f) * 1000.0f, tilted(30.0f), level, {}, true, Touch::Landing},
+        {"on a 50 degree slope it cannot stand", tilted(50.0f) * 1000.0f, tilted(50.0f), level, {}, true, Touch::Bump},
+        {"pitched 20 degrees for forward flight", level * 1000.0f, level, tilted(20.0f), {}, true, Touch::Landing},
+        {"lying on its side", level * 1000.0f, level, tilted(90.0f), {}, true, Touch::Bump},
+        {"the tail boom on a roof edge, above the centre of mass", level * 1000.0f, level, level, {}, false,
+         Touch::Bump},
+        {"nose against a wall", wall * 1000.0f, wall, level, {}, true, Touch::Bump},
+        {"into a wall too hard", wall * 1300.0f, wall, level, {}, true, Touch::Crash},
+        {"a glancing scrape: its friction counts", Vector3{0.0f, 0.0f, -1000.0f} + Vector3{-800.0f, 0.0f, 0.0f}, wall,
+         level, {}, true, Touch::Crash},
+        {"sliding along a wall does not count as sliding on the ground", wall * 1000.0f, wall, level,
+         {20.0f, 0.0f, 0.0f}, true, Touch::Bump},
+        {"set down sliding slowly", level * 800.0f, level, level, {0.5f, 0.0f, 0.0f}, true, Touch::Landing},
+        {"set down sliding fast: the skids have to stop it", level * 800.0f, level, level, {5.0f, 0.0f, 0.0f}, true,
+         Touch::Crash},
+        {"the descent itself is not a slide", level * 1000.0f, level, level, {0.0f, -5.0f, 0.0f}, true,
+         Touch::Landing},
+    };
+    for (const Row& row : rows) {
+        HelicopterManagerScript::ContactReading contact;
+        contact.impulse = row.impulse;
+        contact.normal = row.normal;
+        contact.up = row.up;
+        contact.velocity = row.velocity;
+        contact.underneath = row.underneath;
+        EXPECT_EQ(HelicopterManagerScript::judgeContact(contact, 5000.0f, 1000.0f), row.touch) << row.what;
     }
 }
 

@@ -23,11 +23,19 @@ struct Sample {
     double vy = 0.0;
     std::string state;
     double rotor = 0.0;
+    double speed = 0.0;  // horizontal, m/s
+};
+
+struct Contact {
+    double t = 0.0;
+    std::string touch;  // Landing, Bump or Crash
+    std::string with;
 };
 
 struct Flight {
     std::vector<std::pair<double, std::string>> states;  // every state change, in order
     std::vector<Sample> samples;                         // while a helicopter exists
+    std::vector<Contact> contacts;                       // judged in flight
     std::vector<std::string> deaths;
     std::string scriptPath;
 
@@ -87,9 +95,10 @@ Flight fly(const std::string& name, const TempDir& dir) {
         if (type == "state") flight.states.emplace_back(r["t"].get<double>(), r["name"].get<std::string>());
         if (type == "death") flight.deaths.push_back(r["reason"].get<std::string>());
         if (type == "sample" && r.contains("pos")) {
-            flight.samples.push_back(
-                {r["t"].get<double>(), r["pos"][1].get<double>(), r["vel"][1].get<double>(), r["state"], r["rotor"]});
+            flight.samples.push_back({r["t"].get<double>(), r["pos"][1].get<double>(), r["vel"][1].get<double>(),
+                                      r["state"], r["rotor"], std::hypot(r["vel"][0].get<double>(), r["vel"][2].get<double>())});
         }
+        if (type == "contact") flight.contacts.push_back({r["t"].get<double>(), r["touch"], r["with"]});
         if (type == "log" && r.value("level", "") == "error") ADD_FAILURE() << "error logged: " << r["text"];
     }
     return flight;
@@ -205,6 +214,51 @@ TEST(HelicopterScenario, SinkingIntoThePondIsAWaterCrash) {
     ASSERT_GT(f.when("InAir"), 0.0);
     EXPECT_GT(f.when("Explosion"), f.when("InAir"));
     EXPECT_EQ(f.deaths, std::vector<std::string>{"WATER_CRASH"});
+}
+
+// Touchdowns and knocks in flight, each flown for real on the range: what the helicopter met, how
+// fast it was going along the ground just before, and what became of it. Only ground it can
+// stand on makes a landing; a touch anywhere else that it survives leaves it flying.
+TEST(HelicopterScenario, TouchdownsAndKnocksAreJudgedByImpulseAndWhereTheyHappen) {
+    struct Row {
+        const char* script;
+        const char* with;         // what the first contact in flight is with
+        double minSpeed, maxSpeed;  // horizontal m/s at the last sample before it
+        const char* touch;
+        const char* finalState;
+        std::vector<std::string> deaths;
+    } rows[] = {
+        {"helicopter_soft_landing.txt", "LandingPad", 0.0, 0.5, "Landing", "Landed", {}},
+        {"helicopter_slow_touchdown.txt", "Ground", 2.0, 4.0, "Landing", "Landed", {}},
+        {"helicopter_cruise_touchdown.txt", "Ground", 15.0, 40.0, "Crash", "Explosion", {"BAD_LANDING"}},
+        {"helicopter_wall_hit.txt", "CrashBlock", 18.0, 40.0, "Crash", "Explosion", {"BAD_LANDING"}},
+        {"helicopter_wall_brush.txt", "CrashBlock", 1.5, 2.5, "Bump", "InAir", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        TempDir dir;
+        const Flight f = fly(row.script, dir);
+        const double flying = f.when("InAir");
+        ASSERT_GT(flying, 0.0);
+        ASSERT_FALSE(f.contacts.empty());
+        const Contact& first = f.contacts.front();
+        EXPECT_EQ(first.with, row.with);
+        const Sample* before = f.lastSampleBefore(first.t);
+        ASSERT_NE(before, nullptr);
+        EXPECT_GE(before->speed, row.minSpeed);
+        EXPECT_LE(before->speed, row.maxSpeed);
+        EXPECT_EQ(first.touch, row.touch);
+        EXPECT_EQ(f.samples.back().state, row.finalState);
+        EXPECT_EQ(f.deaths, row.deaths);
+        if (std::string(row.touch) == "Bump") {
+            // Still flying: never set down against the wall, and Up takes it clear over the block.
+            EXPECT_EQ(f.when("Landed", flying), -1.0);
+            const double up = keyTime(f.scriptPath, CommandKind::KeyDown, Key::Up, 1);
+            const Sample* atPress = f.lastSampleBefore(up);
+            ASSERT_NE(atPress, nullptr);
+            EXPECT_GT(f.samples.back().y, atPress->y + 5.0) << "climbs when asked to";
+        }
+    }
 }
 
 }  // namespace

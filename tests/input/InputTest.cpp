@@ -7,6 +7,7 @@
 
 #include "../platform/EngineFixture.h"
 #include "input/DesctopInputsScript.h"
+#include "input/FlightPilot.h"
 #include "input/GamepadInputScript.h"
 #include "input/InputTypes.h"
 #include "input/UIInputData.h"
@@ -217,6 +218,45 @@ TEST_F(InputTest, ScriptedSticksDriveTheOnScreenSticks) {
     Input::setStick("throttle", {0.0f, 0.0f}, false);
     frame();
     expectNear(engineValue(), {0, 0}, "released");
+    EXPECT_FALSE(data().getEnginePressedInput().value);
+}
+
+// The automation's pilot is one more input: it takes both sticks when it starts, even from keys
+// held at that moment, and loses them to a player who grabs one.
+TEST_F(InputTest, ThePilotHoldsBothSticksUntilAnotherInputIsGrabbed) {
+    hold({Key::Up});
+    PilotControls pilot;
+    PilotSticks sticks;
+    sticks.cyclic = {0.25f, 0.75f};
+    sticks.cyclicHeld = true;
+    sticks.throttle = {-0.5f, 0.4f};
+    sticks.throttleHeld = true;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pilot.write(sticks)) << "frame " << i;
+        frame();
+        expectNear(cyclicValue(), sticks.cyclic, "the pilot's cyclic over the resting keys");
+        expectNear(engineValue(), sticks.throttle, "the pilot's throttle over the held Up key");
+    }
+
+    // W goes down: the keys take the cyclic stick, and the pilot hears of it at its next write.
+    Input::setKey(Key::W, true);
+    frame();
+    expectNear(cyclicValue(), {0, 1}, "W");
+    EXPECT_FALSE(pilot.write(sticks));
+    pilot.release();
+    frame();
+    expectNear(cyclicValue(), {0, 1}, "the keys keep the cyclic");
+    expectNear(engineValue(), {0, 1}, "the held Up key has the throttle back");
+
+    // Once the keys are let go, a pilot starting again takes both.
+    hold({});
+    EXPECT_TRUE(pilot.write(sticks));
+    frame();
+    expectNear(cyclicValue(), sticks.cyclic, "taken again");
+    pilot.release();
+    expectNear(cyclicValue(), {0, 0}, "released");
+    expectNear(engineValue(), {0, 0}, "released");
+    EXPECT_FALSE(data().getJoysticPressedInput().value);
     EXPECT_FALSE(data().getEnginePressedInput().value);
 }
 

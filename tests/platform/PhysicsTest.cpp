@@ -185,8 +185,9 @@ TEST_F(PhysicsTest, DroppedBoxHitsOnceWithItsMomentumAndSettles) {
     EXPECT_NEAR(hit.relativeVelocity.y, impact, 0.05f * impact) << "the floor comes up at the crate";
     // m v to stop it, and the step's weight on top.
     EXPECT_NEAR(hit.impulse.y, 1000.0f * (hit.relativeVelocity.y + kG * kDt), 0.03f * 1000.0f * impact);
-    EXPECT_NEAR(hit.impulse.x, 0.0f, 1.0f);
-    EXPECT_NEAR(hit.impulse.z, 0.0f, 1.0f);
+    // Straight down, the corners' friction cancels out but for the solver's rounding.
+    EXPECT_NEAR(hit.impulse.x, 0.0f, 1e-3f * hit.impulse.y);
+    EXPECT_NEAR(hit.impulse.z, 0.0f, 1e-3f * hit.impulse.y);
     ASSERT_FALSE(hit.contacts.empty());
     for (const ContactPoint& p : hit.contacts) EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);
     EXPECT_EQ(hit.other, "ground");
@@ -202,6 +203,46 @@ TEST_F(PhysicsTest, DroppedBoxHitsOnceWithItsMomentumAndSettles) {
 
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
     EXPECT_NEAR(glm::length(crate->getComponent<Rigidbody>()->velocity()), 0.0f, 0.01f);
+}
+
+// The impulse of a contact counts its friction too: a crate dropped while sliding is slowed along
+// the floor in its first contact step, and a crate scraping along a wall is held back mostly by
+// friction, so a glancing blow is not read as a touch.
+TEST_F(PhysicsTest, TheImpulseOfAContactIncludesItsFriction) {
+    GameObject* floor = ground(0.0f);
+    auto* floorEars = floor->addComponent<Listener>();
+    GameObject* crate = make("crate", {0.0f, 1.0f, 0.0f});
+    box(crate, Vector3(1.0f));
+    body(crate, 1000.0f);
+    auto* ears = crate->addComponent<Listener>();
+    crate->setActive(true);
+    crate->getComponent<Rigidbody>()->setVelocity({8.0f, 0.0f, 0.0f});
+
+    run(1.0);
+    ASSERT_GE(ears->count("collision"), 1);
+    const Heard& hit = ears->heard[0];
+    EXPECT_GT(hit.impulse.y, 1000.0f * 2.0f) << "the fall is stopped";
+    // Sliding, friction holds back a quarter of the normal impulse: 0.5 for either collider.
+    EXPECT_NEAR(hit.impulse.x, -0.25f * hit.impulse.y, 0.01f * hit.impulse.y) << "friction works against the slide";
+    EXPECT_NEAR(hit.impulse.z, 0.0f, 1.0f);
+    EXPECT_EQ(floorEars->heard[0].impulse, -hit.impulse) << "and the floor feels the opposite";
+
+    // A wall in the y-z plane, met at a shallow angle: 10 m/s along it, 1 m/s into it.
+    GameObject* wall = make("wall", {10.0f, 5.0f, 0.0f});
+    box(wall, {1.0f, 10.0f, 40.0f});
+    wall->setActive(true);
+    GameObject* scraper = make("scraper", {8.9f, 5.0f, -10.0f});
+    box(scraper, Vector3(1.0f));
+    body(scraper, 1000.0f, false);
+    auto* scraperEars = scraper->addComponent<Listener>();
+    scraper->setActive(true);
+    scraper->getComponent<Rigidbody>()->setVelocity({1.0f, 0.0f, 10.0f});
+    run(0.5);
+    ASSERT_GE(scraperEars->count("collision"), 1);
+    const Heard& scrape = scraperEars->heard[0];
+    EXPECT_NEAR(scrape.impulse.x, -1000.0f, 20.0f) << "pushed back off the wall: m v into it";
+    EXPECT_NEAR(scrape.impulse.z, 0.25f * scrape.impulse.x, 10.0f) << "and held back along it";
+    EXPECT_NEAR(scrape.impulse.y, 0.0f, 1.0f);
 }
 
 // A craft standing on its pad with the rotor pressing it down: each foot touches the pad once and

@@ -102,19 +102,27 @@ TEST_F(PerformanceTest, StoredLevelAppliesAtStartThenTheRateIsReEvaluatedEveryTe
     EXPECT_EQ(platform::QualitySettings::shadows(), platform::ShadowQuality::HardOnly);
 }
 
-TEST_F(PerformanceTest, TheCommandLineSwitchTurnsOnEveryDisplayOfTheShippedDiagnostics) {
+// The switch shows the on-screen log and one frame rate: the shipped diagnostics' own counter,
+// not the monitor's box beside it; a scene with the monitor alone gets the box.
+TEST_F(PerformanceTest, TheCommandLineSwitchShowsTheLogAndOneFrameRate) {
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown);
         DiagnosticsDisplay::forced = shown;
         platform::GameObject* root = buildScene(R"([{"instance": "UI/Diagnostics"}])").at(0);
         frames(3, 1.0 / 45.0);
-        EXPECT_EQ(root->getComponent<PerformanceUtilScript>()->showGUI, shown);
-        EXPECT_EQ(root->getComponent<PerformanceUtilScript>()->FPSstring, shown ? "FPS: 45.00" : "");
+        EXPECT_FALSE(root->getComponent<PerformanceUtilScript>()->showGUI);
+        EXPECT_EQ(root->getComponent<PerformanceUtilScript>()->FPSstring, "");
         EXPECT_EQ(root->getComponent<Debuger>()->guiMode, shown);
         EXPECT_EQ(root->transform().find("FPS")->gameObject().getComponent<platform::Text>()->text(), shown ? "45 FPS " : "");
         leaveScene();
         frames(1);
     }
+    DiagnosticsDisplay::forced = true;
+    placeMonitor();
+    frames(3, 1.0 / 45.0);
+    auto* monitor = platform::GameObject::find("Diagnostics")->getComponent<PerformanceUtilScript>();
+    EXPECT_TRUE(monitor->showGUI);
+    EXPECT_EQ(monitor->FPSstring, "FPS: 45.00");
 }
 
 TEST(Debuger, KeepsTheLatestLinesThatFit) {

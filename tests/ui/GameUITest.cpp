@@ -91,6 +91,9 @@ TEST_F(GameUITest, TheControllerFeedsSpeedAndHeightEveryFrame) {
         {12.7f, 0.2f, "120kmh", "0m"},
         {0.0f, 1234.0f, "0kmh", "1234m"},
         {-2.5f, -0.7f, "-20kmh", "0m"},  // towards zero
+        {0.0f, -5.3f, "0kmh", "0m"},     // a wreck sinking in the sea
+        {0.0f, 1.999994f, "0kmh", "2m"}, // resting on a 2 m pad, a hair into it
+        {0.0f, 1.998f, "0kmh", "1m"},
     };
     GameplayData& flight = GameplayData::instance();
     for (const Case& c : cases) {
@@ -232,6 +235,40 @@ TEST_F(GameUITest, PilotPanelSpeaksTheChosenUnit) {
         panel.refresh();
         EXPECT_EQ(text("GameUI/PilotPanel/FirstRow").text(), c.first);
         EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), c.third);
+    }
+}
+
+// The panel and the display read the same sample: a new one shows on both in the same frame,
+// however the panel's own refresh falls, and the panel converts the display's km/h figure.
+// Under the sea the panel reads 0 m like the display, and without a job its row is a dash.
+TEST_F(GameUITest, ThePanelAndTheDisplayAgree) {
+    GameplayData& flight = GameplayData::instance();
+    GameManager& game = GameManager::instance();
+    game.gameMode = GameMode::Job;
+    game.currentJob.destination.clear();
+    auto& panel = component<Aerolith::UI::PilotPanelScript>("GameUI/PilotPanel");
+    struct Case {
+        SpeedType unit;
+        float speed, height;
+        std::string display, panel;
+    };
+    const std::vector<Case> cases = {
+        {SpeedType::KMH, 10.0f, 30.0f, "100kmh", "100 kmh / 30 m"},
+        {SpeedType::KMH, 11.0f, 33.0f, "110kmh", "110 kmh / 33 m"},
+        {SpeedType::MPH, 11.0f, 36.0f, "110kmh", "68 mph / 36 m"},
+        {SpeedType::MPH, 0.0f, -5.3f, "0kmh", "0 mph / 0 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Aerolith::GameSettings::instance().setSpeedType(c.unit);
+        panel.refresh();
+        frames(3);  // well inside the half second to the panel's next refresh
+        flight.flightSpeed = c.speed;
+        flight.flightAltitude = c.height;
+        frames(1);
+        EXPECT_EQ(text("GameUI/Speed/Value").text(), c.display);
+        EXPECT_EQ(text("GameUI/PilotPanel/FirstRow").text(), c.panel);
+        EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), "\u2014");
     }
 }
 

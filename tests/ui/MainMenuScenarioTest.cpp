@@ -230,4 +230,20 @@ TEST(MainMenuScenario, ThePausePageLeadsToSettingsAndBackToTheMenu) {
     EXPECT_TRUE(menu.run.warnings().empty()) << menu.run.warnings().front();
 }
 
+// Escape on the menu's pages goes back to the home page, as their back buttons do; on the home
+// page there is nothing to go back to.
+TEST(MainMenuScenario, EscapeGoesBackToTheHomePage) {
+    const std::string escape = "key down Escape\nwait 0.1\nkey up Escape\nwait 0.2\n";
+    const MenuRun menu = playMenu("click Canvas/HomePage/Customize\nwait 0.2\n" + escape +
+                                      "click Canvas/HomePage/Settings\nwait 0.2\n" + escape + escape,
+                                  {}, {});
+    std::vector<std::string> pages;
+    for (const nlohmann::json& page : menu.run.of("page")) pages.push_back(page["name"]);
+    const auto customize = std::find(pages.begin(), pages.end(), "CustomizePageScript");
+    ASSERT_NE(customize, pages.end());
+    EXPECT_EQ(std::vector<std::string>(customize, pages.end()),
+              (std::vector<std::string>{"CustomizePageScript", "HomePageScript", "SettingsPageScript", "HomePageScript"}));
+    EXPECT_TRUE(menu.run.warnings().empty()) << menu.run.warnings().front();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // kept in step with the flight models they copy.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "progress/HelicopterColorData.h"
 #include "ui/CustomizePageScript.h"
+#include "ui/HomePageScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/ProgressBarScript.h"
 
@@ -113,6 +115,34 @@ TEST_F(MenuShowcaseTest, HomePageWithoutCurrencyTextsStillShowsTheHelicopter) {
     platform::Transform& home = roots.front()->transform();
     EXPECT_EQ(home.find("Name")->gameObject().getComponent<platform::Text>()->text(), "Devezorad");
     EXPECT_EQ(home.find("Price")->gameObject().getComponent<platform::Text>()->text(), "0");
+}
+
+// The menus name each helicopter as a player reads it, from its data: words apart, not the
+// identifier its model is loaded by.
+TEST_F(MenuShowcaseTest, TheHomePageNamesEachHelicopterReadably) {
+    const auto roots = buildScene(R"([{"name": "Home", "components": [
+        {"class": "HomePageScript", "fields": {"helicopterNameText": "Home/Name"}}],
+        "children": [{"name": "Name", "components": [{"class": "Text"}]}]}])");
+    auto* home = roots.front()->getComponent<Aerolith::UI::HomePageScript>();
+    const platform::Text& shown = *roots.front()->transform().find("Name")->gameObject().getComponent<platform::Text>();
+    const std::map<HelicopterType, std::string> expected = {
+        {HelicopterType::Devezorad, "Devezorad"}, {HelicopterType::Bell407GXiPolice, "Bell 407GXi Police"},
+        {HelicopterType::MH6LittleBird, "MH-6 Little Bird"}, {HelicopterType::NewsCopter, "News Copter"}};
+    for (int i = 0; i < platform::enumCount<HelicopterType>(); ++i) {
+        const auto type = static_cast<HelicopterType>(i);
+        SCOPED_TRACE(std::string(platform::enumName(type)));
+        PlayerModel::instance().setCurrentHelicopterType(type);
+        home->show();
+        const std::string name = shown.text();
+        ASSERT_FALSE(name.empty());
+        for (size_t c = 1; c < name.size(); ++c) {
+            EXPECT_FALSE(std::islower(static_cast<unsigned char>(name[c - 1])) && std::isupper(static_cast<unsigned char>(name[c])))
+                << "a word run into the next: " << name;
+        }
+        if (expected.count(type)) {
+            EXPECT_EQ(name, expected.at(type));
+        }
+    }
 }
 
 // The EasterHeli has six paints; a page with four slots cannot show the fifth and sixth.

@@ -2,6 +2,8 @@
 // Every change is stored at once and reaches the sound; the mute toggles and the sliders agree.
 #include <gtest/gtest.h>
 
+#include "platform/input/Input.h"
+
 #include <string>
 
 #include "../game/GameFixture.h"
@@ -29,6 +31,7 @@ protected:
     PageEngineScript* engine = nullptr;
 
     void TearDown() override {
+        platform::Input::setAccelerometerPresent(false);
         platform::AudioListener::setPause(false);
         platform::AudioListener::setVolume(1.0f);
         GameTest::TearDown();
@@ -219,10 +222,27 @@ TEST_F(SettingsPageTest, ModeButtonsStepThroughTheirValuesAndWrapAround) {
     EXPECT_EQ(press("SpeedType"), "knots");
     EXPECT_EQ(press("SpeedType"), "km/h");
     EXPECT_EQ(settings.speedType(), SpeedType::KMH);
+    platform::Input::setAccelerometerPresent(true);
     EXPECT_EQ(press("InputMode"), "Tilt");
     EXPECT_EQ(press("InputMode"), "Touch sticks");
     EXPECT_EQ(settings.inputMode(), InputMode::UI);
     EXPECT_EQ(platform::PlayerPrefs::getInt("current_time_mode", -1), 0) << "stored at once";
+}
+
+// Tilt steers by the accelerometer: a device without one is offered the sticks alone, and a tilt
+// mode stored on it reads as the sticks and is put right at the first press.
+TEST_F(SettingsPageTest, TiltIsOfferedOnlyWithAnAccelerometer) {
+    GameSettings& settings = GameSettings::instance();
+    settings.setInputMode(InputMode::GYROSCOPE);
+    openPage();
+    const std::string path = std::string(kRow) + "InputModeRow/InputMode";
+    const platform::Text& shown = *platform::GameObject::find(path)->getComponent<platform::Text>();
+    EXPECT_EQ(shown.text(), "Touch sticks");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(WidgetAutomation::click(path));
+        EXPECT_EQ(shown.text(), "Touch sticks");
+        EXPECT_EQ(settings.inputMode(), InputMode::UI);
+    }
 }
 
 }  // namespace

@@ -62,8 +62,9 @@ void describe(const std::string& label, const PcmBuffer& pcm, bool loop) {
     const auto mono = analysis::channel(pcm);
     float peak = 0.0f;
     for (float x : pcm.samples) peak = std::max(peak, std::abs(x));
-    std::printf("%-24s %5.2f s  %d ch  peak %6.2f dBFS  rms %6.2f dBFS", label.c_str(), pcm.seconds(), pcm.channels,
-                analysis::decibels(peak), analysis::decibels(analysis::rms(mono)));
+    std::printf("%-24s %5.2f s  %d ch  peak %6.2f dBFS  rms %6.2f dBFS  %6.1f LUFS  %6.1f dBTP", label.c_str(), pcm.seconds(),
+                pcm.channels, analysis::decibels(peak), analysis::decibels(analysis::rms(mono)),
+                analysis::integratedLoudness(pcm), analysis::truePeak(pcm));
     if (loop) {
         float worst = 0.0f, typical = 0.0f;
         for (int c = 0; c < pcm.channels; ++c) {
@@ -187,6 +188,8 @@ int analyse(const Args& args) {
                 from / double(pcm.sampleRate), to / double(pcm.sampleRate));
     std::printf("  peak %.2f dBFS, rms %.2f dBFS\n", analysis::decibels(analysis::peak(part)),
                 analysis::decibels(analysis::rms(part)));
+    std::printf("  integrated loudness %.1f LUFS, true peak %.1f dBTP (the whole file)\n", analysis::integratedLoudness(pcm),
+                analysis::truePeak(pcm));
     std::printf("  dominant frequency 20..500 Hz: %.1f Hz, 500..8000 Hz: %.1f Hz\n",
                 analysis::dominantFrequency(part, pcm.sampleRate, 20, 500),
                 analysis::dominantFrequency(part, pcm.sampleRate, 500, 8000));

@@ -23,6 +23,7 @@
 #include "platform/audio/AudioSynth.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 
 namespace platform {
@@ -124,17 +125,29 @@ inline constexpr bool kStandInWhenMissing<AudioClip> = true;
 
 class AudioMixer;
 
-// A group of the mixer: its volume in decibels multiplies every source routed to it, and its
+// A group of the mixer: its level in decibels multiplies every source routed to it, and its
 // parent's in turn. Content names a group by name; the group lives as long as its mixer.
+//
+// The level is the fader plus what the volume gives through the response. The volume is what
+// code sets through the exposed parameter, in the parameter's own decibels; the response is the
+// mix's taper of it: points [volume, decibels], joined by straight lines and held flat past the
+// ends. Without a response the volume is the level. A volume at -80 dB is silence whatever the
+// response and the fader say, and so is a level at -80 dB or below.
+//   {"name": "Music", "parent": "Master", "volumeParameter": "MusicVolume", "fader": -4,
+//    "response": [[-80, -48], [-50, 0], [-20, 8]]}
 class AudioMixerGroup {
 public:
     std::string name;
     std::string parent;           // empty for the top group
     std::string volumeParameter;  // the exposed parameter that sets its volume, or empty
-    float volume = 0.0f;          // decibels
+    float volume = 0.0f;          // decibels, as the parameter was set
+    float fader = 0.0f;           // decibels
+    std::vector<Vector2> response;
 
     static void reflectRecord(RecordBuilder<AudioMixerGroup>& b);
-    // Linear gain through the whole chain of parents; -80 dB and below is silence.
+    // This group's own level in decibels, kSilence (or below) for silence.
+    float level() const;
+    // Linear gain through the whole chain of parents; silence is 0.
     float gain() const;
     const AudioMixerGroup* parentGroup() const { return parent_; }
 

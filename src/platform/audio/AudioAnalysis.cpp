@@ -1,6 +1,7 @@
 #include "platform/audio/AudioAnalysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -179,6 +180,165 @@ SeamReport seam(const std::vector<float>& samples) {
     report.typicalStep = *at;
     report.seamStep = std::abs(samples.front() - samples.back());
     return report;
+}
+
+}  // namespace platform::analysis
+
+namespace platform::analysis {
+namespace {
+
+// Direct form I biquad, run in double precision: the K-weighting's shelf sits far below the
+// sample rate, where single precision loses the low end.
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double operator()(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The two stages of BS.1770's K-weighting, recomputed for any sample rate from the analogue
+// prototypes the standard's 48 kHz coefficients were made from.
+std::pair<Biquad, Biquad> kWeighting(double sampleRate) {
+    Biquad shelf;
+    {
+        const double f0 = 1681.974450955533, gain = 3.999843853973347, q = 0.7071752369554196;
+        const double k = std::tan(std::numbers::pi * f0 / sampleRate);
+        const double vh = std::pow(10.0, gain / 20.0);
+        const double vb = std::pow(vh, 0.4996667741545416);
+        const double a0 = 1.0 + k / q + k * k;
+        shelf.b0 = (vh + vb * k / q + k * k) / a0;
+        shelf.b1 = 2.0 * (k * k - vh) / a0;
+        shelf.b2 = (vh - vb * k / q + k * k) / a0;
+        shelf.a1 = 2.0 * (k * k - 1.0) / a0;
+        shelf.a2 = (1.0 - k / q + k * k) / a0;
+    }
+    Biquad highPass;
+    {
+        const double f0 = 38.13547087602444, q = 0.5003270373238773;
+        const double k = std::tan(std::numbers::pi * f0 / sampleRate);
+        const double a0 = 1.0 + k / q + k * k;
+        highPass.b0 = 1.0;
+        highPass.b1 = -2.0;
+        highPass.b2 = 1.0;
+        highPass.a1 = 2.0 * (k * k - 1.0) / a0;
+        highPass.a2 = (1.0 - k / q + k * k) / a0;
+    }
+    return {shelf, highPass};
+}
+
+double loudnessOf(double meanSquare) { return -0.691 + 10.0 * std::log10(meanSquare); }
+
+constexpr int kOversampling = 4;
+constexpr int kTapsPerPhase = 16;
+
+// A windowed-sinc interpolator split into its four phases: phase p gives the value p/4 of a
+// sample after each input sample.
+std::vector<std::array<double, kTapsPerPhase>> interpolationPhases() {
+    constexpr int length = kOversampling * kTapsPerPhase;
+    std::vector<std::array<double, kTapsPerPhase>> phases(kOversampling);
+    const double centre = (length - 1) / 2.0;
+    for (int n = 0; n < length; ++n) {
+        const double t = (n - centre) / kOversampling;
+        const double sinc = t == 0.0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+        const double w = 2.0 * std::numbers::pi * n / (length - 1);
+        const double blackman = 0.42 - 0.5 * std::cos(w) + 0.08 * std::cos(2.0 * w);
+        phases[static_cast<size_t>(n % kOversampling)][static_cast<size_t>(n / kOversampling)] = sinc * blackman;
+    }
+    // Each phase passes a steady level unchanged.
+    for (auto& phase : phases) {
+        double sum = 0.0;
+        for (double h : phase) sum += h;
+        for (double& h : phase) h /= sum;
+    }
+    return phases;
+}
+
+double toDecibels(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -HUGE_VAL; }
+
+}  // namespace
+
+double integratedLoudness(const PcmBuffer& pcm) {
+    const size_t channels = static_cast<size_t>(std::max(pcm.channels, 1));
+    const size_t frames = pcm.frames();
+    const size_t hop = static_cast<size_t>(pcm.sampleRate) / 10;  // 100 ms
+    const size_t blockHops = 4;                                    // a block is 400 ms
+    if (hop == 0 || frames < hop * blockHops) return -HUGE_VAL;
+
+    // Weighted energy per 100 ms, summed over the channels; blocks are four neighbours.
+    const size_t hops = frames / hop;
+    std::vector<double> energy(hops, 0.0);
+    for (size_t c = 0; c < channels; ++c) {
+        auto [shelf, highPass] = kWeighting(pcm.sampleRate);
+        for (size_t h = 0; h < hops; ++h) {
+            double sum = 0.0;
+            for (size_t i = h * hop; i < (h + 1) * hop; ++i) {
+                const double y = highPass(shelf(pcm.samples[i * channels + c]));
+                sum += y * y;
+            }
+            energy[h] += sum;
+        }
+    }
+    std::vector<double> blocks;
+    for (size_t h = 0; h + blockHops <= hops; ++h) {
+        double sum = 0.0;
+        for (size_t k = 0; k < blockHops; ++k) sum += energy[h + k];
+        blocks.push_back(sum / static_cast<double>(hop * blockHops));
+    }
+
+    auto meanAbove = [&](double threshold, size_t& count) {
+        double sum = 0.0;
+        count = 0;
+        for (double z : blocks) {
+            if (z > 0.0 && loudnessOf(z) > threshold) {
+                sum += z;
+                ++count;
+            }
+        }
+        return count ? sum / static_cast<double>(count) : 0.0;
+    };
+    size_t count = 0;
+    const double absolutelyGated = meanAbove(-70.0, count);
+    if (count == 0) return -HUGE_VAL;
+    const double relativeGate = loudnessOf(absolutelyGated) - 10.0;
+    const double gated = meanAbove(std::max(relativeGate, -70.0), count);
+    return count ? loudnessOf(gated) : -HUGE_VAL;
+}
+
+double truePeak(const PcmBuffer& pcm) {
+    static const auto phases = interpolationPhases();
+    const size_t channels = static_cast<size_t>(std::max(pcm.channels, 1));
+    const size_t frames = pcm.frames();
+    double highest = 0.0;
+    std::array<double, kTapsPerPhase> history{};
+    for (size_t c = 0; c < channels; ++c) {
+        history.fill(0.0);
+        size_t at = 0;  // ring position of the newest sample
+        // Runs past the end by the filter's length, so the last samples' peaks come out too.
+        for (size_t i = 0; i < frames + kTapsPerPhase; ++i) {
+            const double x = i < frames ? pcm.samples[i * channels + c] : 0.0;
+            highest = std::max(highest, std::abs(x));
+            at = (at + kTapsPerPhase - 1) % kTapsPerPhase;
+            history[at] = x;
+            for (const auto& phase : phases) {
+                double y = 0.0;
+                for (size_t k = 0; k < kTapsPerPhase; ++k) y += phase[k] * history[(at + k) % kTapsPerPhase];
+                highest = std::max(highest, std::abs(y));
+            }
+        }
+    }
+    return toDecibels(highest);
+}
+
+double samplePeak(const PcmBuffer& pcm) {
+    double highest = 0.0;
+    for (float x : pcm.samples) highest = std::max(highest, static_cast<double>(std::abs(x)));
+    return toDecibels(highest);
 }
 
 }  // namespace platform::analysis

@@ -40,4 +40,16 @@ struct SeamReport {
 };
 SeamReport seam(const std::vector<float>& samples);
 
+// Loudness as a broadcast meter reads it (ITU-R BS.1770-4, EBU R128): the signal is K-weighted
+// (a high shelf for the head, a high pass below 40 Hz), measured in 400 ms blocks every 100 ms,
+// and the blocks below -70 LUFS and then those 10 LU under the mean are left out, so pauses do
+// not pull the figure down. Channels are summed with weight 1 (left, right; a mono buffer as one
+// channel). -HUGE_VAL when no block passes the gates (silence, or less than 400 ms of sound).
+double integratedLoudness(const PcmBuffer& pcm);
+// The highest level between the samples, found by 4x oversampling, in dB of full scale (dBTP):
+// what a converter or a lossy encoder will actually have to reproduce. -HUGE_VAL for silence.
+double truePeak(const PcmBuffer& pcm);
+// The highest sample alone, in dBFS; it misses peaks that fall between samples.
+double samplePeak(const PcmBuffer& pcm);
+
 }  // namespace platform::analysis

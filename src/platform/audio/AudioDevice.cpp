@@ -112,7 +112,11 @@ bool open(const AudioOptions& options) {
         Log::warning("audio: no output device could be opened; the game runs without sound");
         return false;
     }
-    d.context = alcCreateContext(d.device, nullptr);
+    // The mix leaves headroom at the player's default levels, but turned up a loud moment can
+    // still pass full scale: a limiter then holds it down rather than letting the output clip.
+    const ALCint withLimiter[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const bool limiter = alcIsExtensionPresent(d.device, "ALC_SOFT_output_limiter");
+    d.context = alcCreateContext(d.device, limiter ? withLimiter : nullptr);
     if (!d.context || !alcMakeContextCurrent(d.context)) {
         Log::warning("audio: the output device opened but would not play; the game runs without sound");
         if (d.context) alcDestroyContext(d.context);

@@ -10,13 +10,33 @@ namespace platform {
 void AudioMixerGroup::reflectRecord(RecordBuilder<AudioMixerGroup>& b) {
     b.field("name", &AudioMixerGroup::name).field("parent", &AudioMixerGroup::parent);
     b.field("volumeParameter", &AudioMixerGroup::volumeParameter).field("volume", &AudioMixerGroup::volume);
+    b.field("fader", &AudioMixerGroup::fader).field("response", &AudioMixerGroup::response);
+}
+
+float AudioMixerGroup::level() const {
+    if (volume <= AudioMixer::kSilence) return AudioMixer::kSilence;
+    float tapered = volume;
+    if (!response.empty()) {
+        if (volume <= response.front().x) {
+            tapered = response.front().y;
+        } else if (volume >= response.back().x) {
+            tapered = response.back().y;
+        } else {
+            auto upper = std::find_if(response.begin(), response.end(), [&](const Vector2& p) { return p.x > volume; });
+            const Vector2& a = *(upper - 1);
+            const Vector2& b = *upper;
+            tapered = a.y + (b.y - a.y) * (volume - a.x) / (b.x - a.x);
+        }
+    }
+    return std::max(tapered + fader, AudioMixer::kSilence);
 }
 
 float AudioMixerGroup::gain() const {
     float gain = 1.0f;
     for (const AudioMixerGroup* g = this; g; g = g->parent_) {
-        if (g->volume <= AudioMixer::kSilence) return 0.0f;
-        gain *= std::pow(10.0f, g->volume / 20.0f);
+        const float decibels = g->level();
+        if (decibels <= AudioMixer::kSilence) return 0.0f;
+        gain *= std::pow(10.0f, decibels / 20.0f);
     }
     return gain;
 }
@@ -72,6 +92,11 @@ void FieldCodec<std::vector<AudioMixerGroup>>::read(ContentValue v, std::vector<
             if (groups[k].name == g.name) c.fail("a second group \"" + g.name + "\"");
             if (!g.volumeParameter.empty() && groups[k].volumeParameter == g.volumeParameter)
                 c.fail("a second group exposes \"" + g.volumeParameter + "\"");
+        }
+        for (size_t k = 1; k < g.response.size(); ++k) {
+            if (!(g.response[k].x > g.response[k - 1].x))
+                c.fail("the response's points must rise in volume: " + std::to_string(g.response[k].x) + " follows " +
+                       std::to_string(g.response[k - 1].x));
         }
         if (g.parent.empty()) continue;
         // Parents come first, so the chain has no loops.

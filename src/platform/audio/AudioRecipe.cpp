@@ -40,7 +40,7 @@ void describeRecipe(RecordBuilder<ClipRecipe>& b) {
     b.field("sampleRate", &ClipRecipe::sampleRate).field("channels", &ClipRecipe::channels);
     b.field("seconds", &ClipRecipe::seconds).field("loop", &ClipRecipe::loop).field("seed", &ClipRecipe::seed);
     b.field("peak", &ClipRecipe::peak).field("drive", &ClipRecipe::drive).field("layers", &ClipRecipe::layers);
-    b.field("score", &ClipRecipe::score).field("room", &ClipRecipe::room);
+    b.field("score", &ClipRecipe::score).field("room", &ClipRecipe::room).field("fadeOut", &ClipRecipe::fadeOut);
 }
 
 bool isContinuous(LayerKind kind) { return kind == LayerKind::Rotor || kind == LayerKind::Wind; }
@@ -307,6 +307,10 @@ void FieldCodec<ClipRecipe>::read(ContentValue v, ClipRecipe* out, LoadContext& 
     if (recipe.peak < 0.0f || recipe.peak > 1.0f) failAt(c, base, "peak", "the peak level runs from 0 to 1");
     if (recipe.seconds < 0.0f) failAt(c, base, "seconds", "a length cannot be negative");
     if (recipe.empty()) failAt(c, base, "", "a recipe needs layers or a score");
+    if (recipe.fadeOut < 0.0f) failAt(c, base, "fadeOut", "a fade cannot be negative");
+    if (recipe.fadeOut > 0.0f && recipe.loop) failAt(c, base, "fadeOut", "a loop has no end to fade out");
+    if (isFinite(recipe.length()) && recipe.fadeOut > recipe.length())
+        failAt(c, base, "fadeOut", "the fade is longer than the clip");
     for (size_t i = 0; i < recipe.layers.size(); ++i) checkLayer(recipe.layers[i], c, base + "/layers/" + std::to_string(i));
     if (!isFinite(recipe.length()))
         failAt(c, base, "seconds", "some layer sounds forever: give the clip a length in seconds, or the layer a duration");

@@ -212,6 +212,9 @@ struct ClipRecipe {
     uint32_t seed = 1;
     float peak = 0.9f;              // normalised to this peak; 0 leaves the level as mixed
     float drive = 0.0f;             // soft saturation of the whole mix before normalising
+    // The clip's last seconds fade to silence along an S-curve (slow, faster, slow), the way a
+    // picture fades to black; 0: only the short fade that keeps an ending from clicking.
+    float fadeOut = 0.0f;
     std::vector<Layer> layers;
     Score score;
     Room room;

@@ -943,6 +943,16 @@ PcmBuffer synthesize(const ClipRecipe& recipe) {
     if (recipe.peak > 0.0f) {
         if (const float peak = peakOf(); peak > 0.0f) scale(recipe.peak / peak);
     }
+    // After normalising, so that the fade takes nothing from the level of the rest of the clip.
+    if (recipe.fadeOut > 0.0f && !recipe.loop) {
+        const size_t fade = std::min(frames, static_cast<size_t>(std::llround(recipe.fadeOut * sr)));
+        for (size_t i = 0; i < fade; ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(fade);  // from the fade's end back
+            const float g = static_cast<float>(t * t * (3.0 - 2.0 * t));
+            bus.left[frames - 1 - i] *= g;
+            bus.right[frames - 1 - i] *= g;
+        }
+    }
 
     pcm.samples.resize(frames * static_cast<size_t>(recipe.channels));
     for (size_t i = 0; i < frames; ++i) {

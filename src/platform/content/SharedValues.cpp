@@ -1,11 +1,10 @@
 #include "platform/content/SharedValues.h"
 
 #include "platform/content/Fields.h"
-#include "platform/core/Component.h"
 
 namespace platform {
 
-bool Vector2Variable::claim(const Component& writer, bool started, bool inUse) {
+bool Vector2Variable::claim(const Object& writer, bool started, bool inUse) {
     const bool holderIdle = !writer_ || !writerInUse_;
     if (started || (inUse && holderIdle)) writer_ = &writer;
     if (!heldBy(writer)) return false;
@@ -13,7 +12,7 @@ bool Vector2Variable::claim(const Component& writer, bool started, bool inUse) {
     return true;
 }
 
-bool Vector2Variable::heldBy(const Component& writer) const { return writer_.get() == &writer; }
+bool Vector2Variable::heldBy(const Object& writer) const { return writer_.get() == &writer; }
 
 void Vector2Variable::reflect(ClassBuilder<Vector2Variable>& b) { b.field("value", &Vector2Variable::value); }
 

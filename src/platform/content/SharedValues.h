@@ -20,7 +20,6 @@ namespace platform {
 
 template <class T>
 class ClassBuilder;
-class Component;
 
 class Vector2Variable : public Asset {
 public:
@@ -29,14 +28,15 @@ public:
     // Whether `writer` may write this value now. It takes the value over when the player has
     // just started using it (`started`: a key went down, a stick was grabbed), or when it is in
     // use (`inUse`) while the writer holding the value is not (let go, or gone). The holder's
-    // `inUse` is remembered, so call this every frame, in use or not.
-    bool claim(const Component& writer, bool started, bool inUse);
-    bool heldBy(const Component& writer) const;
+    // `inUse` is remembered, so call this every frame, in use or not. A writer is usually a
+    // component; the automation's pilot, which lives outside any scene, is a plain object.
+    bool claim(const Object& writer, bool started, bool inUse);
+    bool heldBy(const Object& writer) const;
 
     static void reflect(ClassBuilder<Vector2Variable>& b);
 
 private:
-    Ref<const Component> writer_;
+    Ref<const Object> writer_;
     bool writerInUse_ = false;
 };
 

@@ -29,7 +29,10 @@ ImFont* loadFont(ImGuiIO& io, const char* file, float size) {
     // text is large enough without it.
     config.OversampleH = size < kDisplayFont ? 2 : 1;
     config.OversampleV = 1;
-    return io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config);
+    // Latin-1, and beside it the dashes and arrows the game's texts use (an empty job row, the
+    // controls hints); the library's default stops at Latin-1 and draws the rest as '?'.
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x21FF, 0};
+    return io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config, ranges);
 }
 
 }  // namespace

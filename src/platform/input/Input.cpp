@@ -41,6 +41,7 @@ struct InputState {
     std::array<bool, Input::kMouseButtons> buttonReleased{};
     Vector2 scroll{0.0f, 0.0f};
     bool gamepad = false;
+    bool accelerometer = false;
     std::array<Vector2, 2> gamepadSticks{};
     // Slots keep their order, so a finger keeps its index for as long as it is down.
     std::array<TouchSlot, Input::kMaxTouches> touches{};
@@ -103,6 +104,8 @@ void Input::setStick(std::string_view name, Vector2 value, bool held) {
 }
 
 void Input::setGamepadConnected(bool connected) { state().gamepad = connected; }
+
+void Input::setAccelerometerPresent(bool present) { state().accelerometer = present; }
 
 void Input::setGamepadStick(GamepadStick stick, Vector2 raw) {
     state().gamepadSticks[static_cast<size_t>(stick)] = {clampAxis(raw.x), clampAxis(raw.y)};
@@ -194,6 +197,8 @@ StickState Input::stick(std::string_view name) {
 }
 
 bool Input::gamepadConnected() { return state().gamepad; }
+
+bool Input::accelerometerPresent() { return state().accelerometer; }
 
 Vector2 Input::gamepadStick(GamepadStick stick) {
     const InputState& s = state();

@@ -79,6 +79,8 @@ public:
     // A finger down or moving (down = true) or lifted; fingers beyond kMaxTouches are ignored.
     static void setTouch(int64_t fingerId, Vector2 pixels, bool down);
     static void setGamepadConnected(bool connected);
+    // Whether the device can sense its tilt (an accelerometer); the window says so when it opens.
+    static void setAccelerometerPresent(bool present);
     // Each axis is clamped to -1..1; a non-finite axis reads as 0.
     static void setGamepadStick(GamepadStick stick, Vector2 raw);
     // Clears this frame's key, button and scroll edges and drops ended touches; called by the
@@ -98,6 +100,7 @@ public:
     static StickState stick(std::string_view name);
 
     static bool gamepadConnected();
+    static bool accelerometerPresent();  // false unless the window found one
     // With the dead zone applied; (0, 0) when no gamepad is connected.
     static Vector2 gamepadStick(GamepadStick stick);
 

@@ -20,8 +20,11 @@
 //    inertia tensor can leak a torque about a free axis into a frozen one.
 //  - No gyroscopic term (Bullet enables one by default).
 //  - Collision.impulse is the sum over every contact point of the pair in the step of
-//        appliedImpulse * normal
-//    (normal impulses only, no friction), pointing from the other collider towards the receiver.
+//        appliedImpulse * normal + the friction impulses along their directions
+//    as applied to the receiver, so the normal part points from the other collider towards it.
+//    A glancing blow is mostly friction: leaving it out would let a scrape along a wall at speed
+//    weigh as little as a touch. Friction is Bullet's: each collider 0.5, a pair their product,
+//    so a sliding contact is held back by a quarter of its normal impulse.
 //  - Joints break after a step in which the impulse they applied exceeded the limit times the step:
 //        |linear impulse| > breakForce * dt    or    |angular impulse| > breakTorque * dt
 //    i.e. |force| > breakForce or |torque| > breakTorque as read from btJointFeedback. Bullet's own
@@ -137,7 +140,7 @@ struct Collision {
     Collider* collider = nullptr;      // the other collider
     Rigidbody* rigidbody = nullptr;    // the other body, null for static geometry
     GameObject* gameObject = nullptr;  // the other object: the other body's, or the collider's when static
-    Vector3 impulse{0.0f};             // total impulse applied to resolve the contact in the step (N·s)
+    Vector3 impulse{0.0f};             // total impulse applied to resolve the contact in the step, friction included (N·s)
     // The other side's velocity minus this side's, both at the start of the step (before the impact).
     Vector3 relativeVelocity{0.0f};
     std::span<const ContactPoint> contacts;  // valid during the call only

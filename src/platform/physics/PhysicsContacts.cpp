@@ -66,6 +66,12 @@ void PhysicsWorld::gatherContacts() {
             sample.order = static_cast<uint32_t>(i) * MANIFOLD_CACHE_SIZE + static_cast<uint32_t>(j);
             sample.distance = point.getDistance();
             sample.impulse = point.getAppliedImpulse();
+            // Bullet pushes body0 along each friction direction by its impulse. Only directions the
+            // solver used this step carry an impulse; the others are left unset, so skip them.
+            btVector3 friction{0, 0, 0};
+            if (point.m_appliedImpulseLateral1 != 0) friction += point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1;
+            if (point.m_appliedImpulseLateral2 != 0) friction += point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
+            sample.friction = swapped ? -fromBt(friction) : fromBt(friction);
             sample.point = fromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
             sample.normal = swapped ? -normal : normal;
             samples_.push_back(sample);
@@ -133,7 +139,7 @@ void PhysicsWorld::gatherContacts() {
             event.contactCount = now.sampleCount;
             for (uint32_t n = now.firstSample; n < now.firstSample + now.sampleCount; ++n) {
                 const ContactSample& sample = samples_[n];
-                event.impulse += sample.normal * sample.impulse;
+                event.impulse += sample.normal * sample.impulse + sample.friction;
                 contacts_.push_back({sample.point, sample.normal, sample.distance});
             }
             event.relativeVelocity = velocityOf(*now.hi) - velocityOf(*now.lo);

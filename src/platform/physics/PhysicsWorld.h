@@ -133,6 +133,7 @@ struct ContactSample {
     uint32_t order;  // manifold and point, so points of one pair keep Bullet's order
     float distance;
     float impulse;
+    Vector3 friction;  // the friction impulse on lo (N s)
     Vector3 point;
     Vector3 normal;  // from hi towards lo
 };

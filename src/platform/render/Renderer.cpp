@@ -251,6 +251,30 @@ SkyLook skyLook(const Light* light, const RenderSettings& settings, const Color&
     return look;
 }
 
+// Where the sun's depth map lies over the near part of the view, as the lit passes read it.
+struct ShadowFit {
+    size_t mode = 0;  // index into kShadowTaps: 0 is a frame without shadows
+    glm::mat4 lightViewProj{1.0f};
+    float texelWorld = 0.0f;  // metres across one texel of the map
+    float depthRange = 1.0f;  // metres from the map's near plane to its far one
+    Vector3 center{0.0f};     // the sphere the map covers
+    float radius = 0.0f;
+};
+
+// What the passes of one frame share: how it is seen, its sky and fog, and its shadow fit.
+struct Frame {
+    int width = 0, height = 0;
+    Vector3 eye{0.0f};
+    Quaternion rotation = math::identity;
+    Vector3 forward{0.0f};
+    float fov = 0.0f, aspect = 1.0f, farClip = 0.0f;
+    glm::mat4 viewProj{1.0f};
+    std::array<Plane, 6> planes{};
+    SkyLook look;
+    float fogDensity = 0.0f;
+    ShadowFit shadow;
+};
+
 }  // namespace
 
 struct Renderer::State {
@@ -415,29 +439,272 @@ struct Renderer::State {
         items.push_back(item);
     }
 
+    // The frame's passes, in the order render() runs them.
+
+    // Every frame starts on the window's framebuffer with all of it writable, whatever the GUI
+    // pass of the frame before left set (its scissor, its masks).
+    void startFrame(int width, int height) {
+        ++frame;
+        stats = {};
+        items.clear();
+        opaque.clear();
+        blended.clear();
+        camera = nullptr;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+    }
+
+    static void clearPicture() {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Without a camera the player sees the default sky from the origin, not a black screen
+    // that looks like a crash. The sky and the fog follow the camera's background and far plane.
+    Frame setUpCamera(int width, int height) {
+        Frame f;
+        f.width = width;
+        f.height = height;
+        f.eye = {0.0f, 2.0f, 0.0f};
+        f.fov = 60.0f;
+        f.farClip = 1000.0f;
+        float nearClip = 0.3f;
+        Color background{0.45f, 0.62f, 0.85f, 1.0f};
+        if (camera) {
+            stats.cameraFound = true;
+            f.eye = camera->transform().position();
+            f.rotation = camera->transform().rotation();
+            f.fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
+            nearClip = std::max(camera->nearClipPlane, 0.01f);
+            f.farClip = std::max(camera->farClipPlane * QualitySettings::viewDistanceScale(), nearClip * 2.0f);
+            background = camera->backgroundColor;
+        }
+        f.forward = f.rotation * math::forward;
+        f.aspect = static_cast<float>(width) / static_cast<float>(height);
+        const glm::mat4 view = glm::lookAt(f.eye, f.eye + f.forward, f.rotation * math::up);
+        const glm::mat4 projection = glm::perspective(glm::radians(f.fov), f.aspect, nearClip, f.farClip);
+        f.viewProj = projection * view;
+        f.planes = frustumPlanes(f.viewProj);
+        RenderView::last() = {camera != nullptr, f.viewProj, projection[1][1], f.eye};
+
+        const RenderSettings& settings = RenderSettings::current();
+        f.look = skyLook(Light::main(), settings, background);
+        const float fogDistance = std::min(f.farClip, std::max(settings.fogDistance, 1.0f));
+        // At the fog distance the fog has all but closed (98 %).
+        f.fogDensity = 1.975f / fogDistance;
+        return f;
+    }
+
+    // Shadows from the sun over the near part of the view: a sphere holding the first
+    // kShadowDistance metres of the frustum, seen along the sun.
+    ShadowFit fitShadows(const Frame& f) {
+        ShadowFit fit;
+        if (f.look.shadows == ShadowQuality::Disable || !camera) return fit;
+        fit.mode = f.look.shadows == ShadowQuality::HardOnly ? 1u : 2u;
+        const int size = shadowMapSize(QualitySettings::shadowResolution());
+        ensureShadowMap(size);
+        stats.shadowMapSize = size;
+        const float distance = std::min(kShadowDistance, f.farClip);
+        const float tanY = std::tan(glm::radians(f.fov) * 0.5f), tanX = tanY * f.aspect;
+        fit.center = f.eye + f.forward * (0.5f * distance);
+        fit.radius = glm::length(Vector3{tanX * distance, tanY * distance, 0.5f * distance});
+        const Vector3& toSun = f.look.toSun;
+        const Vector3 lightUp = std::abs(toSun.y) > 0.99f ? math::forward : math::up;
+        const glm::mat4 lightView = glm::lookAt(Vector3{0.0f}, -toSun, lightUp);
+        Vector3 c = Vector3(lightView * glm::vec4(fit.center, 1.0f));
+        // Whole texels only, so the shadows' edges hold still as the camera moves.
+        fit.texelWorld = 2.0f * fit.radius / static_cast<float>(size);
+        c.x = std::floor(c.x / fit.texelWorld) * fit.texelWorld;
+        c.y = std::floor(c.y / fit.texelWorld) * fit.texelWorld;
+        const float nearZ = c.z - fit.radius - kShadowCasterReach, farZ = c.z + fit.radius;
+        fit.depthRange = farZ - nearZ;
+        fit.lightViewProj =
+            glm::ortho(c.x - fit.radius, c.x + fit.radius, c.y - fit.radius, c.y + fit.radius, nearZ, farZ) * lightView;
+        return fit;
+    }
+
+    // Sort into what is seen, opaque and blended.
+    void sortVisible(const Frame& f) {
+        for (DrawItem& item : items) {
+            if (!sphereVisible(f.planes, item.center, item.radius)) {
+                ++stats.culled;
+                continue;
+            }
+            item.viewDepth = glm::dot(item.center - f.eye, f.forward);
+            (item.color.a < 0.99f ? blended : opaque).push_back(&item);
+        }
+        std::sort(blended.begin(), blended.end(),
+                  [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
+        // By program, then near to far, so that hidden pixels fail the depth test before they are shaded.
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+            if (a->surface != b->surface) return a->surface < b->surface;
+            return a->viewDepth - a->radius < b->viewDepth - b->radius;
+        });
+    }
+
+    // The casters of the whole scene near the covered sphere, seen or not: a building behind the
+    // camera still shadows the street in front of it.
+    void drawShadows(const Frame& f) {
+        // Every pass from here on starts with back faces culled and nothing blended.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        if (!f.shadow.mode) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, shadowSize, shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        // Casters nearer the sun than the map's near plane still land on it.
+        glEnable(GL_DEPTH_CLAMP);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        // Both faces cast: thin plates (rotor blades) have little to cull anyway.
+        glDisable(GL_CULL_FACE);
+        glUseProgram(depth);
+        glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(f.shadow.lightViewProj));
+        const float reach = f.shadow.radius + kShadowCasterReach;
+        for (const DrawItem& item : items) {
+            if (!item.castShadows) continue;
+            if (glm::length(item.center - f.shadow.center) > reach + item.radius) continue;
+            glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
+            item.mesh->draw();
+            ++stats.shadowDrawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_DEPTH_CLAMP);
+        glEnable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, f.width, f.height);
+    }
+
+    // What the lit programs share over a frame, set once in each: the opaque and the
+    // transparent passes then only set what a surface is made of.
+    void setLitFrameUniforms(const Frame& f) {
+        const SkyLook& look = f.look;
+        const ShadowFit& shadow = f.shadow;
+        for (auto& surface : lit) {
+            const LitProgram& p = surface[shadow.mode];
+            const LitUniforms& u = p.u;
+            glUseProgram(p.program);
+            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+            glUniform3fv(u.cameraPos, 1, glm::value_ptr(f.eye));
+            glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
+            glUniform1f(u.fogDensity, f.fogDensity);
+            glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
+            glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
+            glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
+            glUniform3fv(u.sunDir, 1, glm::value_ptr(look.toSun));
+            glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
+            glUniform1i(u.shadowMap, 0);
+            if (shadow.mode) {
+                glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
+                glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize));
+                glUniform1f(u.shadowNormalBias, 1.5f * shadow.texelWorld);
+                glUniform1f(u.shadowDepthBias, 0.04f / shadow.depthRange);
+                glUniform4f(u.shadowSphere, shadow.center.x, shadow.center.y, shadow.center.z, shadow.radius);
+            }
+        }
+    }
+
+    // Draws lit surfaces in the list's order, switching programs only where the surface does.
+    void drawLit(const std::vector<const DrawItem*>& list, size_t shadowMode) {
+        const LitProgram* current = nullptr;
+        for (const DrawItem* item : list) {
+            const LitProgram& p = lit[item->surface][shadowMode];
+            if (&p != current) {
+                glUseProgram(p.program);
+                current = &p;
+            }
+            const LitUniforms& u = p.u;
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item->model));
+            glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(item->normalMatrix));
+            glUniform4fv(u.color, 1, glm::value_ptr(item->color));
+            glUniform3fv(u.emission, 1, glm::value_ptr(item->emission));
+            glUniform1f(u.smoothness, item->smoothness);
+            glUniform1f(u.metallic, item->metallic);
+            glUniform1f(u.detail, item->detail);
+            if (item->terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item->terrainBands));
+            // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
+            glFrontFace(item->mirrored ? GL_CCW : GL_CW);
+            item->mesh->draw();
+            ++stats.drawCalls;
+        }
+    }
+
+    void drawOpaque(const Frame& f) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        setLitFrameUniforms(f);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, f.shadow.mode ? shadowTexture : 0);
+        drawLit(opaque, f.shadow.mode);
+    }
+
+    // The sky after the opaque surfaces, at the far plane: only the pixels nothing covers pay
+    // for its clouds.
+    void drawSky(const Frame& f) {
+        const SkyLook& look = f.look;
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sky);
+        const glm::mat4 inverseViewProj = glm::inverse(f.viewProj);
+        glUniformMatrix4fv(skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+        glUniform3fv(skyU.horizon, 1, glm::value_ptr(look.horizon));
+        glUniform3fv(skyU.zenith, 1, glm::value_ptr(look.zenith));
+        glUniform3fv(skyU.sunDir, 1, glm::value_ptr(look.toSun));
+        glUniform3fv(skyU.sunColor, 1, glm::value_ptr(look.sunColor));
+        glUniform1f(skyU.stars, look.stars);
+        glUniform1f(skyU.moon, look.moon);
+        glUniform4fv(skyU.flare, 1, glm::value_ptr(look.flare));
+        glBindVertexArray(emptyVao);
+        glDisable(GL_CULL_FACE);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_CULL_FACE);
+        glDepthFunc(GL_LESS);
+    }
+
+    // Blended surfaces far to near over the sky, tested against the depth but not writing it.
+    void drawTransparent(const Frame& f) {
+        if (!blended.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            drawLit(blended, f.shadow.mode);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        // The lit surfaces leave the winding of the last one drawn; GL's own is put back.
+        glFrontFace(GL_CCW);
+    }
+
     // Smoke and fire after everything else, far to near, tested against the depth but not
     // writing it, so that puffs overlap softly.
-    void drawPuffs(const glm::mat4& viewProj, const Quaternion& rotation, const Vector3& eye, const Vector3& forward,
-                   const SkyLook& look, float fogDensity) {
+    void drawPuffs(const Frame& f) {
         puffs.clear();
         for (const PuffEmitter* emitter : emitters) {
             for (const PuffEmitter::Puff& p : emitter->puffs()) {
                 PuffDraw draw = puffDraw(*emitter, p);
-                draw.depth = glm::dot(p.position - eye, forward);
+                draw.depth = glm::dot(p.position - f.eye, f.forward);
                 if (draw.depth > -draw.centreAndSize.w) puffs.push_back(draw);
             }
         }
         if (puffs.empty()) return;
         std::sort(puffs.begin(), puffs.end(), [](const PuffDraw& a, const PuffDraw& b) { return a.depth > b.depth; });
         const PuffUniforms& u = puffU;
+        const SkyLook& look = f.look;
         glUseProgram(puff);
-        const Vector3 right = rotation * math::right, up = rotation * math::up;
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        const Vector3 right = f.rotation * math::right, up = f.rotation * math::up;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
         glUniform3fv(u.right, 1, glm::value_ptr(right));
         glUniform3fv(u.up, 1, glm::value_ptr(up));
         glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
-        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-        glUniform1f(u.fogDensity, fogDensity);
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(f.eye));
+        glUniform1f(u.fogDensity, f.fogDensity);
         glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
         glUniform3fv(u.sunDir, 1, glm::value_ptr(look.toSun));
         glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
@@ -460,6 +727,14 @@ struct Renderer::State {
         glEnable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+    }
+
+    // Nothing of the renderer's stays bound for the GUI pass that follows; terrains go only once
+    // no list of this frame points at them.
+    void endFrame() {
+        glBindVertexArray(0);
+        glUseProgram(0);
+        dropStaleTerrains();
     }
 
     // Terrains not drawn for a while belong to unloaded scenes. Runs after the frame's drawing.
@@ -559,224 +834,23 @@ void Renderer::finish() { glFinish(); }
 
 void Renderer::render(World& world, int width, int height) {
     State& s = *state_;
-    ++s.frame;
-    s.stats = {};
-    s.items.clear();
-    s.opaque.clear();
-    s.blended.clear();
-    s.camera = nullptr;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
+    s.startFrame(width, height);
     if (!ready() || width <= 0 || height <= 0) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        State::clearPicture();
         return;
     }
-
     s.gather(world);
     s.collect();
-
-    // Without a camera the player sees the default sky from the origin, not a black screen
-    // that looks like a crash.
-    Vector3 eye{0.0f, 2.0f, 0.0f};
-    Quaternion rotation = math::identity;
-    float fov = 60.0f, nearClip = 0.3f, farClip = 1000.0f;
-    Color background{0.45f, 0.62f, 0.85f, 1.0f};
-    if (s.camera) {
-        s.stats.cameraFound = true;
-        eye = s.camera->transform().position();
-        rotation = s.camera->transform().rotation();
-        fov = std::clamp(s.camera->fieldOfView, 1.0f, 179.0f);
-        nearClip = std::max(s.camera->nearClipPlane, 0.01f);
-        farClip = std::max(s.camera->farClipPlane * QualitySettings::viewDistanceScale(), nearClip * 2.0f);
-        background = s.camera->backgroundColor;
-    }
-    const Vector3 forward = rotation * math::forward;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const glm::mat4 view = glm::lookAt(eye, eye + forward, rotation * math::up);
-    const glm::mat4 projection = glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
-    const glm::mat4 viewProj = projection * view;
-    const auto planes = frustumPlanes(viewProj);
-    RenderView::last() = {s.camera != nullptr, viewProj, projection[1][1], eye};
-
-    const RenderSettings& settings = RenderSettings::current();
-    const SkyLook look = skyLook(Light::main(), settings, background);
-    const Vector3& toSun = look.toSun;
-    const float fogDistance = std::min(farClip, std::max(settings.fogDistance, 1.0f));
-    // At the fog distance the fog has all but closed (98 %).
-    const float fogDensity = 1.975f / fogDistance;
-
-    // Shadows from the sun over the near part of the view.
-    const ShadowQuality shadowQuality = look.shadows;
-    size_t shadowMode = 0;  // index into kShadowTaps
-    glm::mat4 lightViewProj(1.0f);
-    float texelWorld = 0.0f, depthRange = 1.0f;
-    Vector3 shadowCenter{0.0f};
-    float shadowRadius = 0.0f;
-    if (shadowQuality != ShadowQuality::Disable && s.camera) {
-        shadowMode = shadowQuality == ShadowQuality::HardOnly ? 1u : 2u;
-        const int size = shadowMapSize(QualitySettings::shadowResolution());
-        s.ensureShadowMap(size);
-        s.stats.shadowMapSize = size;
-        const float distance = std::min(kShadowDistance, farClip);
-        const float tanY = std::tan(glm::radians(fov) * 0.5f), tanX = tanY * aspect;
-        shadowCenter = eye + forward * (0.5f * distance);
-        shadowRadius = glm::length(Vector3{tanX * distance, tanY * distance, 0.5f * distance});
-        const Vector3 lightUp = std::abs(toSun.y) > 0.99f ? math::forward : math::up;
-        const glm::mat4 lightView = glm::lookAt(Vector3{0.0f}, -toSun, lightUp);
-        Vector3 c = Vector3(lightView * glm::vec4(shadowCenter, 1.0f));
-        // Whole texels only, so the shadows' edges hold still as the camera moves.
-        texelWorld = 2.0f * shadowRadius / static_cast<float>(size);
-        c.x = std::floor(c.x / texelWorld) * texelWorld;
-        c.y = std::floor(c.y / texelWorld) * texelWorld;
-        const float nearZ = c.z - shadowRadius - kShadowCasterReach, farZ = c.z + shadowRadius;
-        depthRange = farZ - nearZ;
-        lightViewProj =
-            glm::ortho(c.x - shadowRadius, c.x + shadowRadius, c.y - shadowRadius, c.y + shadowRadius, nearZ, farZ) *
-            lightView;
-    }
-
-    // Sort into what is seen, opaque and blended.
-    for (DrawItem& item : s.items) {
-        if (!sphereVisible(planes, item.center, item.radius)) {
-            ++s.stats.culled;
-            continue;
-        }
-        item.viewDepth = glm::dot(item.center - eye, forward);
-        (item.color.a < 0.99f ? s.blended : s.opaque).push_back(&item);
-    }
-    std::sort(s.blended.begin(), s.blended.end(),
-              [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
-    // By program, then near to far, so that hidden pixels fail the depth test before they are shaded.
-    std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
-        if (a->surface != b->surface) return a->surface < b->surface;
-        return a->viewDepth - a->radius < b->viewDepth - b->radius;
-    });
-
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-
-    if (shadowMode) {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-        glViewport(0, 0, s.shadowSize, s.shadowSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        // Casters nearer the sun than the map's near plane still land on it.
-        glEnable(GL_DEPTH_CLAMP);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.0f);
-        // Both faces cast: thin plates (rotor blades) have little to cull anyway.
-        glDisable(GL_CULL_FACE);
-        glUseProgram(s.depth);
-        glUniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        const float reach = shadowRadius + kShadowCasterReach;
-        for (const DrawItem& item : s.items) {
-            if (!item.castShadows) continue;
-            if (glm::length(item.center - shadowCenter) > reach + item.radius) continue;
-            glUniformMatrix4fv(s.depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
-            item.mesh->draw();
-            ++s.stats.shadowDrawCalls;
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_DEPTH_CLAMP);
-        glEnable(GL_CULL_FACE);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-    }
-
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    for (auto& surface : s.lit) {
-        const LitProgram& p = surface[shadowMode];
-        const LitUniforms& u = p.u;
-        glUseProgram(p.program);
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
-        glUniform3fv(u.ambient, 1, glm::value_ptr(look.ambient));
-        glUniform1f(u.fogDensity, fogDensity);
-        glUniform3fv(u.fogColor, 1, glm::value_ptr(look.fogColor));
-        glUniform3fv(u.horizon, 1, glm::value_ptr(look.horizon));
-        glUniform3fv(u.zenith, 1, glm::value_ptr(look.zenith));
-        glUniform3fv(u.sunDir, 1, glm::value_ptr(toSun));
-        glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
-        glUniform1i(u.shadowMap, 0);
-        if (shadowMode) {
-            glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-            glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(s.shadowSize));
-            glUniform1f(u.shadowNormalBias, 1.5f * texelWorld);
-            glUniform1f(u.shadowDepthBias, 0.04f / depthRange);
-            glUniform4f(u.shadowSphere, shadowCenter.x, shadowCenter.y, shadowCenter.z, shadowRadius);
-        }
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowMode ? s.shadowTexture : 0);
-
-    const LitProgram* current = nullptr;
-    auto drawLit = [&](const DrawItem& item) {
-        const LitProgram& p = s.lit[item.surface][shadowMode];
-        if (&p != current) {
-            glUseProgram(p.program);
-            current = &p;
-        }
-        const LitUniforms& u = p.u;
-        glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
-        glUniform4fv(u.color, 1, glm::value_ptr(item.color));
-        glUniform3fv(u.emission, 1, glm::value_ptr(item.emission));
-        glUniform1f(u.smoothness, item.smoothness);
-        glUniform1f(u.metallic, item.metallic);
-        glUniform1f(u.detail, item.detail);
-        if (item.terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item.terrainBands));
-        // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
-        glFrontFace(item.mirrored ? GL_CCW : GL_CW);
-        item.mesh->draw();
-        ++s.stats.drawCalls;
-    };
-    for (const DrawItem* item : s.opaque) drawLit(*item);
-    // The sky after the opaque surfaces, at the far plane: only the pixels nothing covers pay
-    // for its clouds.
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glUseProgram(s.sky);
-    const glm::mat4 inverseViewProj = glm::inverse(viewProj);
-    glUniformMatrix4fv(s.skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
-    glUniform3fv(s.skyU.horizon, 1, glm::value_ptr(look.horizon));
-    glUniform3fv(s.skyU.zenith, 1, glm::value_ptr(look.zenith));
-    glUniform3fv(s.skyU.sunDir, 1, glm::value_ptr(toSun));
-    glUniform3fv(s.skyU.sunColor, 1, glm::value_ptr(look.sunColor));
-    glUniform1f(s.skyU.stars, look.stars);
-    glUniform1f(s.skyU.moon, look.moon);
-    glUniform4fv(s.skyU.flare, 1, glm::value_ptr(look.flare));
-    glBindVertexArray(s.emptyVao);
-    glDisable(GL_CULL_FACE);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_CULL_FACE);
-    glDepthFunc(GL_LESS);
-
-    current = nullptr;  // the sky took the program
-    if (!s.blended.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (const DrawItem* item : s.blended) drawLit(*item);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-    glFrontFace(GL_CCW);
-    s.drawPuffs(viewProj, rotation, eye, forward, look, fogDensity);
-    glBindVertexArray(0);
-    glUseProgram(0);
-    s.dropStaleTerrains();
+    Frame frame = s.setUpCamera(width, height);
+    frame.shadow = s.fitShadows(frame);
+    s.sortVisible(frame);
+    s.drawShadows(frame);
+    State::clearPicture();
+    s.drawOpaque(frame);
+    s.drawSky(frame);
+    s.drawTransparent(frame);
+    s.drawPuffs(frame);
+    s.endFrame();
 }
 
 }  // namespace platform

@@ -6,6 +6,11 @@
 // QualitySettings::shadows() allow it. The sky is a gradient dome from RenderSettings (or from the
 // camera's background colour until the game sets a look) with the
 // light's disc, its flare, clouds, and at night stars and the moon; distance fog closes into it.
+// Every active PuffEmitter's puffs of smoke and fire follow, hidden by what stands before them.
+//
+// A frame draws in this order: the shadow map, the opaque surfaces, the sky, the blended
+// surfaces, the puffs. It leaves RenderView::last() saying how it was seen, for what the GUI
+// pass draws at world positions (world-space text); it draws no text itself.
 //
 // Materials: colour (alpha below 1 draws blended after everything opaque, far to near),
 // smoothness and metallic through a GGX highlight with a sky reflection, emission added on top.

@@ -122,7 +122,7 @@ struct RenderSettings {
 
 // How the last 3D picture was seen, for drawing things at world positions over it.
 struct RenderView {
-    bool valid = false;      // false until a picture with a camera was drawn
+    bool valid = false;      // true while the last picture was drawn through a camera
     glm::mat4 viewProjection{1.0f};
     float focalY = 1.0f;     // the projection's y scale: 1 / tan(half the vertical field of view)
     Vector3 eye{0.0f};       // where the camera stood

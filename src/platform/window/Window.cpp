@@ -140,6 +140,7 @@ Window::~Window() {
     state_->closeAllPads();
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
+    SDL_QuitSubSystem(SDL_INIT_SENSOR);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -173,6 +174,12 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::info(std::string("no game controllers: ") + SDL_GetError());
+    // Phones and tablets report their accelerometer as a sensor; a desktop has none.
+    bool accelerometer = false;
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        for (int i = 0; i < SDL_NumSensors(); ++i) accelerometer = accelerometer || SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL;
+    }
+    Input::setAccelerometerPresent(accelerometer);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
