@@ -49,8 +49,9 @@ class Writer:
                 self.lines.append(f"stick {stick} {rng.uniform(-1, 1):.3f} {rng.uniform(-1, 1):.3f}")
         elif roll < 0.75:
             x, y = rng.uniform(0, 1280), rng.uniform(0, 720)
-            self.lines += [f"mouse down {x:.0f} {y:.0f}",
-                           f"mouse move {x + rng.uniform(-200, 200):.0f} {y + rng.uniform(-200, 200):.0f}", "mouse up"]
+            to_x = min(max(x + rng.uniform(-200, 200), 0), 1280)
+            to_y = min(max(y + rng.uniform(-200, 200), 0), 720)
+            self.lines += [f"mouse down {x:.0f} {y:.0f}", f"mouse move {to_x:.0f} {to_y:.0f}", "mouse up"]
         elif roll < 0.85:
             # Pause and carry on, sometimes by the Escape key.
             if rng.random() < 0.5:
@@ -134,6 +135,10 @@ def main():
         if marker in run.stderr:
             problems.append(f"sanitizer report ({marker})")
     samples = 0
+    if not os.path.exists(trace):
+        sys.stderr.write(run.stderr[-4000:])
+        print(f"soak seed {seed}: FAILED: no trace (exit code {run.returncode})")
+        return 1
     with open(trace) as f:
         for number, line in enumerate(f, 1):
             # Python reads NaN and Infinity as numbers; the trace must hold none.
