@@ -17,4 +17,20 @@ function(aerolith_room target folder)
   add_library(${target} STATIC ${ROOM_SOURCES})
   target_include_directories(${target} PUBLIC ${root})
   target_link_libraries(${target} PUBLIC aerolith_options ${ROOM_DEPS} PRIVATE ${ROOM_PRIVATE_DEPS})
+  aerolith_unity(${target})
+endfunction()
+
+# A room compiles its sources a few at a time as one unit: the standard library and GLM headers,
+# most of what each source costs, are then read once per unit instead of once per source. Names
+# in a source's anonymous namespace must therefore differ from those of the other sources of its
+# room. g++ warns, in such a unit, of classes holding types of an anonymous namespace, as it
+# would in a header; the sources are not headers, so that warning is off.
+set(AEROLITH_UNITY_BATCH 8 CACHE STRING "Sources compiled together as one unit (0 or 1: one by one)")
+function(aerolith_unity target)
+  if(AEROLITH_UNITY_BATCH GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${AEROLITH_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
 endfunction()

@@ -103,6 +103,10 @@ void checkValuesGiven(int argc, const char* const* argv, const CLI::App& cli) {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli("Aerolith: fly helicopters. Without a display the game runs headless.", "aerolith");
+    cli.footer(
+        "Controls: Up/Down climb and descend, Left/Right yaw, W/S pitch, A/D roll; C takes or lets go of\n"
+        "cargo on the hook (gamepad: the lower face button; touch: the CARGO toggle); F11 full screen,\n"
+        "F12 screenshot.");
     LaunchOptions options;
     std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content, audioOut;
     std::string windowSize;

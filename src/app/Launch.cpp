@@ -12,6 +12,7 @@
 #include "app/WindowedDriver.h"
 #include "audio/AudioGameTypes.h"
 #include "audio/SoundEffects.h"
+#include "contracts/ContractsTypes.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
@@ -127,6 +128,7 @@ void registerTypes() {
     registerNavigationTypes();
     registerUiTypes();
     registerWorldTypes();
+    registerContractsTypes();
 }
 
 int runGame(const LaunchOptions& options) {

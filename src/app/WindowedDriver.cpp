@@ -26,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A stall longer than this (a debugger, a dragged window) is one long frame, not a catch-up.
-constexpr double kLongestFrame = 0.25;
+constexpr double kLongestStall = 0.25;
 
 std::string screenshotName() {
     std::string stamp = platform::formatDateTime(platform::WallClock::now());
@@ -175,7 +175,7 @@ StopReason WindowedDriver::run() {
         if (s.settings.fixedFrame) continue;
         // The next frame advances the game by the time this one really took, pauses included.
         const Clock::time_point now = Clock::now();
-        seconds = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+        seconds = std::min(std::chrono::duration<double>(now - last).count(), kLongestStall);
         last = now;
     }
     writeQuitRecord(reason);

@@ -11,6 +11,7 @@
 #include "missions/Levels.h"
 #include "missions/TrainingLevels.h"
 #include "missions/Vehicles.h"
+#include "platform/content/Fields.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -219,6 +220,12 @@ void GameManager::doDeathAction(DeathReason reason) {
     NativeController::trackEvent("die_game_" + mode + "_" + subject);
     NativeController::trackEvent("crash_" + std::string(platform::enumName(reason)) + "_" + vehicle);
     isGameFinished = true;
+}
+
+void GameManager::Job::reflectRecord(platform::RecordBuilder<Job>& b) {
+    b.field("title", &Job::title);
+    b.field("price", &Job::price);
+    b.field("destination", &Job::destination);
 }
 
 void GameManager::startJob(const Job& job) {

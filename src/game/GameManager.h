@@ -21,6 +21,8 @@ class HelicopterDataScript;
 class IslandLoaderScript;
 namespace platform {
 class Transform;
+template <class R>
+class RecordBuilder;
 }
 
 class GameManager {
@@ -30,6 +32,7 @@ public:
         std::string title;
         int price = 0;
         std::string destination;  // name of the world object the job leads to
+        static void reflectRecord(platform::RecordBuilder<Job>& b);
     };
 
     static GameManager& instance();

@@ -4,6 +4,7 @@
 // the manager only ever talks to the interface:
 //   GameScreens     the world scene's menu controller, while its scene is loaded
 //   CameraSwitcher  a component on the flown vehicle (its camera switcher)
+//   ContractDisplay the contract details of the in-flight display (timer, counter, cargo toggle)
 //
 // Main thread only.
 #include <string_view>
@@ -23,6 +24,13 @@ public:
     // The win and death pages, after `delay` seconds of game time.
     virtual void openWinMenuAfter(float delay) = 0;
     virtual void openDeathMenuAfter(float delay) = 0;
+    // The contracts' pages: the offer at a contract point, the result of the contract that ended.
+    // The result pages also hide the contract details of the in-flight display.
+    virtual void onEnterGetContractPosition() = 0;
+    virtual void onContractFinished() = 0;
+    virtual void onContractFailed() = 0;
+    // The in-flight display's contract details; null while the scene has no display.
+    virtual class ContractDisplay* contractDisplay() = 0;
 
 protected:
     GameScreens() = default;
@@ -34,6 +42,23 @@ protected:
 
 private:
     static inline GameScreens* current_ = nullptr;
+};
+
+class ContractDisplay {
+public:
+    // Seconds left, shown as "mm:ss"; flashes red over the last ten seconds.
+    virtual void setTimer(float time) = 0;
+    // Shows or hides the checkpoint counter, and writes it when shown.
+    virtual void setCheckpointInfo(bool state) = 0;
+    // Writes "passed/total" from the running contract.
+    virtual void setCheckpointCount() = 0;
+    // Shows or hides the cargo toggle; shown, it reads "take".
+    virtual void setCargoButton(bool state) = 0;
+    // Rewrites the coin and star balances.
+    virtual void setPlayerInfo() = 0;
+
+protected:
+    ~ContractDisplay() = default;
 };
 
 class CameraSwitcher {

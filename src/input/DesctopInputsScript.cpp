@@ -31,9 +31,17 @@ KeyGroup read(const std::array<Key, 4>& keys) {
 
 }  // namespace
 
-void DesctopInputsScript::reflect(platform::ClassBuilder<DesctopInputsScript>& b) { b.inherit<FlightInputWriter>(); }
+void DesctopInputsScript::reflect(platform::ClassBuilder<DesctopInputsScript>& b) {
+    b.inherit<FlightInputWriter>();
+    b.operation("TakeCargo", &DesctopInputsScript::TakeCargo);
+}
+
+void DesctopInputsScript::TakeCargo() {
+    if (auto* hook = dynamic_cast<CargoControl*>(helicopter.get())) hook->TakeCargo();
+}
 
 void DesctopInputsScript::update() {
+    if (Input::getKeyDown(kCargoKey) || Input::getGamepadButtonDown(kCargoButton)) TakeCargo();
     const KeyGroup throttle = read(kThrottleKeys);
     if (engine->claim(*this, throttle.pressed, throttle.held)) {
         const bool up = Input::getKey(Key::Up), down = Input::getKey(Key::Down);

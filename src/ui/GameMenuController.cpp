@@ -13,6 +13,7 @@
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
+#include "ui/ContractPages.h"
 #include "ui/DeathPageScript.h"
 #include "ui/GameUIScript.h"
 #include "ui/PausePageScript.h"
@@ -51,6 +52,27 @@ void GameMenuController::backButtonPressed() {
         pause->onContinue();
     } else if (auto* settings = dynamic_cast<Aerolith::UI::SettingsPageScript*>(page)) {
         settings->onBack();
+    } else if (auto* offers = dynamic_cast<Aerolith::UI::ContractsPageScript*>(page)) {
+        // A notice over the offers closes first; the offers are left with the next press.
+        Aerolith::UI::NoMoneyScript* notice = offers->noMoneyPage.get();
+        if (notice && notice->gameObject().activeSelf()) {
+            notice->onClose();
+        } else {
+            offers->onBack();
+        }
+    } else if (auto* finished = dynamic_cast<Aerolith::UI::ContractFinishedPageScript*>(page)) {
+        finished->onContinue();
+    } else if (auto* failed = dynamic_cast<Aerolith::UI::ContractFailedPageScript*>(page)) {
+        failed->onBack();
+    } else if (auto* buy = dynamic_cast<Aerolith::UI::BuyHomeUIScript*>(page)) {
+        Aerolith::UI::NoMoneyScript* notice = buy->noMoneyPage.get();
+        if (notice && notice->gameObject().activeSelf()) {
+            notice->onClose();
+        } else {
+            buy->onBack();
+        }
+    } else if (auto* save = dynamic_cast<Aerolith::UI::SaveHomeUIScript*>(page)) {
+        save->onBack();
     }
 }
 
@@ -69,6 +91,35 @@ GameUIScript* GameMenuController::ui() {
 
 void GameMenuController::openWinMenu() {
     if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::WinPageScript>();
+}
+
+void GameMenuController::onEnterGetContractPosition() {
+    if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::ContractsPageScript>();
+}
+
+void GameMenuController::onContractFinished() {
+    if (GameUIScript* display = ui()) display->disableContractDetails();
+    if (Aerolith::UI::PageEngineScript* engine = pageEngine.get())
+        engine->change<Aerolith::UI::ContractFinishedPageScript>();
+}
+
+void GameMenuController::onContractFailed() {
+    if (GameUIScript* display = ui()) display->disableContractDetails();
+    if (Aerolith::UI::PageEngineScript* engine = pageEngine.get()) engine->change<Aerolith::UI::ContractFailedPageScript>();
+}
+
+ContractDisplay* GameMenuController::contractDisplay() { return ui(); }
+
+void GameMenuController::offerHome(Aerolith::HomePositionScript& home) {
+    Aerolith::UI::PageEngineScript* engine = pageEngine.get();
+    if (!engine) return;
+    if (home.isBought()) {
+        if (auto* page = engine->getPage<Aerolith::UI::SaveHomeUIScript>()) page->home = &home;
+        engine->change<Aerolith::UI::SaveHomeUIScript>();
+    } else {
+        if (auto* page = engine->getPage<Aerolith::UI::BuyHomeUIScript>()) page->home = &home;
+        engine->change<Aerolith::UI::BuyHomeUIScript>();
+    }
 }
 
 void GameMenuController::openDeathMenu() {

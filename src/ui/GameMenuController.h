@@ -19,6 +19,7 @@
 // loading pages have nothing to go back to.
 //
 // Main thread only.
+#include "contracts/WorldPoints.h"
 #include "game/GameScreens.h"
 #include "platform/core/Object.h"
 #include "ui/MenuController.h"
@@ -32,9 +33,14 @@ class ClassBuilder;
 class GameUIScript;
 class PlayerUIMessageScript;
 
-class GameMenuController : public MenuController<GameMenuController>, public GameScreens {
+class GameMenuController : public MenuController<GameMenuController>,
+                           public GameScreens,
+                           public Aerolith::HomePositionScript::Offer {
 public:
-    ~GameMenuController() override { unregisterScreens(); }
+    ~GameMenuController() override {
+        unregisterScreens();
+        if (Aerolith::HomePositionScript::offer == this) Aerolith::HomePositionScript::offer = nullptr;
+    }
 
     platform::Ref<Aerolith::UI::PageEngineScript> pageEngine;  // the world UI's engine, set in the scene
     platform::Ref<PlayerUIMessageScript> playerUIMessage;       // the message line, set in the scene
@@ -52,10 +58,19 @@ public:
     void showPlayerMessage(std::string_view message, platform::Color color, float seconds) override;
     void openWinMenuAfter(float delay) override { invokeMethod("openWinMenu", delay); }
     void openDeathMenuAfter(float delay) override { invokeMethod("openDeathMenu", delay); }
+    // The contract pages; the result pages hide the display's contract details first.
+    void onEnterGetContractPosition() override;
+    void onContractFinished() override;
+    void onContractFailed() override;
+    ContractDisplay* contractDisplay() override;
+
+    // A home's pad: the buy page, or the save page once it is owned.
+    void offerHome(Aerolith::HomePositionScript& home) override;
 
     void awake() override {
         MenuController::awake();
         registerScreens();
+        Aerolith::HomePositionScript::offer = this;
     }
     void start() override;
     void update() override;

@@ -8,6 +8,8 @@
 #include "audio/MusicScript.h"
 #include "audio/SoundEffects.h"
 #include "common/TimerUtil.h"
+#include "contracts/CargoHook.h"
+#include "contracts/ContractsManagerScript.h"
 #include "game/GameManager.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Color.h"
@@ -111,8 +113,15 @@ void GameUIScript::setCheckpointInfo(bool state) {
     if (platform::Text* text = checkpointsCountText.get()) {
         if (platform::Transform* box = text->transform().parent()) box->gameObject().setActive(state);
     }
-    // The counts themselves come from the contracts manager (setCheckpointCount), which is not
-    // in the game yet.
+    if (state) setCheckpointCount();
+}
+
+void GameUIScript::setCheckpointCount() {
+    const Aerolith::Contracts::ContractsManagerScript* manager = Aerolith::Contracts::ContractsManagerScript::instance.get();
+    if (!manager) return;
+    int total = 0, passed = 0;
+    manager->getCheckpointsCounts(total, passed);
+    showCheckpointCount(passed, total);
 }
 
 void GameUIScript::showCheckpointCount(int passed, int total) {
@@ -144,8 +153,17 @@ void GameUIScript::onChangeCamera() {
     GameManager::instance().swichCamera();
 }
 
-// Taking and letting go of the cargo belongs to the cargo hook, which is not in the game yet.
-void GameUIScript::onCargo() { Aerolith::UI::playPageSound(&Aerolith::SoundEffects::pauseSound); }
+void GameUIScript::onCargo() {
+    Aerolith::UI::playPageSound(&Aerolith::SoundEffects::pauseSound);
+    const Aerolith::Contracts::ContractsManagerScript* manager = Aerolith::Contracts::ContractsManagerScript::instance.get();
+    Aerolith::Contracts::Discover_Cargo* finder = manager ? manager->discoverCargo.get() : nullptr;
+    if (!finder) return;
+    if (finder->hasCargo()) {
+        finder->letGoCargo();
+    } else {
+        finder->TakeCargo();
+    }
+}
 
 void GameUIScript::reflect(platform::ClassBuilder<GameUIScript>& b) {
     b.inherit<AbstractUIScript>();

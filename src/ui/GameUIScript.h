@@ -8,8 +8,9 @@
 // without allocating. In the last ten seconds of a contract the timer flashes red once a second.
 //
 // Buttons below the page are bound by object name the first time the page shows: "Pause" to
-// onPause and "Camera" to onChangeCamera. The cargo toggle calls onCargo after it has changed, so
-// that "on" means the cargo is not hooked yet.
+// onPause and "Camera" to onChangeCamera. The cargo toggle calls onCargo after it has changed;
+// what the press does follows the hook, not the toggle (the C key drives the same hook): with a
+// cargo on it lets go, otherwise it reaches for the nearest cargo.
 //
 // Showing it also puts every on-screen stick below it at rest.
 //
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/GameScreens.h"
 #include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
@@ -28,7 +30,7 @@ class Toggle;
 class Joystick;
 }  // namespace platform
 
-class GameUIScript : public Aerolith::UI::AbstractUIScript {
+class GameUIScript : public Aerolith::UI::AbstractUIScript, public ContractDisplay {
 public:
     platform::Ref<platform::Text> moneyText;
     platform::Ref<platform::Text> starsText;
@@ -45,13 +47,15 @@ public:
     // The height truncated, then "m"; never below 0 (under water).
     void setHeight(float height);
     // Seconds left of the contract, as "mm:ss"; at 10 s or less each new whole second flashes.
-    void setTimer(float time);
+    void setTimer(float time) override;
     void disableTimer();
-    void setPlayerInfo();
-    void setCheckpointInfo(bool state);
+    void setPlayerInfo() override;
+    void setCheckpointInfo(bool state) override;
+    // The counter from the contracts manager.
+    void setCheckpointCount() override;
     // "passed/total", the counter's text.
     void showCheckpointCount(int passed, int total);
-    void setCargoButton(bool state);
+    void setCargoButton(bool state) override;
     void disableContractDetails();
     void onPause();
     void onChangeCamera();

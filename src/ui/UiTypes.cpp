@@ -1,6 +1,7 @@
 #include "ui/UiTypes.h"
 
 #include "platform/content/Fields.h"
+#include "ui/ContractPages.h"
 #include "ui/CustomizeItemScript.h"
 #include "ui/CustomizePageScript.h"
 #include "ui/DeathPageScript.h"
@@ -48,6 +49,14 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::DeathPageScript>();
     TypeRegistry::add<Aerolith::UI::PausePageScript>();
     TypeRegistry::add<GameUIScript>();
+    TypeRegistry::add<Aerolith::UI::ContractsPageScript>();
+    TypeRegistry::add<Aerolith::UI::NoMoneyScript>();
+    TypeRegistry::add<Aerolith::UI::ContractFinishedPageScript>();
+    TypeRegistry::add<Aerolith::UI::ContractFailedPageScript>();
+    TypeRegistry::add<Aerolith::UI::TakeJobUIScript>();
+    TypeRegistry::add<Aerolith::UI::ShowEarningsUIScript>();
+    TypeRegistry::add<Aerolith::UI::BuyHomeUIScript>();
+    TypeRegistry::add<Aerolith::UI::SaveHomeUIScript>();
     TypeRegistry::add<PlayerUIMessageScript>();
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
     TypeRegistry::add<Aerolith::UI::FlightHintScript>();

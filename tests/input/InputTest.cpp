@@ -260,4 +260,38 @@ TEST_F(InputTest, ThePilotHoldsBothSticksUntilAnotherInputIsGrabbed) {
     EXPECT_FALSE(data().getEnginePressedInput().value);
 }
 
+// The cargo control: C or the pad's lower face button, once per press, to the hook the helicopter
+// registered; nothing without one.
+class CountingHook : public platform::Component, public CargoControl {
+public:
+    int presses = 0;
+    void TakeCargo() override { ++presses; }
+};
+
+TEST_F(InputTest, TheCargoKeyAndPadButtonReachTheHookOncePerPress) {
+    auto* keys = platform::findObjectOfType<DesctopInputsScript>();
+    ASSERT_NE(keys, nullptr);
+    hold({kCargoKey});  // no hook yet: nothing to reach
+    hold({});
+    auto* hook = platform::GameObject::create("Hook")->addComponent<CountingHook>();
+    keys->helicopter = hook;
+    Input::setKey(kCargoKey, true);
+    frame();
+    frame();  // held, not pressed again
+    Input::setKey(kCargoKey, false);
+    frame();
+    EXPECT_EQ(hook->presses, 1);
+    Input::setGamepadButton(kCargoButton, true);
+    frame();
+    frame();
+    Input::setGamepadButton(kCargoButton, false);
+    frame();
+    EXPECT_EQ(hook->presses, 2);
+    Input::setGamepadConnected(false);
+    Input::setGamepadButton(kCargoButton, true);
+    frame();
+    EXPECT_EQ(hook->presses, 2) << "a pad that is gone presses nothing";
+    Input::setGamepadButton(kCargoButton, false);
+}
+
 }  // namespace

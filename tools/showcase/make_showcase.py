@@ -17,6 +17,8 @@ CONTENT = os.path.join(ROOT, "content")
 TYPES = ["Devezorad", "Bell407GXiPolice", "HC2Puma", "BellAH1Cobra", "AH64Apache",
          "MH6LittleBird", "Mi24Hind", "EC145", "NewsCopter", "EasterHeli"]
 LOOK_COMPONENTS = {"MeshRenderer", "SpinAnimation", "PuffEmitter"}
+# The cargo hook's behaviour belongs to flight; the holder's look (winch, hook) stays.
+FLIGHT_ONLY_ON_LOOKS = {"Hook_Parameters", "Cargo_Connection", "Discover_Cargo"}
 # The rotors turn over slowly on the pad, as an engine at idle.
 IDLE_ROTOR_SPEED = 0.12
 
@@ -44,7 +46,7 @@ def showcase_object(source):
 
 def keeps(child):
     """Objects that only the flight uses (cameras, the centre of mass) are left out."""
-    classes = {c["class"] for c in child.get("components", [])}
+    classes = {c["class"] for c in child.get("components", [])} - FLIGHT_ONLY_ON_LOOKS
     return not (classes and classes.isdisjoint(LOOK_COMPONENTS)) and child["name"] != "CenterOfMass"
 
 

@@ -1,5 +1,6 @@
 #include "platform/content/Content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -318,12 +319,28 @@ std::filesystem::path sceneFile(std::string_view sceneName) {
     return rootDir() / "Scenes" / (std::string(sceneName) + ".json");
 }
 
+namespace {
+
+// Added while the program starts, before any load; read-only afterwards.
+std::vector<ContentCheck>& contentChecks() {
+    static std::vector<ContentCheck> checks;
+    return checks;
+}
+
+}  // namespace
+
+void addContentCheck(ContentCheck check) {
+    auto& checks = contentChecks();
+    if (check && std::find(checks.begin(), checks.end(), check) == checks.end()) checks.push_back(check);
+}
+
 ContentFile parseContentText(std::string_view text, std::string file, std::string resourcePath) {
     ContentFile out;
     out.file = file;
     out.resourcePath = std::move(resourcePath);
     out.document = ContentDocument::parse(text, file);
     Parser(file, out).parseRoot(out.document.root());
+    for (ContentCheck check : contentChecks()) check(out);
     return out;
 }
 

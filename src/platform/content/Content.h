@@ -115,6 +115,12 @@ struct ContentBundle {
     std::vector<ContentFile> dependencies;
 };
 
+// Checks of their own that rooms above add to every file read (before the game starts loading):
+// each looks at the parsed file and throws ContentError, naming the file and the JSON path, for
+// content that would parse but cannot work. They run on the loader thread too, so they only read.
+using ContentCheck = void (*)(const ContentFile& file);
+void addContentCheck(ContentCheck check);
+
 // Reads and checks a file; safe on the loader thread. Throws ContentError.
 ContentFile parseContentFile(const std::filesystem::path& file, std::string resourcePath);
 ContentFile parseContentText(std::string_view text, std::string file, std::string resourcePath);

@@ -129,6 +129,25 @@ TraceRecord& TraceRecord::add(std::string_view key, const TraceValue& value) {
             }
             line_ += ']';
             break;
+        case TraceValue::Kind::Places:
+            line_ += '[';
+            for (size_t i = 0; i < value.places_.size(); ++i) {
+                const TracePlace& place = value.places_[i];
+                if (i > 0) line_ += ',';
+                line_ += "{\"island\":";
+                appendString(line_, place.island);
+                line_ += ",\"name\":";
+                appendString(line_, place.name);
+                line_ += ",\"pos\":[";
+                appendFloat(line_, place.position.x);
+                line_ += ',';
+                appendFloat(line_, place.position.y);
+                line_ += ',';
+                appendFloat(line_, place.position.z);
+                line_ += "]}";
+            }
+            line_ += ']';
+            break;
         case TraceValue::Kind::Vector2:
         case TraceValue::Kind::Vector3: {
             const int count = value.kind_ == TraceValue::Kind::Vector2 ? 2 : 3;

@@ -40,12 +40,20 @@
 
 namespace platform {
 
+// A named place of the world, for records that list where things are:
+// {"island":"City","name":"Harbour Jobs","pos":[x,y,z]}.
+struct TracePlace {
+    std::string_view island;
+    std::string_view name;
+    Vector3 position{0.0f};
+};
+
 // One field value: a number, a truth value, a text, a list of texts, a vector (written as a
-// list) or null.
+// list), a list of places or null.
 // Text is referred to, not copied: a value lives only as long as the record call it is made for.
 class TraceValue {
 public:
-    enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, Text, TextList, Vector2, Vector3 };
+    enum class Kind : uint8_t { Null, Bool, Int, UInt, Float, Text, TextList, Vector2, Vector3, Places };
 
     TraceValue() = default;
     TraceValue(bool value) : kind_(Kind::Bool), int_(value ? 1 : 0) {}
@@ -62,6 +70,7 @@ public:
     TraceValue(const std::string& text) : kind_(Kind::Text), text_(text) {}
     // Referred to as well: the texts must outlive the record call.
     TraceValue(std::span<const std::string> texts) : kind_(Kind::TextList), texts_(texts) {}
+    TraceValue(std::span<const TracePlace> places) : kind_(Kind::Places), places_(places) {}
     TraceValue(const Vector2& v) : kind_(Kind::Vector2), float_{v.x, v.y, 0.0f} {}
     TraceValue(const Vector3& v) : kind_(Kind::Vector3), float_{v.x, v.y, v.z} {}
     // A named enumeration value is written by its name.
@@ -79,6 +88,7 @@ private:
     float float_[3] = {};
     std::string_view text_;
     std::span<const std::string> texts_;
+    std::span<const TracePlace> places_;
 };
 
 struct TraceField {

@@ -16,7 +16,7 @@ struct ClockState {
     double pendingTicks = 0.0;
 };
 
-ClockState& state() {
+ClockState& clockState() {
     static ClockState instance;
     return instance;
 }
@@ -24,7 +24,7 @@ ClockState& state() {
 }  // namespace
 
 DateTime WallClock::now() {
-    ClockState& s = state();
+    ClockState& s = clockState();
     {
         std::lock_guard lock(s.mutex);
         if (s.simulated) return s.current;
@@ -33,14 +33,14 @@ DateTime WallClock::now() {
 }
 
 void WallClock::useSystemClock() {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     s.simulated = false;
     s.pendingTicks = 0.0;
 }
 
 void WallClock::startAt(DateTime start) {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     s.simulated = true;
     s.current = start;
@@ -49,7 +49,7 @@ void WallClock::startAt(DateTime start) {
 
 void WallClock::advance(double seconds) {
     if (!std::isfinite(seconds)) throw std::invalid_argument("WallClock::advance: not a finite number of seconds");
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     if (!s.simulated) return;
     const double exact = seconds * static_cast<double>(kTicksPerSecond) + s.pendingTicks;
@@ -63,7 +63,7 @@ void WallClock::advance(double seconds) {
 }
 
 bool WallClock::isSimulated() {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     return s.simulated;
 }

@@ -43,6 +43,8 @@ struct InputState {
     bool gamepad = false;
     bool accelerometer = false;
     std::array<Vector2, 2> gamepadSticks{};
+    std::array<bool, static_cast<size_t>(GamepadButton::Count)> padHeld{};
+    std::array<bool, static_cast<size_t>(GamepadButton::Count)> padPressed{};
     // Slots keep their order, so a finger keeps its index for as long as it is down.
     std::array<TouchSlot, Input::kMaxTouches> touches{};
 };
@@ -150,8 +152,22 @@ void Input::setTouch(int64_t fingerId, Vector2 pixels, bool down) {
     *free = {{fingerId, pixels, TouchPhase::Began}, true};
 }
 
+void Input::setGamepadButton(GamepadButton button, bool down) {
+    if (button >= GamepadButton::Count) return;
+    InputState& s = state();
+    const size_t i = static_cast<size_t>(button);
+    if (down && !s.padHeld[i]) s.padPressed[i] = true;
+    s.padHeld[i] = down;
+}
+
+bool Input::getGamepadButtonDown(GamepadButton button) {
+    const InputState& s = state();
+    return s.gamepad && button < GamepadButton::Count && s.padPressed[static_cast<size_t>(button)];
+}
+
 void Input::endFrame() {
     InputState& s = state();
+    s.padPressed.fill(false);
     s.pressed.fill(false);
     s.released.fill(false);
     s.anyPressed = false;
@@ -176,6 +192,7 @@ void Input::reset() {
     endFrame();
     for (NamedStick& stick : s.sticks) stick.state = {};
     s.gamepadSticks.fill({0.0f, 0.0f});
+    s.padHeld.fill(false);
 }
 
 bool Input::getKey(Key key) { return isRealKey(key) && state().held[indexOf(key)]; }

@@ -54,6 +54,8 @@ struct StickState {
 };
 
 enum class GamepadStick : uint8_t { Left, Right };
+// The face buttons by where they sit, whatever the pad prints on them.
+enum class GamepadButton : uint8_t { South, East, West, North, Count };
 
 enum class TouchPhase : uint8_t { Began, Moved, Stationary, Ended };
 
@@ -83,6 +85,7 @@ public:
     static void setAccelerometerPresent(bool present);
     // Each axis is clamped to -1..1; a non-finite axis reads as 0.
     static void setGamepadStick(GamepadStick stick, Vector2 raw);
+    static void setGamepadButton(GamepadButton button, bool down);
     // Clears this frame's key, button and scroll edges and drops ended touches; called by the
     // driver after each frame.
     static void endFrame();
@@ -103,6 +106,8 @@ public:
     static bool accelerometerPresent();  // false unless the window found one
     // With the dead zone applied; (0, 0) when no gamepad is connected.
     static Vector2 gamepadStick(GamepadStick stick);
+    // Went down this frame; false while no pad is connected.
+    static bool getGamepadButtonDown(GamepadButton button);
 
     static Vector2 mousePosition();
     static bool mousePresent();  // false until the pointer has been seen over the window

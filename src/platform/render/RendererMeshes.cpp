@@ -137,6 +137,26 @@ void capsule(Builder& b, float end) {
     });
 }
 
+// Around the z axis; the tube's cross-section an ellipse 0.05 wide (radially) and 0.5 deep.
+void torus(Builder& b) {
+    constexpr float kTube = 0.05f, kCentre = 0.5f - kTube, kDepth = 0.5f;
+    constexpr int kTubeSegments = 12;
+    const uint32_t first = b.next();
+    for (int i = 0; i <= kSegments * 2; ++i) {
+        const float a = kPi * static_cast<float>(i) / kSegments;
+        const float ca = std::cos(a), sa = std::sin(a);
+        for (int j = 0; j <= kTubeSegments; ++j) {
+            const float t = 2.0f * kPi * static_cast<float>(j) / kTubeSegments;
+            const float ct = std::cos(t), st = std::sin(t);
+            const float r = kCentre + kTube * ct;
+            // The ellipse's normal: its position over the squared semi-axes.
+            const Vector3 n{ct / kTube * ca, ct / kTube * sa, st / kDepth};
+            b.vertex({r * ca, r * sa, kDepth * st}, n);
+        }
+    }
+    b.band(first, kSegments * 2 + 1, kTubeSegments + 1);
+}
+
 void wedge(Builder& b) {
     const float h = 0.5f;
     b.quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
@@ -181,6 +201,7 @@ MeshData buildShape(MeshShape shape, CapsuleForm capsuleShape) {
         case MeshShape::Cone: cone(b); break;
         case MeshShape::Wedge: wedge(b); break;
         case MeshShape::Plane: plane(b); break;
+        case MeshShape::Torus: torus(b); break;
     }
     orientTriangles(mesh);
     return mesh;

@@ -8,6 +8,9 @@
 //                     hence one mesh per (axis, end length) rather than one per shape
 //   Wedge             a ramp: full height at z = -0.5 sloping down to nothing at z = +0.5
 //   Plane             the square at y = 0, facing up
+//   Torus             a ring standing in the x-y plane (a gate to fly through along z): its outer
+//                     edge touches the box's sides, its tube is a tenth of the box across in x-y
+//                     and fills the box's depth, so size (d, d, t) is a ring of diameter d, t deep
 // Triangles turn clockwise seen from outside (the front face of our left-handed frame).
 #include <cstdint>
 #include <vector>

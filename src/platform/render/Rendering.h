@@ -43,11 +43,12 @@ public:
 template <>
 inline constexpr bool kStandInWhenMissing<Sprite> = true;
 
-enum class MeshShape { Box, Cylinder, Sphere, Capsule, Cone, Wedge, Plane };
+enum class MeshShape { Box, Cylinder, Sphere, Capsule, Cone, Wedge, Plane, Torus };
 
 template <>
 struct EnumNames<MeshShape> {
-    static constexpr std::array<std::string_view, 7> names{"Box", "Cylinder", "Sphere", "Capsule", "Cone", "Wedge", "Plane"};
+    static constexpr std::array<std::string_view, 8> names{"Box", "Cylinder", "Sphere", "Capsule", "Cone", "Wedge", "Plane",
+                                                         "Torus"};
 };
 
 // A procedural mesh drawn at its object: the size is the shape's bounding box in local metres.

@@ -116,8 +116,12 @@ struct Window::State {
     // With several pads the stick pushed furthest counts, so whichever pad is in hand steers.
     void readPads() const {
         Vector2 left{0.0f, 0.0f}, right{0.0f, 0.0f};
+        constexpr SDL_GameControllerButton kFaces[] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
+                                                       SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y};
+        bool faces[4] = {};
         for (SDL_GameController* pad : pads) {
             if (!pad) continue;
+            for (int i = 0; i < 4; ++i) faces[i] = faces[i] || SDL_GameControllerGetButton(pad, kFaces[i]) != 0;
             const Vector2 l = stickValue(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY);
             const Vector2 r = stickValue(pad, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY);
             if (lengthSquared(l) > lengthSquared(left)) left = l;
@@ -125,6 +129,7 @@ struct Window::State {
         }
         Input::setGamepadStick(GamepadStick::Left, left);
         Input::setGamepadStick(GamepadStick::Right, right);
+        for (int i = 0; i < 4; ++i) Input::setGamepadButton(static_cast<GamepadButton>(i), faces[i]);
     }
 
     Vector2 toPixels(int x, int y) const {

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the contracts' classes with the content loader.
+void registerContractsTypes();
