@@ -97,7 +97,7 @@ struct Range {
         engine->resources().setWaitForBackgroundWork(true);
         GameManager::instance().gameMode = GameMode::Free;
         engine->scenes().activateNow("World New");
-        driver = std::make_unique<app::WindowedDriver>(*engine, *window, app::WindowedSettings{std::nullopt, false},
+        driver = std::make_unique<app::WindowedDriver>(*engine, *window, app::WindowedSettings{std::nullopt, false, std::nullopt},
                                                        nullptr);
         // Lift off and climb clear of the pad, then turn on the spot over the city.
         for (int i = 0; i < kWarmUpFrames; ++i) {

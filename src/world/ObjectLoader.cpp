@@ -6,6 +6,7 @@
 
 #include "game/GameManager.h"
 #include "platform/content/BackgroundLoader.h"
+#include "platform/content/Content.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -84,7 +85,19 @@ void ObjectLoader::checkDistance() {
 void ObjectLoader::loadObject() {
     if (loadedObject || prefabName.empty()) return;
     NativeController::trackEvent("load_island_" + prefabName);
-    place(platform::Resources::load<platform::Prefab>("Islands/" + prefabName), false);
+    auto prefab = platform::Resources::load<platform::Prefab>("Islands/" + prefabName);
+    if (!prefab) {
+        brokenIsland("");
+        return;
+    }
+    place(std::move(prefab), false);
+}
+
+// An island that cannot be loaded is a hole in the world, not something to fly on past.
+void ObjectLoader::brokenIsland(const std::string& why) {
+    platform::reportBrokenInstallation("ObjectLoader on \"" + gameObject().name() + "\": the island Islands/" +
+                                       prefabName + " cannot be loaded" + (why.empty() ? "" : ": " + why) +
+                                       "; the installation is broken");
 }
 
 platform::Routine ObjectLoader::loadObjectAsync() {
@@ -98,8 +111,7 @@ platform::Routine ObjectLoader::loadObjectAsync() {
     co_await platform::waitFor(request);
     auto prefab = std::dynamic_pointer_cast<platform::Prefab>(request->asset());
     if (!prefab) {
-        platform::Log::error("ObjectLoader on \"" + gameObject().name() + "\": Islands/" + prefabName +
-                             " is not a prefab" + (request->error().empty() ? "" : ": " + request->error()));
+        brokenIsland(request->error());
         loadingInProgress = false;
         co_return;
     }
@@ -128,6 +140,7 @@ void ObjectLoader::place(std::shared_ptr<platform::Prefab> prefab, bool logCreat
     if (!loadedResource) return;
     platform::GameObject* created = platform::instantiate(*loadedResource, &transform());
     if (!created) {
+        brokenIsland("");
         loadedResource.reset();
         loadingInProgress = false;
         return;
