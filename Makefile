@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test bench clean
+.PHONY: setup build play test bench fuzz clean
 
 setup:
 	@tools/setup.sh
@@ -28,5 +28,15 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
 
+# Every fuzz target (content files, automation scripts, the command line, preferences files)
+# built with clang and run at once for FUZZ_SECONDS each; crashes land in build-fuzz/artifacts/.
+FUZZ_SECONDS ?= 600
+fuzz:
+	@tools/setup.sh --fuzz
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAEROLITH_FUZZ=ON \
+		-DAEROLITH_TESTS=OFF -DAEROLITH_BENCH=OFF > /dev/null
+	@MAKEFLAGS= cmake --build build-fuzz -j$(JOBS) --target fuzz_content fuzz_script fuzz_command_line fuzz_prefs
+	@tools/fuzz.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz

@@ -120,7 +120,7 @@ public:
         engine_.emplace();
         engine_->resources().setWaitForBackgroundWork(true);
         engine_->scenes().activateNow("World New");
-        if (window_) driver_.emplace(*engine_, *window_, app::WindowedSettings{std::nullopt, false}, nullptr);
+        if (window_) driver_.emplace(*engine_, *window_, app::WindowedSettings{std::nullopt, false, std::nullopt}, nullptr);
     }
     ~FlightRun() {
         driver_.reset();

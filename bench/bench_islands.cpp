@@ -5,7 +5,8 @@
 // aircraft inside the range and steps frames of 1/45 s until the island is placed and 30 frames
 // more, timing every frame on its own. The file work runs on the loader thread as in the
 // windowed game (nothing waits for it), so what shows is the main thread's share: taking the
-// parsed prefab in, building its objects and generating its terrain. Drawing is not included;
+// parsed prefab in and building its objects; the terrain is generated on the loader thread while
+// the frames go on, and handed over as the island is placed. Drawing is not included;
 // the headless engine keeps the objects without drawing them.
 //
 // Counters: longest_ms (worst single frame), budget_ms (22.2), frames_to_load (after the aircraft

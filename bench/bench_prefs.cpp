@@ -85,6 +85,32 @@ void BM_StoreSetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreSetInt)->Iterations(kWriteIterations)->Unit(benchmark::kMicrosecond);
 
+// Bursts of 100 writes to different keys, as a settings page saved at once: one iteration is one
+// burst. The longest single write is what a frame that makes one of them waits (a WAL checkpoint
+// lands on some write once the log has grown to about a thousand pages); burst_max_ms is the whole
+// burst made in one frame. 60 bursts cross several checkpoints.
+void BM_StoreWriteBurst(benchmark::State& state) {
+    TempDir dir;
+    platform::PreferencesStore store(dir.file());
+    std::vector<std::string> keys;
+    for (int i = 0; i < 100; ++i) keys.push_back("bench.burst." + std::to_string(i) + std::string(40, 'k'));
+    Latencies writes(6000);
+    double longestBurst = 0.0;
+    int value = 0;
+    for (auto _ : state) {
+        const auto burst = Clock::now();
+        for (const std::string& key : keys) {
+            const auto start = Clock::now();
+            store.setString(key, std::string(200, static_cast<char>('a' + (++value % 26))));
+            writes.add(Clock::now() - start, 1);
+        }
+        longestBurst = std::max(longestBurst, std::chrono::duration<double, std::milli>(Clock::now() - burst).count());
+    }
+    writes.report(state);
+    state.counters["burst_max_ms"] = longestBurst;
+}
+BENCHMARK(BM_StoreWriteBurst)->Iterations(60)->Unit(benchmark::kMillisecond);
+
 void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
 }

@@ -7,12 +7,21 @@
 // helicopter spins up, lifts off and climbs above the pad, then it hovers there turning slowly
 // on its yaw (Right held), so the timed frames sweep the whole city skyline and the sea. 400
 // frames are timed one by one, each ended with glFinish so the GPU's work is inside the time.
+// The adaptive quality is held off in these rows, so each row draws the preset it names; the
+// label gives that preset's own multisampling, shadow mode, shadow resolution and the shadow map
+// actually drawn. BM_AdaptiveFlight instead starts at the launch preset with the adaptive quality
+// on and flies 60 s of game time fed with the real duration of each frame, as the game does; its
+// label lists the automatic levels it visited.
 // Counters: frame_p50_ms, frame_p99_ms (the 99th percentile single frame), allocs_per_frame
 // (global operator new calls during the timed frames; the render-only rows show the
 // renderer's own). The windowed rows also split the frame: game_share (components, routines,
 // timers, scene polling), physics_share (the physics steps) and draw_share (the rest: the 3D
 // picture, the GUI, the swap and waiting for the GPU).
 //
+// Memory, read from /proc/self/smaps_rollup after the timed frames: rss_mb (resident) and
+// anon_mb (anonymous pages, the heap included).
+//
+// Pin with taskset -c 0,1 for the 2-core figures.
 // Run under Xvfb for the numbers that matter (bench/bench_render.sh does); without a display it
 // uses SDL's offscreen driver and says so.
 #include <benchmark/benchmark.h>
@@ -20,10 +29,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Launch.h"
@@ -42,6 +54,8 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
+#include "progress/PerformanceUtilScript.h"
+#include "progress/QualityManager.h"
 
 // Replaces the global operator new: in this one file only.
 #include "AllocationCounter.h"
@@ -63,6 +77,11 @@ struct Range {
     std::string whyNot;
 
     explicit Range(int quality) {
+        // Held during the warm-up of every row: its frames are fed at a fixed rate, which would
+        // otherwise read as the device's.
+        PerformanceUtilScript::resetForTests();
+        PerformanceUtilScript::adaptiveQuality = false;
+        QualityManager::resetForTests();
         platform::QualitySettings::setQualityLevel(quality);
         std::string pattern = (std::filesystem::temp_directory_path() / "aerolith-bench-XXXXXX").string();
         if (mkdtemp(pattern.data())) folder = pattern;
@@ -78,7 +97,7 @@ struct Range {
         engine->resources().setWaitForBackgroundWork(true);
         GameManager::instance().gameMode = GameMode::Free;
         engine->scenes().activateNow("World New");
-        driver = std::make_unique<app::WindowedDriver>(*engine, *window, app::WindowedSettings{std::nullopt, false},
+        driver = std::make_unique<app::WindowedDriver>(*engine, *window, app::WindowedSettings{std::nullopt, false, std::nullopt},
                                                        nullptr);
         // Lift off and climb clear of the pad, then turn on the spot over the city.
         for (int i = 0; i < kWarmUpFrames; ++i) {
@@ -106,12 +125,33 @@ void report(benchmark::State& state, std::vector<double>& ms, long long allocati
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(ms.size());
 }
 
-void label(benchmark::State& state, const Range& range, const platform::RenderStats& stats) {
-    std::string text(platform::QualitySettings::levelName(static_cast<int>(state.range(0))));
+// Resident and anonymous memory of the whole process, in MB.
+void memory(benchmark::State& state) {
+    // The first line names the address range; the fields follow as "Name:   123 kB".
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(in, line)) {
+        char key[64];
+        double kb = 0.0;
+        if (std::sscanf(line.c_str(), "%63s %lf", key, &kb) != 2) continue;
+        if (std::string_view(key) == "Rss:") state.counters["rss_mb"] = kb / 1024.0;
+        if (std::string_view(key) == "Anonymous:") state.counters["anon_mb"] = kb / 1024.0;
+    }
+}
+
+std::string labelText(benchmark::State& state, const Range& range, const platform::RenderStats& stats) {
+    using platform::QualitySettings;
+    std::string text(QualitySettings::levelName(static_cast<int>(state.range(0))));
     text += " msaa=" + std::to_string(range.window->samples());
+    text += " shadows=" + std::string(platform::enumName(QualitySettings::shadows()));
+    text += "/" + std::string(platform::enumName(QualitySettings::shadowResolution()));
     text += " shadowmap=" + std::to_string(stats.shadowMapSize);
     text += " draws=" + std::to_string(stats.drawCalls);
-    state.SetLabel(text);
+    return text;
+}
+
+void label(benchmark::State& state, const Range& range, const platform::RenderStats& stats) {
+    state.SetLabel(labelText(state, range, stats));
 }
 
 // Sums of the engine's own timings over the timed frames; empty for the render-only rows.
@@ -141,6 +181,7 @@ void timeFrames(benchmark::State& state, Frame&& frame, Split split = {}) {
         }
     }
     report(state, ms, bench_support::counted.load());
+    memory(state);
     if (split.engine && split.total > 0.0) {
         state.counters["game_share"] = split.game / split.total;
         state.counters["physics_share"] = split.physics / split.total;
@@ -171,8 +212,48 @@ void BM_RenderOnly(benchmark::State& state) {
     label(state, range, renderer.stats());
 }
 
+// 60 s of game time, each frame fed the real duration of the one before, the adaptive quality
+// choosing as in a flight. One iteration; the frame counters cover every frame of the flight.
+void BM_AdaptiveFlight(benchmark::State& state) {
+    Range range(static_cast<int>(state.range(0)));
+    if (!range.driver) {
+        state.SkipWithError(("no window: " + range.whyNot).c_str());
+        return;
+    }
+    PerformanceUtilScript::resetForTests();
+    std::vector<double> ms;
+    std::string visited(platform::enumName(QualityManager::currentMode()));
+    QualityManager::QualityMode last = QualityManager::currentMode();
+    bench_support::counted = 0;
+    for (auto _ : state) {
+        double flown = 0.0, dt = kFrameSeconds, total = 0.0;
+        while (flown < 60.0) {
+            const auto start = Clock::now();
+            bench_support::countingOn = true;
+            range.driver->frame(dt);
+            bench_support::countingOn = false;
+            platform::Renderer::finish();
+            flown += dt;
+            dt = std::chrono::duration<double>(Clock::now() - start).count();
+            total += dt;
+            ms.push_back(dt * 1e3);
+            if (QualityManager::currentMode() != last) {
+                last = QualityManager::currentMode();
+                visited += ">" + std::string(platform::enumName(last));
+            }
+        }
+        state.SetIterationTime(total);
+    }
+    report(state, ms, bench_support::counted.load());
+    memory(state);
+    state.counters["frames"] = static_cast<double>(ms.size());
+    state.SetLabel(labelText(state, range, range.driver->renderer().stats()) + " levels=" + visited);
+    PerformanceUtilScript::resetForTests();
+}
+
 BENCHMARK(BM_WindowedFrame)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOnly)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdaptiveFlight)->Arg(platform::QualitySettings::launchLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,10 @@ packages=(
   libfmt-dev libglm-dev libstb-dev libepoxy-dev libsqlite3-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev libgl1-mesa-dri libgl-dev xvfb xauth sox fonts-dejavu-core locales
 )
+# `make fuzz` (and CI's short fuzz pass) also needs clang with libFuzzer; `make test` does not.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libfuzzer-14-dev)
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null 2>&1; then sudo "$@"; else return 1; fi

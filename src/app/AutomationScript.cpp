@@ -224,6 +224,9 @@ private:
 
 AutomationScript AutomationScript::parse(std::string_view text, const std::string& name) {
     AutomationScript script;
+    // Windows editors start a UTF-8 file with a byte-order mark; it is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     int lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
         ++lineNumber;

@@ -15,7 +15,16 @@
 namespace app {
 namespace {
 
+// Below a millisecond a frame moves nothing a player could see, and a run of any length would
+// take forever; above a quarter second physics and input fall apart.
+constexpr double kShortestFrame = 0.001;
 constexpr double kLongestFrame = 0.25;
+// About eleven days, the longest a script can wait: a limit past that is no limit.
+constexpr double kLongestRun = 1.0e6;
+// The calendar the game's dates (daily rewards, deadlines) are meant for; a start far from it
+// would run past the end of the representable calendar during a long run.
+constexpr int kEarliestClockYear = 1970;
+constexpr int kLatestClockYear = 2999;
 
 struct UsageError {
     std::string message;
@@ -108,16 +117,21 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--show-fps", options.showFps, "Show the frame rate and the on-screen log");
     cli.add_option("--script", script, "Automation script to run")->type_name("FILE");
     cli.add_option("--trace", trace, "Write the trace of the run (JSON lines) to FILE")->type_name("FILE");
-    cli.add_option("--seed", seed, "Seed of the game's random numbers")->type_name("N");
-    cli.add_option("--clock", clock, "Start a simulated calendar clock at this local time")
+    cli.add_option("--seed", seed, "Seed of the game's random numbers, 0 to 18446744073709551615")->type_name("N");
+    cli.add_option("--clock", clock,
+                   "Start a simulated calendar clock at this local time, from " + std::to_string(kEarliestClockYear) +
+                       "-01-01T00:00:00 to " + std::to_string(kLatestClockYear) + "-12-31T23:59:59")
         ->type_name("YYYY-MM-DDTHH:MM:SS");
     cli.add_option("--prefs", prefs, "Preferences database (default: in the user's data directory)")
         ->type_name("PATH");
     cli.add_option("--scene", scene, "Scene to start in (default: Intro)")->type_name("NAME");
     cli.add_option("--mode", mode, "Game mode: " + namesOf<GameMode>())->type_name("NAME");
-    cli.add_option("--frame-dt", frameDt, "Headless frame time, above 0 and at most 0.25 (default: 1/45)")
+    cli.add_option("--frame-dt", frameDt,
+                   "Fixed frame time, from 0.001 to 0.25 (default: 1/45 headless; with a window, frames then step by "
+                   "it instead of the wall clock)")
         ->type_name("SECONDS");
-    cli.add_option("--max-seconds", maxSeconds, "Stop after this much unscaled time")->type_name("S");
+    cli.add_option("--max-seconds", maxSeconds, "Stop after this much unscaled time, above 0 and at most 1000000")
+        ->type_name("S");
     cli.add_option("--content", content, "Content folder to load from")->type_name("DIR");
     cli.add_option("--audio-out", audioOut, "Record the game's sound to a WAV file (frames then run in real time)")
         ->type_name("FILE.wav");
@@ -175,6 +189,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             options.clock = platform::parseDateTime(clock);
             if (!options.clock)
                 refuse("--clock", inQuotes(clock) + " is not a date and time written as YYYY-MM-DDTHH:MM:SS, e.g. 2026-06-01T10:30:00");
+            if (options.clock->year() < kEarliestClockYear || options.clock->year() > kLatestClockYear)
+                refuse("--clock", clock + " is out of range: the clock starts from " + std::to_string(kEarliestClockYear) +
+                                      "-01-01T00:00:00 to " + std::to_string(kLatestClockYear) + "-12-31T23:59:59");
         }
         options.prefs = prefs;
         options.scene = scene;
@@ -184,12 +201,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         if (given("--frame-dt")) {
             options.frameSeconds = readSeconds("--frame-dt", frameDt);
-            if (!(options.frameSeconds > 0.0) || options.frameSeconds > kLongestFrame)
-                refuse("--frame-dt", frameDt + " is out of range: the frame time must be above 0 and at most 0.25 s");
+            if (!(options.frameSeconds >= kShortestFrame) || options.frameSeconds > kLongestFrame)
+                refuse("--frame-dt", frameDt + " is out of range: the frame time must be from 0.001 to 0.25 s");
+            options.fixedFrames = true;
         }
         if (given("--max-seconds")) {
             options.maxSeconds = readSeconds("--max-seconds", maxSeconds);
             if (!(*options.maxSeconds > 0.0)) refuse("--max-seconds", maxSeconds + " is not above 0");
+            if (*options.maxSeconds > kLongestRun)
+                refuse("--max-seconds", maxSeconds + " is out of range: a run lasts at most 1000000 s (about 11 days)");
         }
         if (!audioOut.empty()) {
             const std::filesystem::path folder = std::filesystem::absolute(audioOut).parent_path();

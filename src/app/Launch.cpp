@@ -96,6 +96,25 @@ void applyStoredQuality() {
     platform::Log::info("graphics quality " + std::string(platform::enumName(quality)));
 }
 
+// Every helicopter of the fleet and every island: without any one of them a player meets an
+// empty pad or a missing island somewhere in the game, so a copy that lacks one is broken and
+// says so before a window opens. Only content that holds the game's world is checked (a test's
+// own small content has none of it).
+std::string missingEssentials() {
+    std::error_code error;
+    if (!std::filesystem::exists(platform::sceneFile("World New"), error)) return {};
+    std::vector<std::string> paths;
+    for (std::string_view name : platform::EnumNames<HelicopterType>::names) paths.push_back("Helicopters/" + std::string(name));
+    for (std::string_view name : platform::EnumNames<Islands>::names) paths.push_back("Islands/" + std::string(name));
+    std::string missing;
+    for (const std::string& path : paths) {
+        if (!std::filesystem::is_regular_file(platform::resourceFile(path), error))
+            missing += (missing.empty() ? "" : ", ") + platform::resourceFile(path).string();
+    }
+    if (missing.empty()) return {};
+    return "the installation is broken: missing " + missing;
+}
+
 }  // namespace
 
 void registerTypes() {
@@ -117,6 +136,7 @@ void registerTypes() {
 int runGame(const LaunchOptions& options) {
     using namespace platform;
 
+    clearBrokenInstallation();
     const std::filesystem::path previousContent = contentRoot();
     OnExit restoreContent([&] { setContentRoot(previousContent); });
     if (!options.content.empty()) setContentRoot(options.content);
@@ -125,6 +145,11 @@ int runGame(const LaunchOptions& options) {
         printError("--scene: no scene \"" + options.scene + "\" in " + (contentRoot() / "Scenes").string() +
                    " (scenes: " + sceneNames() + ")");
         return kExitUsage;
+    }
+
+    if (const std::string missing = missingEssentials(); !missing.empty()) {
+        printError(missing);
+        return kExitCannotStart;
     }
 
     std::optional<AutomationScript> script;
@@ -248,7 +273,9 @@ int runGame(const LaunchOptions& options) {
 
     StopReason stop = StopReason::ApplicationQuit;
     if (window) {
-        WindowedDriver driver(engine, *window, {options.maxSeconds, true}, script ? &*script : nullptr);
+        WindowedSettings settings{options.maxSeconds, true, std::nullopt};
+        if (options.fixedFrames) settings.fixedFrame = options.frameSeconds;
+        WindowedDriver driver(engine, *window, settings, script ? &*script : nullptr);
         stop = driver.run();
     } else {
         HeadlessDriver driver(engine, {options.frameSeconds, options.maxSeconds, !options.audioOut.empty()},
@@ -256,6 +283,10 @@ int runGame(const LaunchOptions& options) {
         stop = driver.run();
     }
     if (trace && !trace->flush()) Log::warning("the trace file " + trace->path().string() + " could not be written in full");
+    if (!brokenInstallation().empty()) {
+        printError(brokenInstallation());
+        return kExitCannotStart;
+    }
     return stop == StopReason::PilotFailed ? kExitPilotFailed : kExitOk;
 }
 

@@ -21,6 +21,8 @@ struct LaunchOptions {
     // Set on the game manager before the first scene loads.
     std::optional<GameMode> mode;
     double frameSeconds = 1.0 / 45.0;
+    // --frame-dt was given: a windowed run then steps by frameSeconds too, not by the wall clock.
+    bool fixedFrames = false;
     std::optional<double> maxSeconds;          // none: until the script or the game quits
     std::filesystem::path content;             // empty: the content folder of the build
     std::filesystem::path audioOut;            // empty: no sound device in a headless run

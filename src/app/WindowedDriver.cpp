@@ -26,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A stall longer than this (a debugger, a dragged window) is one long frame, not a catch-up.
-constexpr double kLongestFrame = 0.25;
+constexpr double kLongestStall = 0.25;
 
 std::string screenshotName() {
     std::string stamp = platform::formatDateTime(platform::WallClock::now());
@@ -159,7 +159,7 @@ StopReason WindowedDriver::run() {
     if (!s.hasScript() && !s.settings.maxSeconds) platform::Log::info("running until the window is closed");
     StopReason reason = StopReason::ApplicationQuit;
     Clock::time_point last = Clock::now();
-    double seconds = 1.0 / kDefaultFrameRate;
+    double seconds = s.settings.fixedFrame ? *s.settings.fixedFrame : 1.0 / kDefaultFrameRate;
     for (;;) {
         const int target = platform::Application::targetFrameRate() > 0 ? platform::Application::targetFrameRate()
                                                                           : kDefaultFrameRate;
@@ -169,11 +169,13 @@ StopReason WindowedDriver::run() {
             reason = *stop;
             break;
         }
+        const double frameLength = s.settings.fixedFrame ? *s.settings.fixedFrame : 1.0 / target;
         if (s.settings.pace) std::this_thread::sleep_until(started + std::chrono::duration_cast<Clock::duration>(
-                                                                         std::chrono::duration<double>(1.0 / target)));
+                                                                         std::chrono::duration<double>(frameLength)));
+        if (s.settings.fixedFrame) continue;
         // The next frame advances the game by the time this one really took, pauses included.
         const Clock::time_point now = Clock::now();
-        seconds = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+        seconds = std::min(std::chrono::duration<double>(now - last).count(), kLongestStall);
         last = now;
     }
     writeQuitRecord(reason);

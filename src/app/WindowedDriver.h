@@ -6,6 +6,9 @@
 //   the swap, the end of the engine's frame.
 // An automation script runs at frame boundaries as in a headless run, its waits measured in
 // unscaled time rather than frames. F12 saves a screenshot; closing the window quits.
+// With a fixed frame (--frame-dt) the game's time no longer follows the wall clock: the same
+// script, seed, clock and preferences give the same trace, as long as the window keeps its size
+// and nobody touches it (real input and a resized window are not part of the script).
 //
 // Losing the window's focus pauses the game as a phone pauses a backgrounded one: the time
 // scale goes to 0 and the sound pauses; both come back as they were on return. A scripted run
@@ -29,6 +32,10 @@ struct WindowedSettings {
     std::optional<double> maxSeconds;
     // Off: frames follow each other at once (benchmarks time them).
     bool pace = true;
+    // Set: every frame advances the game by exactly this many seconds, however long it really
+    // took, so a scripted windowed run repeats itself like a headless one (frames are still
+    // paced to this length when `pace` is on).
+    std::optional<double> fixedFrame;
 };
 
 class WindowedDriver {

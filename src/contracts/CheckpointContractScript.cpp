@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/SoundEffects.h"
 #include "contracts/ContractsManagerScript.h"
 #include "platform/content/Fields.h"
 #include "platform/content/Tags.h"
@@ -89,6 +90,8 @@ void CheckpointScript::onTriggerEnter(platform::Collider& other) {
     auto* contract = gameObject().getComponentInParent<CheckpointContractScript>();
     const int index = contract ? contract->indexOf(*this) : -1;
     disableCheckpoint();
+    // The same chime as a mission's checkpoint: the player hears the pass without looking.
+    if (Aerolith::SoundEffects* sounds = Aerolith::SoundEffects::instance.get()) Aerolith::SoundEffects::playSound(sounds->checkPointSound);
     if (manager) manager->onCheckpointPassed(index);
     // The course may have been reset by the last pass; recolour what is left either way.
     if (contract && contract->gameObject().activeSelf()) contract->highlightNext();

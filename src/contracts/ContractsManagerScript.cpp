@@ -19,6 +19,7 @@
 #include "platform/core/Trace.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
+#include "progress/IslandLoaderScript.h"
 #include "progress/PlayerModel.h"
 #include "radar/RadarSystem.h"
 
@@ -61,7 +62,12 @@ void ContractsManagerScript::recordWorld() {
         points.push_back({platform::enumName(p->island), p->gameObject().name(), p->transform().position()});
     std::vector<JobPositionScript*> jobPoints;
     platform::findObjectsOfType(jobPoints, true);
-    for (const JobPositionScript* p : jobPoints) jobs.push_back({"", p->gameObject().name(), p->transform().position()});
+    for (JobPositionScript* p : jobPoints) {
+        // A job point names no island of its own: it is the island whose root it stands under.
+        const auto* root = p->gameObject().getComponentInParent<IslandLoaderScript>();
+        jobs.push_back({root ? platform::enumName(root->island) : std::string_view(), p->gameObject().name(),
+                        p->transform().position()});
+    }
     std::vector<HomePositionScript*> homePoints;
     platform::findObjectsOfType(homePoints, true);
     for (const HomePositionScript* p : homePoints)

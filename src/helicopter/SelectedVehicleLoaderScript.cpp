@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "game/HelicopterLoadPosition.h"
 #include "helicopter/ChangeCameras.h"
+#include "platform/content/Content.h"
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
@@ -56,8 +57,11 @@ platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
     }
 
     const std::string path = "Helicopters/" + std::string(platform::enumName(player.currentHelicopterType()));
-    if (auto prefab = platform::Resources::load<platform::Prefab>(path)) {
-        platform::GameObject* copy = platform::instantiate(*prefab, position, rotation);
+    const auto prefab = platform::Resources::load<platform::Prefab>(path);
+    // The content error (file and field) has been logged already; a world without the
+    // helicopter is no game, so the run ends instead of showing an empty island.
+    platform::GameObject* copy = prefab ? platform::instantiate(*prefab, position, rotation) : nullptr;
+    if (copy) {
         platform::Trace::record("spawn", {{"name", copy->name()}, {"from", from}, {"pos", position},
                                           {"rot", platform::math::eulerAngles(rotation)}});
         GameManager::instance().currentVehicleTransform = &copy->transform();
@@ -71,8 +75,9 @@ platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
             }
         }
     } else {
-        // A paused world with nothing to fly would look hung; run the clock so the menus work.
-        platform::Log::error("SelectedVehicleLoaderScript: no helicopter model \"" + path + "\"; nothing to fly");
+        platform::reportBrokenInstallation("the helicopter \"" + path + "\" " +
+                                           (prefab ? "cannot be built" : "is missing") +
+                                           "; the installation is broken, nothing to fly");
     }
     TimerUtil::release();
 }

@@ -36,7 +36,7 @@ constexpr VehicleRow kVehicles[] = {
 };
 // clang-format on
 
-std::unique_ptr<Vehicles>& slot() {
+std::unique_ptr<Vehicles>& vehiclesSlot() {
     static std::unique_ptr<Vehicles> catalog;
     return catalog;
 }
@@ -85,12 +85,12 @@ std::string Vehicle::getRemainingTimeToUnlock() {
 }
 
 Vehicles& Vehicles::instance() {
-    auto& catalog = slot();
+    auto& catalog = vehiclesSlot();
     if (!catalog) catalog.reset(new Vehicles());
     return *catalog;
 }
 
-void Vehicles::resetInstanceForTests() { slot().reset(); }
+void Vehicles::resetInstanceForTests() { vehiclesSlot().reset(); }
 
 Vehicles::Vehicles() {
     for (int32_t id = 0; id < static_cast<int32_t>(std::size(kVehicles)); ++id) {

@@ -4,6 +4,8 @@
 
 #include "common/StoredKeys.h"
 #include "platform/content/Fields.h"
+#include "platform/content/Resources.h"
+#include "platform/diagnostics/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "progress/PlayerModel.h"
 
@@ -35,7 +37,17 @@ void HelicopterDataScript::setIsBought(bool bought) {
 }
 
 int HelicopterDataScript::colorIndex() const {
-    return PlayerPrefs::getInt(StoredKeys::helicopterColorIndex(type), StoredKeys::helicopterColorIndexDefault);
+    const std::string key = StoredKeys::helicopterColorIndex(type);
+    const int fallback = StoredKeys::helicopterColorIndexDefault;
+    const int stored = PlayerPrefs::getInt(key, fallback);
+    if (stored == fallback) return stored;
+    const std::vector<std::string> paints = platform::Resources::listFolder(colorsFolder(type));
+    if (stored >= 0 && std::find(paints.begin(), paints.end(), colorsFolder(type) + std::to_string(stored)) != paints.end())
+        return stored;
+    // A catalogue that lost paints since, or a hand edit: the helicopter keeps its first paint.
+    platform::Log::warning("stored \"" + key + "\" holds " + std::to_string(stored) + ", which is no paint of the " +
+                           std::string(platform::enumName(type)) + "; paint " + std::to_string(fallback) + " is used");
+    return fallback;
 }
 
 void HelicopterDataScript::setColorIndex(int index) { PlayerPrefs::setInt(StoredKeys::helicopterColorIndex(type), index); }

@@ -1,5 +1,6 @@
 #include "progress/PerformanceUtilScript.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/content/Fields.h"
@@ -35,6 +36,42 @@ QualityManager::QualityMode PerformanceUtilScript::modeFor(float averageFps) {
     return Mode::BEST;
 }
 
+float AdaptiveLevel::lowerBound(Mode mode) {
+    switch (mode) {
+        case Mode::NORMAL: return 25.0f;
+        case Mode::HIGH: return 35.0f;
+        case Mode::BEST: return 40.0f;
+        default: return 0.0f;
+    }
+}
+
+AdaptiveLevel::Mode AdaptiveLevel::next(Mode current, float meanFps) {
+    const int level = static_cast<int>(current);
+    const int last = static_cast<int>(_lastMode);
+    // The windows either side of a one-level change tell what the upper of the two costs.
+    if (_lastMean > 0.0f && meanFps > 0.0f && last >= 1 && level >= 1) {
+        if (level == last + 1) _stepCost[last] = std::max(1.0f, _lastMean / meanFps);
+        if (level == last - 1) _stepCost[level] = std::max(1.0f, meanFps / _lastMean);
+    }
+    _lastMode = current;
+    _lastMean = meanFps;
+    // No level applied yet (or a stored NONE): take the band the rate lies in.
+    if (level < 1 || level > 4) return PerformanceUtilScript::modeFor(meanFps);
+    if (_justChanged) {
+        _justChanged = false;
+        return current;
+    }
+    int chosen = level;
+    if (meanFps < lowerBound(current)) {
+        chosen = level - 1;
+    } else if (level < 4) {
+        const float cost = _stepCost[level] > 0.0f ? _stepCost[level] : kAssumedStepCost;
+        if (meanFps / cost >= lowerBound(static_cast<Mode>(level + 1))) chosen = level + 1;
+    }
+    _justChanged = chosen != level;
+    return static_cast<Mode>(chosen);
+}
+
 void PerformanceUtilScript::awake() {
     designerShowGUI_ = showGUI;
     showGUI = showGUI || DiagnosticsDisplay::forced;
@@ -48,7 +85,7 @@ void PerformanceUtilScript::start() {
     }
     invoke("sendAnalytics", 5.0f);
     invokeRepeating("sendAnalytics", 15.0f, 10.0f);
-    QualityManager::setQualitySettings();
+    if (adaptiveQuality) QualityManager::setQualitySettings();
 }
 
 void PerformanceUtilScript::onGUI() {
@@ -63,10 +100,15 @@ void PerformanceUtilScript::onGUI() {
         platform::Gui::rect(box, kBox, 4.0f);
         platform::Gui::label(box, FPSstring, kLabel, 16.0f);
     }
-    sample(rate);
+    sample(frame);
 }
 
-void PerformanceUtilScript::sample(float rate) { avgFPS = avgFPS == 0.0f ? rate : (avgFPS + rate) * 0.5f; }
+void PerformanceUtilScript::sample(float frameSeconds) {
+    const float rate = 1.0f / frameSeconds;
+    avgFPS = avgFPS == 0.0f ? rate : (avgFPS + rate) * 0.5f;
+    ++windowFrames;
+    windowSeconds += frameSeconds;
+}
 
 void PerformanceUtilScript::refreshLabel(float rate) {
     // Two decimals, and no zero before the point below 1, as the "#.00" pattern writes it.
@@ -82,8 +124,21 @@ void PerformanceUtilScript::refreshLabel(float rate) {
 void PerformanceUtilScript::sendAnalytics() {
     if (avgFPS == 0.0f) return;
     NativeController::trackEvent(fpsBin(avgFPS));
-    QualityManager::setQualitySettings(modeFor(avgFPS));
+    if (adaptiveQuality && windowSeconds > 0.0) {
+        const auto mean = static_cast<float>(static_cast<double>(windowFrames) / windowSeconds);
+        QualityManager::setQualitySettings(adaptive.next(QualityManager::currentMode(), mean));
+    }
     avgFPS = 0.0f;
+    windowFrames = 0;
+    windowSeconds = 0.0;
+}
+
+void PerformanceUtilScript::resetForTests() {
+    avgFPS = 0.0f;
+    windowFrames = 0;
+    windowSeconds = 0.0;
+    adaptive.reset();
+    adaptiveQuality = true;
 }
 
 void PerformanceUtilScript::reflect(platform::ClassBuilder<PerformanceUtilScript>& b) {

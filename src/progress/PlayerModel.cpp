@@ -201,9 +201,20 @@ void PlayerModel::setAchievedMission(int value) {
 }
 
 HelicopterType PlayerModel::currentHelicopterType() {
-    if (_currentHelicopterType == -1)
-        _currentHelicopterType = PlayerPrefs::getInt(StoredKeys::currentHelicopterType,
-                                                     static_cast<int>(StoredKeys::currentHelicopterTypeDefault));
+    if (_currentHelicopterType == -1) {
+        const HelicopterType fallback = StoredKeys::currentHelicopterTypeDefault;
+        const int stored = PlayerPrefs::getInt(StoredKeys::currentHelicopterType, static_cast<int>(fallback));
+        if (stored >= 0 && stored < platform::enumCount<HelicopterType>()) {
+            _currentHelicopterType = stored;
+        } else {
+            // An older or hand-edited file: the world would look up a helicopter that does not
+            // exist and leave the player nothing to fly.
+            platform::Log::warning("stored \"" + std::string(StoredKeys::currentHelicopterType) + "\" holds " +
+                                   std::to_string(stored) + ", which is no helicopter of this game; " +
+                                   std::string(platform::enumName(fallback)) + " is used");
+            _currentHelicopterType = static_cast<int>(fallback);
+        }
+    }
     return static_cast<HelicopterType>(_currentHelicopterType);
 }
 

@@ -10,11 +10,11 @@
 namespace services {
 
 namespace {
-AnalyticsService* attached = nullptr;
+AnalyticsService* analyticsService = nullptr;
 }
 
-void Analytics::use(AnalyticsService* service) { attached = service; }
-AnalyticsService* Analytics::current() { return attached; }
+void Analytics::use(AnalyticsService* service) { analyticsService = service; }
+AnalyticsService* Analytics::current() { return analyticsService; }
 
 LocalAnalytics::LocalAnalytics(std::filesystem::path file) : file_(std::move(file)) {}
 

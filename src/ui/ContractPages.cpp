@@ -56,16 +56,13 @@ std::string outOf(int value, int max) { return std::to_string(value) + " / " + s
 void NoMoneyScript::show() {
     if (!bound_) {
         bound_ = true;
-        bindPageButtons<NoMoneyScript>(*this, {{"Close", &NoMoneyScript::onClose}});
+        bindPageButtons<NoMoneyScript>(*this, {{"Close", &NoMoneyScript::onClose, &SoundEffects::pauseSound}});
     }
     gameObject().setActive(true);
     platform::Trace::record("page", {{"name", "NoMoneyScript"}});
 }
 
-void NoMoneyScript::onClose() {
-    playPageSound(&SoundEffects::pauseSound);
-    gameObject().setActive(false);
-}
+void NoMoneyScript::onClose() { gameObject().setActive(false); }
 
 void NoMoneyScript::reflect(platform::ClassBuilder<NoMoneyScript>& b) { b.operation("onClose", &NoMoneyScript::onClose); }
 
@@ -82,7 +79,7 @@ void ContractsPageScript::show() {
         bound_ = true;
         bindPageButtons<ContractsPageScript>(*this, {{"TakeCheckpoints", &ContractsPageScript::onGetCheckpoints},
                                                      {"TakeTransport", &ContractsPageScript::onGetTransportation},
-                                                     {"Back", &ContractsPageScript::onBack}});
+                                                     {"Back", &ContractsPageScript::onBack, &SoundEffects::buttonClick2}});
     }
     if (NoMoneyScript* notice = noMoneyPage.get()) notice->gameObject().setActive(false);
     setData();
@@ -122,10 +119,7 @@ void ContractsPageScript::onGetTransportation() {
     }
 }
 
-void ContractsPageScript::onBack() {
-    playPageSound(&SoundEffects::buttonClick2);
-    changePage<GameUIScript>();
-}
+void ContractsPageScript::onBack() { changePage<GameUIScript>(); }
 
 void ContractsPageScript::reflect(platform::ClassBuilder<ContractsPageScript>& b) {
     b.inherit<AbstractUIScript>();
@@ -174,7 +168,8 @@ void ContractFinishedPageScript::show() {
     if (!bound_) {
         bound_ = true;
         bindPageButtons<ContractFinishedPageScript>(
-            *this, {{"Continue", &ContractFinishedPageScript::onContinue}, {"Back", &ContractFinishedPageScript::onBack}});
+            *this, {{"Continue", &ContractFinishedPageScript::onContinue, &SoundEffects::buttonClick},
+                    {"Back", &ContractFinishedPageScript::onBack, &SoundEffects::buttonClick}});
     }
     showData();
 }
@@ -190,10 +185,7 @@ void ContractFinishedPageScript::showData() {
     setPageText(spentTimeText, TimerUtil::formatTime(data.spentTime) + " / " + TimerUtil::formatTime(data.duration));
 }
 
-void ContractFinishedPageScript::onContinue() {
-    playPageSound(&SoundEffects::buttonClick);
-    changePage<GameUIScript>();
-}
+void ContractFinishedPageScript::onContinue() { changePage<GameUIScript>(); }
 
 void ContractFinishedPageScript::onBack() { onContinue(); }
 
@@ -207,7 +199,8 @@ void ContractFailedPageScript::show() {
     ContractPageBase::show();
     if (!bound_) {
         bound_ = true;
-        bindPageButtons<ContractFailedPageScript>(*this, {{"Back", &ContractFailedPageScript::onBack}});
+        bindPageButtons<ContractFailedPageScript>(*this,
+                                                  {{"Back", &ContractFailedPageScript::onBack, &SoundEffects::buttonClick2}});
     }
     showData();
 }
@@ -224,7 +217,6 @@ void ContractFailedPageScript::showData() {
 }
 
 void ContractFailedPageScript::onBack() {
-    playPageSound(&SoundEffects::buttonClick2);
     changePage<GameUIScript>();
     if (NativeController::adsUtil) NativeController::adsUtil->showInterstitial();
 }
@@ -238,7 +230,8 @@ void BuyHomeUIScript::show() {
     ContractPageBase::show();
     if (!bound_) {
         bound_ = true;
-        bindPageButtons<BuyHomeUIScript>(*this, {{"Buy", &BuyHomeUIScript::onBuy}, {"Back", &BuyHomeUIScript::onBack}});
+        bindPageButtons<BuyHomeUIScript>(
+            *this, {{"Buy", &BuyHomeUIScript::onBuy}, {"Back", &BuyHomeUIScript::onBack, &SoundEffects::buttonClick2}});
     }
     if (NoMoneyScript* notice = noMoneyPage.get()) notice->gameObject().setActive(false);
     const HomePositionScript* offered = home.get();
@@ -267,10 +260,7 @@ void BuyHomeUIScript::onBuy() {
     }
 }
 
-void BuyHomeUIScript::onBack() {
-    playPageSound(&SoundEffects::buttonClick2);
-    changePage<GameUIScript>();
-}
+void BuyHomeUIScript::onBack() { changePage<GameUIScript>(); }
 
 void BuyHomeUIScript::reflect(platform::ClassBuilder<BuyHomeUIScript>& b) {
     b.inherit<AbstractUIScript>();
@@ -286,7 +276,8 @@ void SaveHomeUIScript::show() {
     ContractPageBase::show();
     if (!bound_) {
         bound_ = true;
-        bindPageButtons<SaveHomeUIScript>(*this, {{"Save", &SaveHomeUIScript::onSave}, {"Back", &SaveHomeUIScript::onBack}});
+        bindPageButtons<SaveHomeUIScript>(
+            *this, {{"Save", &SaveHomeUIScript::onSave}, {"Back", &SaveHomeUIScript::onBack, &SoundEffects::buttonClick2}});
     }
     const HomePositionScript* offered = home.get();
     setPageText(titleText, offered ? offered->gameObject().name() : std::string());
@@ -305,10 +296,7 @@ void SaveHomeUIScript::onSave() {
     changePage<GameUIScript>();
 }
 
-void SaveHomeUIScript::onBack() {
-    playPageSound(&SoundEffects::buttonClick2);
-    changePage<GameUIScript>();
-}
+void SaveHomeUIScript::onBack() { changePage<GameUIScript>(); }
 
 void SaveHomeUIScript::reflect(platform::ClassBuilder<SaveHomeUIScript>& b) {
     b.inherit<AbstractUIScript>();

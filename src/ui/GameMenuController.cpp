@@ -52,6 +52,27 @@ void GameMenuController::backButtonPressed() {
         pause->onContinue();
     } else if (auto* settings = dynamic_cast<Aerolith::UI::SettingsPageScript*>(page)) {
         settings->onBack();
+    } else if (auto* offers = dynamic_cast<Aerolith::UI::ContractsPageScript*>(page)) {
+        // A notice over the offers closes first; the offers are left with the next press.
+        Aerolith::UI::NoMoneyScript* notice = offers->noMoneyPage.get();
+        if (notice && notice->gameObject().activeSelf()) {
+            notice->onClose();
+        } else {
+            offers->onBack();
+        }
+    } else if (auto* finished = dynamic_cast<Aerolith::UI::ContractFinishedPageScript*>(page)) {
+        finished->onContinue();
+    } else if (auto* failed = dynamic_cast<Aerolith::UI::ContractFailedPageScript*>(page)) {
+        failed->onBack();
+    } else if (auto* buy = dynamic_cast<Aerolith::UI::BuyHomeUIScript*>(page)) {
+        Aerolith::UI::NoMoneyScript* notice = buy->noMoneyPage.get();
+        if (notice && notice->gameObject().activeSelf()) {
+            notice->onClose();
+        } else {
+            buy->onBack();
+        }
+    } else if (auto* save = dynamic_cast<Aerolith::UI::SaveHomeUIScript*>(page)) {
+        save->onBack();
     }
 }
 

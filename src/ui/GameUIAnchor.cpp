@@ -27,8 +27,14 @@ void GameUIAnchor::update() {
 void GameUIAnchor::place() {
     placedWidth_ = platform::Screen::width();
     placedHeight_ = platform::Screen::height();
-    const float height = static_cast<float>(placedHeight_);
-    ratio = static_cast<float>(placedWidth_) / height;
+    // The canvas's own units: the layout multiplies positions by the canvas scale, so a canvas
+    // scaled up for a large window would otherwise push the groups past the edges.
+    const bool onCanvas = platform::CanvasScaler::find(gameObject()) != nullptr;
+    const platform::ScreenRect area = onCanvas ? platform::CanvasScaler::canvasRect()
+                                               : platform::ScreenRect{0.0f, 0.0f, static_cast<float>(placedWidth_),
+                                                                      static_cast<float>(placedHeight_)};
+    const float height = area.height / platform::CanvasScaler::scaleOf(gameObject());
+    ratio = area.width / area.height;
     if (!left && !right) return;
     platform::RectTransform* rect = gameObject().getComponent<platform::RectTransform>();
     if (!rect) return;

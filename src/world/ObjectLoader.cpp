@@ -1,13 +1,19 @@
 #include "world/ObjectLoader.h"
 
 #include <cmath>
+#include <future>
+#include <vector>
 
 #include "game/GameManager.h"
+#include "platform/content/BackgroundLoader.h"
+#include "platform/content/Content.h"
 #include "platform/content/Fields.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
+#include "world/ProceduralTerrain.h"
 #include "progress/PlayerModel.h"
 #include "progress/Registry.h"
 #include "services/NativeController.h"
@@ -80,7 +86,19 @@ void ObjectLoader::checkDistance() {
 void ObjectLoader::loadObject() {
     if (loadedObject || prefabName.empty()) return;
     NativeController::trackEvent("load_island_" + prefabName);
-    place(platform::Resources::load<platform::Prefab>("Islands/" + prefabName), false);
+    auto prefab = platform::Resources::load<platform::Prefab>("Islands/" + prefabName);
+    if (!prefab) {
+        brokenIsland("");
+        return;
+    }
+    place(std::move(prefab), false);
+}
+
+// An island that cannot be loaded is a hole in the world, not something to fly on past.
+void ObjectLoader::brokenIsland(const std::string& why) {
+    platform::reportBrokenInstallation("ObjectLoader on \"" + gameObject().name() + "\": the island Islands/" +
+                                       prefabName + " cannot be loaded" + (why.empty() ? "" : ": " + why) +
+                                       "; the installation is broken");
 }
 
 platform::Routine ObjectLoader::loadObjectAsync() {
@@ -94,10 +112,26 @@ platform::Routine ObjectLoader::loadObjectAsync() {
     co_await platform::waitFor(request);
     auto prefab = std::dynamic_pointer_cast<platform::Prefab>(request->asset());
     if (!prefab) {
-        platform::Log::error("ObjectLoader on \"" + gameObject().name() + "\": Islands/" + prefabName +
-                             " is not a prefab" + (request->error().empty() ? "" : ": " + request->error()));
+        brokenIsland(request->error());
         loadingInProgress = false;
         co_return;
+    }
+    // An island's ground is the costliest part of placing it: generate it on the loader thread
+    // and hand it to the terrain as it wakes, so the frame that places the island does not.
+    std::vector<TerrainShape> shapes = ProceduralTerrain::describedIn(prefab->content());
+    if (!shapes.empty()) {
+        platform::Resources& resources = platform::Engine::current().resources();
+        std::future<std::vector<std::vector<float>>> ground =
+            resources.loader().run<std::vector<std::vector<float>>>([shapes] {
+                std::vector<std::vector<float>> heights;
+                for (const TerrainShape& shape : shapes) heights.push_back(shape.generate());
+                return heights;
+            });
+        // A headless run waits, so it places the island on the same frame every time.
+        if (resources.waitsForBackgroundWork()) ground.wait();
+        else co_await platform::waitUntil([&ground] { return platform::isReady(ground); });
+        std::vector<std::vector<float>> heights = ground.get();
+        for (size_t i = 0; i < shapes.size(); ++i) ProceduralTerrain::offer(shapes[i], std::move(heights[i]));
     }
     place(std::move(prefab), true);
 }
@@ -107,6 +141,7 @@ void ObjectLoader::place(std::shared_ptr<platform::Prefab> prefab, bool logCreat
     if (!loadedResource) return;
     platform::GameObject* created = platform::instantiate(*loadedResource, &transform());
     if (!created) {
+        brokenIsland("");
         loadedResource.reset();
         loadingInProgress = false;
         return;

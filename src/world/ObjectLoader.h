@@ -51,4 +51,5 @@ private:
     platform::Vector3 referencePosition();
     // Steps shared by the immediate and the streamed load, once the resource is at hand.
     void place(std::shared_ptr<platform::Prefab> prefab, bool logCreated);
+    void brokenIsland(const std::string& why);
 };

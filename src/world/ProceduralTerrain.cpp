@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 
+#include "platform/content/Content.h"
+#include "platform/content/ContentValue.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/diagnostics/Log.h"
@@ -42,30 +45,69 @@ float valueNoise(float x, float z, uint32_t seed) {
     return top + (bottom - top) * tz;
 }
 
-void ProceduralTerrain::reflect(platform::ClassBuilder<ProceduralTerrain>& b) {
-    b.field("seed", &ProceduralTerrain::seed);
-    b.field("resolution", &ProceduralTerrain::resolution);
-    b.field("size", &ProceduralTerrain::size);
-    b.field("baseHeight", &ProceduralTerrain::baseHeight);
-    b.field("seaDepth", &ProceduralTerrain::seaDepth);
-    b.field("islandRadius", &ProceduralTerrain::islandRadius);
-    b.field("coastWidth", &ProceduralTerrain::coastWidth);
-    b.field("hillHeight", &ProceduralTerrain::hillHeight);
-    b.field("noiseScale", &ProceduralTerrain::noiseScale);
-    b.field("octaves", &ProceduralTerrain::octaves);
-    b.field("persistence", &ProceduralTerrain::persistence);
-    b.field("cliffSteepness", &ProceduralTerrain::cliffSteepness);
-    b.field("peakSharpness", &ProceduralTerrain::peakSharpness);
-    b.field("ridge", &ProceduralTerrain::ridge);
-    b.field("padCenter", &ProceduralTerrain::padCenter);
-    b.field("padRadius", &ProceduralTerrain::padRadius);
-    b.field("padBlend", &ProceduralTerrain::padBlend);
-    b.field("padHeight", &ProceduralTerrain::padHeight);
+namespace {
+
+// A designer value of the shape, as a field of the component.
+template <class V>
+V ProceduralTerrain::*own(V TerrainShape::*member) {
+    return member;
 }
 
-int ProceduralTerrain::supportedResolution(int requested) { return requested > 193 ? 257 : 129; }
+struct Offered {
+    TerrainShape shape;
+    std::vector<float> heights;
+};
+constexpr size_t kMaxOffered = 6;
+std::deque<Offered>& offered() {
+    static std::deque<Offered> list;
+    return list;
+}
 
-float ProceduralTerrain::fractalNoise(float x, float z) const {
+void collectTerrains(const platform::ObjectDesc& object, const platform::ContentFile& prefab,
+                     std::vector<TerrainShape>& out) {
+    for (const platform::ComponentDesc& c : object.components) {
+        if (c.info != &platform::classInfoOf<ProceduralTerrain>()) continue;
+        // Read through the reflected fields on a loose component, so the values are exactly
+        // the ones the placed object will get.
+        ProceduralTerrain values;
+        platform::LoadContext context;
+        context.file = prefab.file;
+        context.checking = false;
+        for (const platform::ContentMember& member : c.fields.members()) {
+            context.pointer = c.pointer + "/fields/" + member.key;
+            c.info->field(member.key)->read(&values, member.value, context);
+        }
+        out.push_back(static_cast<const TerrainShape&>(values));
+    }
+    for (const platform::ObjectDesc& child : object.children) collectTerrains(child, prefab, out);
+}
+
+}  // namespace
+
+void ProceduralTerrain::reflect(platform::ClassBuilder<ProceduralTerrain>& b) {
+    b.field("seed", own(&TerrainShape::seed));
+    b.field("resolution", own(&TerrainShape::resolution));
+    b.field("size", own(&TerrainShape::size));
+    b.field("baseHeight", own(&TerrainShape::baseHeight));
+    b.field("seaDepth", own(&TerrainShape::seaDepth));
+    b.field("islandRadius", own(&TerrainShape::islandRadius));
+    b.field("coastWidth", own(&TerrainShape::coastWidth));
+    b.field("hillHeight", own(&TerrainShape::hillHeight));
+    b.field("noiseScale", own(&TerrainShape::noiseScale));
+    b.field("octaves", own(&TerrainShape::octaves));
+    b.field("persistence", own(&TerrainShape::persistence));
+    b.field("cliffSteepness", own(&TerrainShape::cliffSteepness));
+    b.field("peakSharpness", own(&TerrainShape::peakSharpness));
+    b.field("ridge", own(&TerrainShape::ridge));
+    b.field("padCenter", own(&TerrainShape::padCenter));
+    b.field("padRadius", own(&TerrainShape::padRadius));
+    b.field("padBlend", own(&TerrainShape::padBlend));
+    b.field("padHeight", own(&TerrainShape::padHeight));
+}
+
+int TerrainShape::supportedResolution(int requested) { return requested > 193 ? 257 : 129; }
+
+float TerrainShape::fractalNoise(float x, float z) const {
     float sum = 0.0f, weight = 1.0f, total = 0.0f, frequency = 1.0f;
     const int count = std::clamp(octaves, 1, 8);
     for (int i = 0; i < count; ++i) {
@@ -81,7 +123,7 @@ float ProceduralTerrain::fractalNoise(float x, float z) const {
     return total > 0.0f ? sum / total : 0.0f;
 }
 
-float ProceduralTerrain::heightAt(float x, float z) const {
+float TerrainShape::heightAt(float x, float z) const {
     const float radius = std::max(islandRadius, 1.0f);
     const float r = std::sqrt(x * x + z * z) / radius;
     const float coast = std::max(coastWidth, 0.01f);
@@ -112,7 +154,7 @@ float ProceduralTerrain::heightAt(float x, float z) const {
     return h;
 }
 
-std::vector<float> ProceduralTerrain::generate() const {
+std::vector<float> TerrainShape::generate() const {
     const int n = supportedResolution(resolution);
     std::vector<float> heights(static_cast<size_t>(n) * static_cast<size_t>(n));
     const float step = size / static_cast<float>(n - 1);
@@ -138,9 +180,38 @@ void ProceduralTerrain::awake() {
         return;
     }
     field->resolution = supportedResolution(resolution);
-    field->heights = generate();
+    field->heights = takeOffered(*this);
+    if (field->heights.empty()) field->heights = generate();
     const auto [low, high] = std::minmax_element(field->heights.begin(), field->heights.end());
     field->size = platform::Vector3{size, *high - *low, size};
     // The collider may have been added to the physics before us; it keeps its first grid until told.
     field->refreshShape();
+}
+
+std::vector<TerrainShape> ProceduralTerrain::describedIn(const platform::ContentFile& prefab) {
+    std::vector<TerrainShape> out;
+    for (const platform::ObjectDesc& root : prefab.roots) collectTerrains(root, prefab, out);
+    return out;
+}
+
+void ProceduralTerrain::offer(const TerrainShape& shape, std::vector<float> heights) {
+    auto& list = offered();
+    list.push_back({shape, std::move(heights)});
+    while (list.size() > kMaxOffered) list.pop_front();
+}
+
+size_t ProceduralTerrain::offeredCount() { return offered().size(); }
+
+void ProceduralTerrain::forgetOffered() { offered().clear(); }
+
+std::vector<float> ProceduralTerrain::takeOffered(const TerrainShape& shape) {
+    auto& list = offered();
+    const size_t n = static_cast<size_t>(supportedResolution(shape.resolution));
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (!(it->shape == shape) || it->heights.size() != n * n) continue;
+        std::vector<float> heights = std::move(it->heights);
+        list.erase(it);
+        return heights;
+    }
+    return {};
 }

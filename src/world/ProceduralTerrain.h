@@ -6,14 +6,20 @@
 // The grid's corner sits at the object; its centre is the island's centre. Heights are in
 // metres above the object, with the sea floor below zero outside the island radius.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 
-class ProceduralTerrain : public platform::Component {
-public:
+namespace platform {
+struct ContentFile;
+}
+
+// The designer values on their own, plain data: the ground can be generated from a copy on the
+// loader thread while the frame goes on.
+struct TerrainShape {
     int seed = 1;
     int resolution = 129;          // 129 or 257 samples a side
     float size = 1200.0f;          // metres a side
@@ -33,8 +39,7 @@ public:
     float padBlend = 40.0f;        // metres over which the level area meets the noise
     float padHeight = 1.0f;
 
-    static void reflect(platform::ClassBuilder<ProceduralTerrain>& b);
-    void awake() override;
+    bool operator==(const TerrainShape&) const = default;
 
     // Validates the grid size first: anything but the two supported resolutions is an error
     // logged with the object's name, and the nearest supported one is used.
@@ -45,6 +50,27 @@ public:
 
 private:
     float fractalNoise(float x, float z) const;
+};
+
+class ProceduralTerrain : public platform::Component, public TerrainShape {
+public:
+    static void reflect(platform::ClassBuilder<ProceduralTerrain>& b);
+    // Takes ground offered for the same values, else generates it here.
+    void awake() override;
+
+    // Every terrain a prefab describes (its own objects, not prefabs it places), read as the
+    // prefab would set them. Main thread.
+    static std::vector<TerrainShape> describedIn(const platform::ContentFile& prefab);
+    // Ground generated ahead (on the loader thread, while an island streams in) for the next
+    // awake() with these values, so that placing the island does not generate it on the frame.
+    // A few are kept; the oldest goes first. Main thread.
+    static void offer(const TerrainShape& shape, std::vector<float> heights);
+    static size_t offeredCount();
+    static void forgetOffered();
+
+private:
+    // Removes and returns ground offered for `shape`, or an empty grid.
+    static std::vector<float> takeOffered(const TerrainShape& shape);
 };
 
 // Lattice value noise in [0, 1): a hash of the integer lattice point and the seed, smoothly

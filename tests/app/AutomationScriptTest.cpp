@@ -132,6 +132,26 @@ TEST(AutomationScript, ReadsEveryCommand) {
     EXPECT_EQ(c[13].line, 14);
 }
 
+// A script saved by an editor that writes a byte-order mark reads as the same script; a mark
+// anywhere else is a stray character like any other.
+TEST(AutomationScript, AByteOrderMarkStartingTheFileIsSkipped) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const auto script = AutomationScript::parse(mark + "wait 1\r\nquit\n", "bom.txt");
+    ASSERT_EQ(script.commands().size(), 2u);
+    EXPECT_EQ(script.commands()[0].kind, CommandKind::Wait);
+    EXPECT_EQ(script.commands()[1].line, 2);
+
+    const auto commented = AutomationScript::parse(mark + "# first\nquit\n", "bom.txt");
+    ASSERT_EQ(commented.commands().size(), 1u);
+
+    try {
+        AutomationScript::parse("wait 1\n" + mark + "quit\n", "bom.txt");
+        ADD_FAILURE() << "a mark inside the file was accepted";
+    } catch (const ScriptError& e) {
+        EXPECT_THAT(e.what(), StartsWith("bom.txt:2: "));
+    }
+}
+
 TEST(AutomationScript, WaitsTakeWholeFramesRoundedUp) {
     struct Case {
         double seconds, frame;

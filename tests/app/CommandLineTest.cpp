@@ -29,8 +29,16 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--clock", "2026-02-30T10:00:00"}, "--clock", "YYYY-MM-DDTHH:MM:SS"},
     {{"--clock", "tomorrow"}, "--clock", "\"tomorrow\""},
     {{"--mode", "Arcade"}, "--mode", "unknown game mode \"Arcade\" (modes: Try, Free"},
-    {{"--frame-dt", "0"}, "--frame-dt", "above 0 and at most 0.25"},
-    {{"--frame-dt", "0.26"}, "--frame-dt", "above 0 and at most 0.25"},
+    {{"--clock", "9999-12-31T23:59:59"}, "--clock", "out of range"},
+    {{"--clock", "3000-01-01T00:00:00"}, "--clock", "2999-12-31T23:59:59"},
+    {{"--clock", "1969-12-31T23:59:59"}, "--clock", "1970-01-01T00:00:00"},
+    {{"--clock", "0001-01-01T00:00:00"}, "--clock", "out of range"},
+    {{"--frame-dt", "0"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--frame-dt", "1e-9"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--frame-dt", "0.0009"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--frame-dt", "0.26"}, "--frame-dt", "from 0.001 to 0.25"},
+    {{"--max-seconds", "1000001"}, "--max-seconds", "out of range"},
+    {{"--max-seconds", "1e308"}, "--max-seconds", "out of range"},
     {{"--frame-dt", "1/60"}, "--frame-dt", "not a number of seconds"},
     {{"--max-seconds", "0"}, "--max-seconds", "not above 0"},
     {{"--max-seconds", "nan"}, "--max-seconds", "not a number of seconds"},
@@ -79,6 +87,16 @@ TEST(CommandLine, GoodLinesRunAndHelpExitsCleanly) {
     for (const char* flag : {"--headless", "--script", "--trace", "--seed", "--clock", "--prefs", "--scene", "--mode",
                              "--frame-dt", "--max-seconds", "--content", "--audio-out", "--show-fps"})
         EXPECT_THAT(help.out, HasSubstr(flag));
+    // Every number's range is in the help, as the refusals state it.
+    for (const char* range : {"0.001 to 0.25", "1970-01-01T00:00:00 to 2999-12-31T23:59:59", "at most 1000000",
+                              "0 to 18446744073709551615"})
+        EXPECT_THAT(help.out, HasSubstr(range));
+
+    // The edges of the ranges are accepted.
+    const auto edges = app_test::runAerolith({"--headless", "--clock", "2999-12-31T23:59:59", "--frame-dt", "0.001",
+                                              "--max-seconds", "0.05", "--prefs", (dir / "p.sqlite3").string()},
+                                             dir);
+    EXPECT_EQ(edges.exitCode, 0) << edges.err;
 }
 
 TEST(CommandLine, BrokenSceneExitsWithCode1NamingTheFileAndField) {
@@ -94,6 +112,49 @@ TEST(CommandLine, BrokenSceneExitsWithCode1NamingTheFileAndField) {
 
 // Each value reaches the launch options (a flag read into the wrong field would pass the checks
 // above and still be wrong).
+// The shipped content with one fault put in: what a player with a damaged copy meets.
+TEST(CommandLine, BrokenInstallationsExitWithCode1AndCosmeticLossesPlayOn) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* file;     // under content/
+        const char* from;     // replaced by `to` once; both empty: the file is removed
+        const char* to;
+        int exitCode;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"missing island", "Islands/Port.json", "", "", 1, {"broken", "Islands/Port.json"}},
+        {"missing helicopter", "Helicopters/EC145.json", "", "", 1, {"broken", "Helicopters/EC145.json"}},
+        {"reference to a child that is not there", "Helicopters/Devezorad.json", "\"MainRotor/RotorBlur\"",
+         "\"MainRotor/Nothing\"", 1,
+         {"Devezorad.json", "/prefab/components/11/fields/rotorAnimatons/0/additionalRotor", "nothing to fly"}},
+        {"number too large", "Helicopters/Devezorad.json", "\"MainRotor/RotorBlur\"", "1e999", 1,
+         {"Devezorad.json", "/prefab/components/11/fields/rotorAnimatons/0/additionalRotor", "too large"}},
+        {"missing sound", "Audio/Wind.json", "", "", 0, {"World.json", "Audio/Wind", "stand-in"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path content = dir / "content";
+        fs::copy(AEROLITH_CONTENT_DIR, content, fs::copy_options::recursive);
+        const fs::path file = content / c.file;
+        if (std::string(c.from).empty()) {
+            fs::remove(file);
+        } else {
+            std::string text = app_test::readFile(file);
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(c.from).size(), c.to);
+            app_test::writeFile(file, text);
+        }
+        const auto result = app_test::runAerolith({"--headless", "--content", content.string(), "--scene", "World New",
+                                                   "--max-seconds", "3", "--prefs", (dir / "p.sqlite3").string()},
+                                                  dir);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000 : 0);
+        for (const std::string& word : c.says) EXPECT_THAT(result.err, HasSubstr(word));
+    }
+}
+
 TEST(CommandLine, ValuesReachTheLaunchOptions) {
     const char* argv[] = {"aerolith",  "--headless",   "--script",    AEROLITH_TEST_DIR "/scenarios/settings.txt",
                           "--trace",   "/tmp/t.jsonl", "--seed",      "18446744073709551615",

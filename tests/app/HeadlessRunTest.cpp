@@ -12,10 +12,12 @@
 #include "platform/diagnostics/Log.h"
 #include "platform/gui/Widgets.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "support/WindowedRun.h"
 
 using namespace platform;
 using app_test::ofType;
 using app_test::TempDir;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 namespace {
@@ -214,6 +216,19 @@ TEST_F(HeadlessRun, BadScriptStopsBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(options.trace));
 }
 
+// A --prefs that names a folder is a slip on the command line, not a file to replace.
+TEST_F(HeadlessRun, PrefsNamingAFolderIsRefusedAndLeftAlone) {
+    auto options = boardRun("folder.jsonl");
+    options.prefs = dir / "saves";
+    std::filesystem::create_directory(options.prefs);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runGame(options), 2);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, AllOf(HasSubstr("--prefs"), HasSubstr(options.prefs.string()), HasSubstr("directory")));
+    EXPECT_TRUE(std::filesystem::is_directory(options.prefs));
+    EXPECT_TRUE(std::filesystem::is_empty(options.prefs));
+}
+
 // The real game with the demo that `make play` runs, twice, as separate processes.
 TEST(DemoRun, BinaryRunsTheDemoReproducibly) {
     TempDir dir;
@@ -236,6 +251,40 @@ TEST(DemoRun, BinaryRunsTheDemoReproducibly) {
         EXPECT_EQ(states, (std::vector<std::string>{"OnStart", "Landed", "Takeoff", "InAir", "Landed"}))
             << "the demo flies up and comes back down";
         EXPECT_THAT(traces[i], HasSubstr("screenshot flight.png skipped: the headless driver does not draw"));
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+
+// A scripted run in a window, stepped by --frame-dt, repeats itself record for record, and its
+// frames are exactly that long: the wall clock has no say in it.
+TEST(WindowedFixedFrames, AScriptedWindowedRunRepeatsItself) {
+    const testing_support::WindowedRun windowed;
+    if (!windowed.available()) GTEST_SKIP() << "no OpenGL 3.3 window here: " << windowed.whyNot();
+    TempDir dir;
+    const auto script = dir / "lift.txt";
+    app_test::writeFile(script, "wait 0.5\nkey down Up\nwait 3.5\nkey up Up\nkey down W\nwait 1\nquit\n");
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        std::filesystem::remove(dir / "p.sqlite3");
+        std::filesystem::remove(dir / "p.sqlite3-wal");
+        std::filesystem::remove(dir / "p.sqlite3-shm");
+        const auto trace = dir / ("windowed" + std::to_string(i) + ".jsonl");
+        const auto result = app_test::runAerolith({"--window", "320x240", "--scene", "TestRange", "--seed", "7", "--clock",
+                                                   "2026-06-01T10:30:00", "--prefs", (dir / "p.sqlite3").string(),
+                                                   "--frame-dt", "0.04", "--script", script.string(), "--trace",
+                                                   trace.string()},
+                                                  dir);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        ASSERT_THAT(result.err, HasSubstr("window 320x240")) << "the run must have had its window";
+        traces[i] = app_test::readFile(trace);
+        const auto records = app_test::readTrace(trace);
+        for (const auto& record : records) {
+            const double t = record["t"];
+            const long frame = record["frame"];
+            ASSERT_NEAR(t, frame * 0.04, 1e-6) << record.dump();
+        }
+        EXPECT_EQ(records.back()["reason"], "script");
     }
     EXPECT_EQ(traces[0], traces[1]);
 }

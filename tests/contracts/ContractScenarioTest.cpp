@@ -152,7 +152,8 @@ TEST(ContractScenario, TheWorldRecordListsEveryPointAndFind) {
         EXPECT_GE(finds[island], 20) << island;
     }
     EXPECT_FALSE(worlds[0]["homes"].empty());
-    EXPECT_FALSE(worlds[0]["jobPoints"].empty());
+    ASSERT_FALSE(worlds[0]["jobPoints"].empty());
+    EXPECT_EQ(worlds[0]["jobPoints"][0]["island"], "City");
     EXPECT_EQ(worlds[0]["contractPoints"][0]["pos"].size(), 3u);
 }
 

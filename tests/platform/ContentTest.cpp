@@ -7,6 +7,7 @@
 #include "platform/content/Fields.h"
 #include "platform/content/SceneManager.h"
 #include "platform/core/World.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -127,6 +128,12 @@ TEST_F(ContentTest, BrokenFilesNameTheFileThePathAndTheFault) {
         {R"({"asset": "Recipe", "fields": {"servings": 2.5}})", "/fields/servings", "expected a whole number"},
         {R"({"asset": "Recipe", "fields": {"weights": [1, "x"]}})", "/fields/weights/1", "expected a number"},
         {R"({"asset": "Cook"})", "/asset", "unknown data asset class \"Cook\""},
+        // Numbers past what a double holds: the JSON library alone would throw without saying where.
+        {R"({"asset": "Recipe", "fields": {"servings": 1e999}})", "/fields/servings", "1e999 is too large"},
+        {R"({"asset": "Recipe", "fields": {"weights": [1, -1E+400]}})", "/fields/weights/1", "too large"},
+        {R"({"prefab": {"components": [{"class": "Cook", "fields": {"speed": 1e300}}]}})", "/prefab/components/0/fields/speed", "too large"},
+        {R"({"asset": "Recipe", "fields": {"servings": 18446744073709551615}})", "/fields/servings", "out of range"},
+        {R"({"asset": "Recipe", "fields": {"servings": 3000000000}})", "/fields/servings", "out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -140,6 +147,46 @@ TEST_F(ContentTest, BrokenFilesNameTheFileThePathAndTheFault) {
             EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos);
         }
     }
+}
+
+// Nesting that would take every recursive reader of the tree past the end of its stack.
+TEST_F(ContentTest, NestingTooDeepIsAContentErrorWithItsPath) {
+    for (const size_t depth : {size_t{300}, size_t{300000}}) {
+        SCOPED_TRACE(depth);
+        const std::string text = R"({"asset": "Recipe", "fields": {"weights": )" + std::string(depth, '[') +
+                                 std::string(depth, ']') + "}}";
+        try {
+            parseContentText(text, "deep.json", "deep");
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), "deep.json");
+            EXPECT_EQ(e.jsonPath().rfind("/fields/weights/0/0/0", 0), 0u) << e.jsonPath().substr(0, 60);
+            EXPECT_NE(e.message().find("nested deeper than"), std::string::npos) << e.what();
+        }
+    }
+    // Keys with the pointer's own escape characters are spelt as a JSON pointer spells them.
+    try {
+        parseContentText(R"({"asset": "Recipe", "fields": {"a/b~c": 1e999}})", "keys.json", "keys");
+        ADD_FAILURE() << "accepted";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.jsonPath(), "/fields/a~1b~0c");
+    }
+}
+
+// A resource path no file system can hold (a name past 255 bytes) is a missing resource, and
+// what refers to it fails to load with the usual error, not an exception out of the file system.
+TEST_F(ContentTest, AResourcePathTooLongForTheFileSystemIsMissing) {
+    testing_support::LogCapture log;
+    const std::string longName = "Data/" + std::string(300, 'n');
+    EXPECT_EQ(Resources::load(longName), nullptr);
+    EXPECT_TRUE(log.mentions(longName));
+    EXPECT_FALSE(SceneManager::sceneExists(std::string(300, 's')));
+
+    write("LongKitchen", R"({"prefab": {"name": "K", "components": [{"class": "Cook", "fields": {"recipe": ")" +
+                             longName + R"("}}]}})");
+    log.problems.clear();
+    EXPECT_EQ(Resources::load<Prefab>("LongKitchen"), nullptr);
+    EXPECT_TRUE(log.mentions(longName));
 }
 
 TEST_F(ContentTest, ProblemsFoundWhileBuildingLeaveNothingBehind) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -334,6 +335,30 @@ TEST(WallClockFreshProcessTest, StartsOnTheSystemClock) {
         },
         testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+// Read every frame: the system mode converts to local time once per whole second and still
+// agrees with a full conversion, fraction included.
+TEST_F(WallClockTest, SystemClockConvertsToLocalTimeOncePerSecond) {
+    WallClock::useSystemClock();
+    const long long before = WallClock::localConversions();
+    const auto start = std::chrono::steady_clock::now();
+    DateTime previous = WallClock::now();
+    int reads = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1200)) {
+        const DateTime low = localNow();
+        const DateTime read = WallClock::now();
+        const DateTime high = localNow();
+        ASSERT_GE(read, low);
+        ASSERT_LE(read, high);
+        ASSERT_GE(read, previous);
+        previous = read;
+        ++reads;
+    }
+    const long long made = WallClock::localConversions() - before;
+    EXPECT_GT(reads, 1000);
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, 3) << "over 1.2 s of reads";
 }
 
 TEST_F(WallClockTest, SimulatedClockMovesOnlyWhenAdvanced) {

@@ -15,7 +15,7 @@ namespace {
 using namespace platform;
 namespace fs = std::filesystem;
 
-void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+void writeFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 // A 3x2 picture whose pixels all differ, so that a swapped channel or row shows.
 Image sample() {
@@ -39,8 +39,8 @@ protected:
         std::string error;
         ASSERT_TRUE(writePng(root / "UI/Good.png", sample(), error)) << error;
         // A PNG signature followed by nonsense, as a truncated download would leave it.
-        writeBytes(root / "UI/Broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not a picture at all");
-        writeBytes(root / "UI/Empty.png", "");
+        writeFile(root / "UI/Broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not a picture at all");
+        writeFile(root / "UI/Empty.png", "");
         Log::setQuiet(true);
         Log::setListener([this](LogLevel level, std::string_view text) {
             if (level == LogLevel::Error) errors.emplace_back(text);

@@ -857,26 +857,26 @@ TEST_F(PhysicsTest, RaycastSeesLayersTriggersAndCompoundChildren) {
 }
 
 // Handlers that tear things down in the middle of a delivery.
-std::vector<std::string> journal;
+std::vector<std::string> physicsJournal;
 
 class Noting : public Component {
 public:
     std::string label;
-    void onCollisionEnter(const Collision&) override { journal.push_back(label); }
+    void onCollisionEnter(const Collision&) override { physicsJournal.push_back(label); }
 };
 
 class Wrecker : public Component {
 public:
     Ref<Component> victimHere, victimThere;
     void onCollisionEnter(const Collision&) override {
-        journal.push_back("wrecker");
+        physicsJournal.push_back("wrecker");
         if (auto* v = victimHere.get()) World::current().destroyNow(*v);
         if (auto* v = victimThere.get()) World::current().destroyNow(*v);
     }
 };
 
 TEST_F(PhysicsTest, AComponentDestroyedDuringDeliveryIsNotCalled) {
-    journal.clear();
+    physicsJournal.clear();
     GameObject* floor = ground(0.0f);
     auto* floorNote = floor->addComponent<Noting>();
     floorNote->label = "floor";
@@ -897,7 +897,7 @@ TEST_F(PhysicsTest, AComponentDestroyedDuringDeliveryIsNotCalled) {
                    crateId = crate->getComponent<BoxCollider>()->id();
     const bool floorFirst =
         floorId.index != crateId.index ? floorId.index < crateId.index : floorId.generation < crateId.generation;
-    EXPECT_EQ(journal, floorFirst ? (std::vector<std::string>{"floor", "wrecker", "later"})
+    EXPECT_EQ(physicsJournal, floorFirst ? (std::vector<std::string>{"floor", "wrecker", "later"})
                                   : (std::vector<std::string>{"wrecker", "later"}));
 }
 

@@ -11,6 +11,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +28,9 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -229,6 +234,216 @@ TEST(PreferencesStore, MovesAnUnusableFileAsideAndStartsFromDefaults) {
     EXPECT_THAT(log.errors, IsEmpty());
 }
 
+// Another program holding the file (a second copy of the game, a backup tool) is no sign of
+// damage: the store waits, and if the lock stays, plays without touching the file.
+TEST(PreferencesStore, ALockedFileIsWaitedForAndNeverMovedAside) {
+    TempDir dir;
+    const fs::path path = dir.path() / "prefs.sqlite3";
+    {
+        PreferencesStore store(path);
+        store.setInt("coins", 420);
+        store.setString("pilot", "Ada");
+    }
+    const std::string before = readBytes(path);
+
+    auto lockExclusively = [&](sqlite3*& other) {
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET kind = kind;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(other);
+    };
+
+    {
+        SCOPED_TRACE("lock held throughout");
+        sqlite3* other = nullptr;
+        lockExclusively(other);
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        PreferencesStore store(path, std::chrono::milliseconds(300));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250)) << "it did not wait";
+        EXPECT_THAT(movedAside(path), IsEmpty());
+        EXPECT_FALSE(store.keepsWrites());
+        EXPECT_THAT(log.warnings, ElementsAre(AllOf(HasSubstr(path.string()), HasSubstr("locked"),
+                                                    HasSubstr("nothing will be saved"))));
+        store.setInt("coins", 1);  // kept for the session, never reaching the file
+        EXPECT_EQ(store.getInt("coins", 0), 1);
+        EXPECT_THAT(log.errors, IsEmpty());
+        ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+    EXPECT_EQ(readBytes(path), before);
+    {
+        PreferencesStore store(path);
+        EXPECT_EQ(store.getInt("coins", 0), 420);
+        EXPECT_EQ(store.getString("pilot", ""), "Ada");
+    }
+
+    {
+        SCOPED_TRACE("lock released while the store waits");
+        sqlite3* other = nullptr;
+        lockExclusively(other);
+        std::thread releaser([other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+        LogCapture log;
+        PreferencesStore store(path, std::chrono::milliseconds(5000));
+        releaser.join();
+        EXPECT_THAT(log.warnings, IsEmpty());
+        EXPECT_TRUE(store.keepsWrites());
+        EXPECT_EQ(store.getInt("coins", 0), 420);
+        store.setInt("coins", 421);
+    }
+    PreferencesStore store(path);
+    EXPECT_EQ(store.getInt("coins", 0), 421);
+    EXPECT_THAT(movedAside(path), IsEmpty());
+}
+
+// Whatever --prefs names that is not a file stays exactly what it was. The null device is
+// reached through a link in the test's own folder, so a store that got this wrong renames the
+// link, never the machine's device.
+TEST(PreferencesStore, RefusesWhatIsNotARegularFileAndRenamesNothing) {
+    TempDir dir;
+    const fs::path nullDevice = dir / "null";
+    fs::create_symlink("/dev/null", nullDevice);
+    const fs::path folder = dir / "folder";
+    fs::create_directory(folder);
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socketPath = dir / "socket";
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const fs::path linkToFolder = dir / "link";
+    fs::create_directory_symlink(folder, linkToFolder);
+
+    const struct {
+        fs::path path;
+        const char* says;
+        fs::file_type type;
+    } cases[] = {
+        {nullDevice, "character device", fs::file_type::character},
+        {folder, "directory", fs::file_type::directory},
+        {fifo, "FIFO", fs::file_type::fifo},
+        {socketPath, "socket", fs::file_type::socket},
+        {linkToFolder, "directory", fs::file_type::directory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        LogCapture log;
+        try {
+            PreferencesStore store(c.path);
+            ADD_FAILURE() << "opened";
+        } catch (const platform::PreferencesPathError& e) {
+            EXPECT_THAT(e.what(), AllOf(HasSubstr(c.path.string()), HasSubstr(c.says)));
+        }
+        EXPECT_EQ(fs::status(c.path).type(), c.type);
+        EXPECT_THAT(movedAside(c.path), IsEmpty());
+        EXPECT_FALSE(fs::exists(c.path.string() + "-wal"));
+    }
+    ::close(fd);
+
+    // A damaged database reached through a link: the link is not ours to move, nor its target.
+    const fs::path target = dir / "elsewhere.sqlite3";
+    writeBytes(target, std::string(4096, 'x'));
+    const fs::path link = dir / "prefs.sqlite3";
+    fs::create_symlink(target, link);
+    LogCapture log;
+    EXPECT_THROW(PreferencesStore store(link), platform::PreferencesPathError);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readBytes(target), std::string(4096, 'x'));
+    EXPECT_THAT(movedAside(link), IsEmpty());
+}
+
+// Progress in a folder the player cannot write (a read-only mount, a shared install): the game
+// starts on what is stored and says once that nothing new will be kept. Root writes anywhere,
+// so under root each case runs in a child that has given up root.
+TEST(PreferencesStore, AReadOnlyFolderIsReadAndSaidOnceToKeepNothing) {
+    const struct {
+        const char* name;
+        bool fileWritable;
+        bool companions;  // the -wal and -shm a running game leaves
+    } cases[] = {
+        {"read-only file", false, false},
+        {"writable file", true, false},
+        {"read-only, with the -wal and -shm a running copy left", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0755));
+        const fs::path folder = dir / "data";
+        fs::create_directory(folder);
+        const fs::path path = folder / "prefs.sqlite3";
+        sqlite3* holder = nullptr;  // keeps the -wal and -shm alive
+        {
+            PreferencesStore store(path);
+            store.setInt("coins", 77);
+            store.setFloat("volume", 0.5f);
+        }
+        if (c.companions) {
+            ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(holder, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const bool root = geteuid() == 0;
+        const uid_t player = root ? 65534 : geteuid();
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (root) {
+                ASSERT_EQ(chown(entry.path().c_str(), c.fileWritable ? player : 0, 0), 0);
+            }
+            fs::permissions(entry.path(), c.fileWritable ? fs::perms(0644) : fs::perms(0444));
+        }
+        fs::permissions(folder, fs::perms(0555));
+
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            close(pipeFds[0]);
+            if (root && setuid(player) != 0) _exit(3);
+            std::string report;
+            try {
+                LogCapture log;
+                PreferencesStore store(path);
+                store.setInt("coins", 78);
+                store.setInt("stars", 2);
+                report = std::to_string(store.getInt("coins", -1)) + " " + std::to_string(store.getFloat("volume", -1)) +
+                         " " + std::to_string(log.warnings.size()) + " " + std::to_string(log.errors.size()) + "\n";
+                for (const std::string& line : log.problems) report += line + "\n";
+            } catch (const std::exception& e) {
+                report = std::string("threw ") + e.what() + "\n";
+            }
+            (void)!write(pipeFds[1], report.data(), report.size());
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        std::string report;
+        char buffer[4096];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+        close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        // The session saw its own writes on top of the stored values, and one warning, no errors.
+        const std::string firstLine = report.substr(0, report.find('\n'));
+        EXPECT_EQ(firstLine, "78 0.500000 1 0") << report;
+        EXPECT_THAT(report, AllOf(HasSubstr(path.string()), HasSubstr("will not be kept")));
+        fs::permissions(folder, fs::perms(0755));
+        if (holder) sqlite3_close(holder);
+        EXPECT_THAT(movedAside(path), IsEmpty());
+        PreferencesStore store(path);
+        EXPECT_EQ(store.getInt("coins", 0), 77);
+        EXPECT_FALSE(store.hasInt("stars"));
+    }
+}
+
 TEST(PreferencesStore, RefusedWriteKeepsTheValueForTheSessionAndReportsTheKey) {
     TempDir dir;
     const fs::path path = dir.path() / "prefs.sqlite3";
@@ -377,6 +592,26 @@ std::optional<Contents> readWithSqlite(const fs::path& path, std::string& integr
     }
     sqlite3_close(db);
     return contents;
+}
+
+// Checkpoints run on the store's own thread: the main connection never checkpoints, so only that
+// thread can bring the log's pages into the file. A long run of writes must reach the file while
+// the store is open, and everything must read back after a reopen.
+TEST(PreferencesStore, TheLogReachesTheFileWhileTheStoreIsOpen) {
+    TempDir dir;
+    const fs::path path = dir.path() / "prefs.sqlite3";
+    const std::string value(500, 'v');
+    {
+        PreferencesStore store(path);
+        for (int i = 0; i < 3000; ++i) store.setString("key." + std::to_string(i), value);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (fs::file_size(path) < 1000u * 1024u && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_GE(fs::file_size(path), 1000u * 1024u) << "the log was never checkpointed into the file";
+    }
+    PreferencesStore reopened(path);
+    for (int i : {0, 1499, 2999}) EXPECT_EQ(reopened.getString("key." + std::to_string(i), ""), value) << i;
 }
 
 TEST(PreferencesStore, AcknowledgedWritesSurviveAKilledProcess) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +24,7 @@ namespace {
 
 using platform::Resources;
 using progress_testing::LogCapture;
+using ::testing::HasSubstr;
 
 std::string typeName(HelicopterType type) { return std::string(platform::enumName(type)); }
 
@@ -74,6 +76,31 @@ TEST_F(CatalogTest, ChosenPaintIsIndexZeroUntilAnotherIsChosen) {
     ASSERT_TRUE(paint);
     EXPECT_EQ(paint->index, 2);
     EXPECT_EQ(data->getHelicopterColorData(1)->index, 1) << "an explicit index wins over the chosen one";
+}
+
+// A stored paint the catalogue does not have (removed since, or a hand edit) gives the first
+// paint and says so, in the words the other stored settings use.
+TEST_F(CatalogTest, AStoredPaintWithoutItsAssetFallsBackToTheFirst) {
+    const auto data = helicopter(HelicopterType::Devezorad);
+    ASSERT_TRUE(data);
+    for (int stored : {999, -3, 1000000}) {
+        SCOPED_TRACE(stored);
+        LogCapture log;
+        store->setInt("helicopter_color_index_Devezorad", stored);
+        EXPECT_EQ(data->colorIndex(), 0);
+        const auto paint = data->getHelicopterColorData();
+        ASSERT_TRUE(paint);
+        EXPECT_EQ(paint->index, 0);
+        ASSERT_FALSE(log.warnings.empty());
+        EXPECT_THAT(log.warnings.front(), HasSubstr("\"helicopter_color_index_Devezorad\" holds " +
+                                                    std::to_string(stored)));
+        EXPECT_THAT(log.warnings.front(), HasSubstr("paint 0 is used"));
+        EXPECT_FALSE(log.mentions("missing")) << "the fallback is found, not reported missing";
+    }
+    LogCapture log;
+    store->setInt("helicopter_color_index_Devezorad", 2);
+    EXPECT_EQ(data->colorIndex(), 2);
+    EXPECT_THAT(log.problems, ::testing::IsEmpty());
 }
 
 TEST_F(CatalogTest, AllPaintsComeInIndexOrderNotFileNameOrder) {

@@ -1,5 +1,6 @@
 #include "progress/PlayerModel.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "platform/diagnostics/WallClock.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/content/Resources.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -43,6 +45,7 @@ const DateTime kFirstStart = DateTime::fromCivil(2026, 6, 1, 10, 30, 0);
 using testing_support::TempDir;
 
 using testing_support::LogCapture;
+using ::testing::HasSubstr;
 
 class PlayerModelTest : public ::testing::Test {
 protected:
@@ -206,6 +209,30 @@ TEST_F(PlayerModelTest, CurrencyWritesReachTheStoreAtOnceAndSurviveARestart) {
     EXPECT_EQ(model().currentHelicopterType(), HelicopterType::Mi24Hind);
     EXPECT_EQ(model().achievedMission(), 4);
     EXPECT_EQ(store->getInt(StoredKeys::currentHelicopterType, -1), 6);
+}
+
+// A stored helicopter this game has no model for flies the starter instead, and says so.
+TEST_F(PlayerModelTest, AStoredHelicopterTypeOutOfRangeFallsBackToTheStarter) {
+    const int count = platform::enumCount<HelicopterType>();
+    for (int stored : {99, -7, count, -1}) {
+        SCOPED_TRACE(stored);
+        store->setInt(StoredKeys::currentHelicopterType, stored);
+        restartGame();
+        // The model's asset would otherwise come back from the cache with the last case's choice.
+        platform::Resources::unloadUnusedAssets();
+        LogCapture log;
+        EXPECT_EQ(model().currentHelicopterType(), HelicopterType::Devezorad);
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_THAT(log.warnings[0], HasSubstr("\"" + std::string(StoredKeys::currentHelicopterType) + "\" holds " +
+                                               std::to_string(stored)));
+        EXPECT_THAT(log.warnings[0], HasSubstr("Devezorad is used"));
+    }
+    store->setInt(StoredKeys::currentHelicopterType, count - 1);
+    restartGame();
+    platform::Resources::unloadUnusedAssets();
+    LogCapture log;
+    EXPECT_EQ(static_cast<int>(model().currentHelicopterType()), count - 1);
+    EXPECT_TRUE(log.warnings.empty());
 }
 
 TEST_F(PlayerModelTest, SavedFlightReadsBackOneUnitHigher) {

@@ -23,6 +23,7 @@
 #include "platform/render/QualitySettings.h"
 #include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
+#include "progress/PerformanceUtilScript.h"
 #include "progress/PlayerModel.h"
 #include "progress/ProgressTypes.h"
 #include "progress/QualityManager.h"
@@ -87,6 +88,7 @@ private:
         Aerolith::GameSettings::resetInstanceForTests();
         GameplayData::resetInstanceForTests();
         QualityManager::resetForTests();
+        PerformanceUtilScript::resetForTests();
         platform::QualitySettings::resetForTests();
         Registry::clearForTests();
     }

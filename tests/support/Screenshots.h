@@ -1,11 +1,13 @@
 #pragma once
 // Screenshots of real windowed runs, kept under the build folder (artefacts/<kind>) for a person
 // to look at, and the few looks a test reads back from them.
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,29 @@ namespace testing_support {
 inline constexpr int kShotWidth = 1280;
 inline constexpr int kShotHeight = 720;
 inline constexpr const char* kShotWindow = "1280x720";
+
+// A window the pages are pictured in. The pages are designed at the reference 1280x720 and
+// scaled; the others are the small 4:3 window, full HD and a 21:9 monitor.
+struct ShotSize {
+    int width, height;
+    std::string window() const { return std::to_string(width) + "x" + std::to_string(height); }
+    // Window pixels per canvas unit, as the pages' canvas scaler has it (its reference 1280x720,
+    // width and height matched half and half).
+    double scale() const { return std::sqrt(width / 1280.0 * height / 720.0); }
+    // The pixel (y down, as in the picture) `dx`, `dy` canvas units from a point of the window
+    // given in fractions of its size: what a widget pinned there sits at.
+    std::pair<int, int> at(double fx, double fy, double dx, double dy) const {
+        return {static_cast<int>(std::lround(fx * width + dx * scale())),
+                static_cast<int>(std::lround(fy * height + dy * scale()))};
+    }
+};
+
+inline const std::vector<ShotSize>& shotSizes() {
+    static const std::vector<ShotSize> sizes = {{1280, 720}, {800, 600}, {1920, 1080}, {2520, 1080}};
+    return sizes;
+}
+
+inline std::string sizeName(const ::testing::TestParamInfo<ShotSize>& info) { return info.param.window(); }
 
 struct Rgb {
     int r, g, b;
@@ -55,14 +80,15 @@ inline size_t distinctColours(const platform::Image& image) {
 // The picture in `file`, failing the test when it is missing, not the window's size or has
 // fewer than `minColours` colours; nothing unless it has the window's size, so that the
 // caller's pixel reads stay inside it.
-inline std::optional<platform::Image> readShot(const std::filesystem::path& file, size_t minColours) {
+inline std::optional<platform::Image> readShot(const std::filesystem::path& file, size_t minColours,
+                                               ShotSize size = {kShotWidth, kShotHeight}) {
     std::string error;
     std::optional<platform::Image> image = platform::readPng(file, error);
     if (!image) {
         ADD_FAILURE() << file << ": " << error;
         return image;
     }
-    if (image->width != kShotWidth || image->height != kShotHeight) {
+    if (image->width != size.width || image->height != size.height) {
         ADD_FAILURE() << file << " is " << image->width << "x" << image->height;
         return std::nullopt;
     }

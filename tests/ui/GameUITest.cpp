@@ -2,6 +2,7 @@
 // feeding the figures, the timer's flashing, the counters, the pilot panel and the message line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/gui/Widgets.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIScript.h"
+#include "support/PageFit.h"
 #include "ui/PausePageScript.h"
 #include "ui/PilotPanelScript.h"
 #include "ui/PlayerUIMessageScript.h"
@@ -323,18 +325,41 @@ TEST_F(GameUITest, TheGameManagerAnnouncesAJobAndAWinOnTheMessageLine) {
     EXPECT_EQ(text("GameUI/Message").color(), (Color{0.01f, 0.9f, 0.01f, 1.0f}));
 }
 
+// The margins are the designer's 20 units at 1280x720, scaled with the canvas.
 TEST_F(GameUITest, SideGroupsHugTheScreenEdgesAtEveryAspectRatio) {
-    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {2400, 1080}, {1024, 768}}) {
+    for (const auto& [width, height] :
+         std::vector<std::pair<int, int>>{{1280, 720}, {2400, 1080}, {1024, 768}, {800, 600}, {3840, 2160}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         platform::destroy(canvas);
         frames(1);
         platform::Screen::setSize(width, height);
         build();
+        const float margin = 20.0f * std::sqrt(static_cast<float>(width) / 1280.0f * static_cast<float>(height) / 720.0f);
         const platform::ScreenRect coins = component<platform::RectTransform>("GameUI/Coins").screenRect();
         const platform::ScreenRect pause = component<platform::RectTransform>("GameUI/Pause").screenRect();
-        EXPECT_NEAR(coins.x, 20.0f, 0.5f);
-        EXPECT_NEAR(static_cast<float>(width) - (pause.x + pause.width), 20.0f, 0.5f);
-        EXPECT_NEAR(static_cast<float>(height) - (pause.y + pause.height), 20.0f, 0.5f);
+        EXPECT_NEAR(coins.x, margin, 0.5f);
+        EXPECT_NEAR(static_cast<float>(width) - (pause.x + pause.width), margin, 0.5f);
+        EXPECT_NEAR(static_cast<float>(height) - (pause.y + pause.height), margin, 0.5f);
+        EXPECT_GT(coins.height, 0.0f);
+        EXPECT_NEAR(pause.width / coins.height, 58.0f / 46.0f, 0.01f) << "the groups keep their proportions";
+    }
+}
+
+TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
+    const std::vector<std::string> groups = {"Coins", "Stars",  "Speed", "Height",     "Timer",  "Checkpoints",
+                                             "Pause", "Camera", "Cargo", "PilotPanel", "Message", "Hint"};
+    for (const auto& [width, height] : testing_support::fitWindows()) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        platform::Screen::setSize(width, height);
+        frames(1);
+        std::vector<testing_support::NamedRect> rects;
+        for (const std::string& name : groups)
+            rects.push_back({name, component<platform::RectTransform>("GameUI/" + name).screenRect()});
+        testing_support::expectFitAndApart(rects);
+        for (const char* page : {"PausePage/Panel", "DeathPage/Panel", "LoadingPage/Bar"}) {
+            const platform::ScreenRect r = component<platform::RectTransform>(page).screenRect();
+            EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= width && r.y + r.height <= height) << page;
+        }
     }
 }
 
@@ -344,8 +369,9 @@ TEST_F(GameUITest, SideGroupsFollowAResizedScreen) {
     frames(1);
     const platform::ScreenRect coins = component<platform::RectTransform>("GameUI/Coins").screenRect();
     const platform::ScreenRect pause = component<platform::RectTransform>("GameUI/Pause").screenRect();
-    EXPECT_NEAR(coins.x, 20.0f, 0.5f);
-    EXPECT_NEAR(1920.0f - (pause.x + pause.width), 20.0f, 0.5f);
+    const float margin = 20.0f * std::sqrt(1920.0f / 1280.0f * 800.0f / 720.0f);
+    EXPECT_NEAR(coins.x, margin, 0.5f);
+    EXPECT_NEAR(1920.0f - (pause.x + pause.width), margin, 0.5f);
 }
 
 }  // namespace

@@ -103,6 +103,55 @@ TEST_F(ProceduralTerrainTest, ThePadIsLevelOnTheBuiltCollider) {
     }
 }
 
+// Streaming generates an island's ground on the loader thread from the values its prefab holds
+// and offers it to the terrain as it wakes: the values read must be the ones the placed terrain
+// gets, and offered ground is taken only by a terrain with exactly those values.
+TEST_F(ProceduralTerrainTest, GroundOfferedAheadIsTakenOnlyByTheSameValues) {
+    ProceduralTerrain::forgetOffered();
+    for (const char* name : {"Rocky", "City"}) {
+        SCOPED_TRACE(name);
+        auto prefab = platform::Resources::load<platform::Prefab>(std::string("Islands/") + name);
+        ASSERT_TRUE(prefab);
+        const std::vector<TerrainShape> shapes = ProceduralTerrain::describedIn(prefab->content());
+        ASSERT_EQ(shapes.size(), 1u);
+        GameObject* island = platform::instantiate(*prefab);
+        const ProceduralTerrain* placed = nullptr;
+        for (platform::Transform* child : island->transform().children()) {
+            if (auto* t = child->gameObject().getComponent<ProceduralTerrain>()) placed = t;
+        }
+        ASSERT_NE(placed, nullptr);
+        EXPECT_TRUE(shapes[0] == static_cast<const TerrainShape&>(*placed)) << "read as the placed terrain has them";
+        platform::destroy(island);
+        frames(1);
+    }
+
+    const TerrainCase c = kCases[0];
+    const std::string fields = R"({"seed": 1, "resolution": 129, "size": 1000, "islandRadius": 450, "hillHeight": 200,
+        "octaves": 5, "peakSharpness": 1.5, "padCenter": [0, 0, 0], "padRadius": 30, "padHeight": 2})";
+    GameObject* probe = GameObject::create("Probe");
+    probe->setActive(false);
+    auto* values = probe->addComponent<ProceduralTerrain>();
+    shape(*values, c);
+    const TerrainShape wanted = *values;
+    platform::destroy(probe);
+    TerrainShape other = wanted;
+    other.seed += 1;
+    // Marked grids, so that a taken offer shows in the collider.
+    const std::vector<float> marked(129u * 129u, 7.0f), wrong(129u * 129u, -3.0f);
+    ProceduralTerrain::offer(other, wrong);
+    ProceduralTerrain::offer(wanted, marked);
+    auto build = [&] {
+        const auto roots = buildScene(R"([{"name": "Ground", "components": [{"class": "ProceduralTerrain", "fields": )" +
+                                      fields + R"(}, {"class": "HeightfieldCollider"}]}])");
+        return roots.front()->getComponent<HeightfieldCollider>()->heights;
+    };
+    EXPECT_EQ(build(), marked);
+    EXPECT_EQ(ProceduralTerrain::offeredCount(), 1u) << "taken once";
+    EXPECT_EQ(build(), generate(c)) << "nothing left for these values: generated here";
+    EXPECT_EQ(ProceduralTerrain::offeredCount(), 1u) << "the other values' ground is not taken";
+    ProceduralTerrain::forgetOffered();
+}
+
 TEST_F(ProceduralTerrainTest, AnUnsupportedResolutionIsReportedAndReplaced) {
     progress_testing::LogCapture log;
     const auto roots = buildScene(

@@ -43,6 +43,7 @@ ISLAND_PAY = {"City": 1.0, "Port": 1.6, "Airport": 2.1, "Forest": 2.0, "Rocky": 
 CITY_REWARD_PER_GATE = 230     # a 6-gate City course pays about 1,400 + the base
 CITY_BASE_REWARD = 200
 CITY_FEE_SHARE = 0.13          # the fee is about an eighth of the full reward
+MAX_PAID_UNITS = 14.0          # the longest distance paid for, in steps of 110 m
 CRUISE = 12.0                  # metres a second a newcomer flies a course at, turns included
 SLACK = 55.0                   # seconds to spin up, lift off, climb out and line up for gates
 HOOK_SLACK = 30.0              # more for a transport: hovering over the cargo, setting it down
@@ -231,7 +232,10 @@ def terms(island, length, kind):
     pay = ISLAND_PAY[island]
     slack = SLACK + (HOOK_SLACK if kind == "Transport" else 0.0)
     duration = int(round((length / CRUISE + slack) / 5.0) * 5)
-    reward = CITY_BASE_REWARD + CITY_REWARD_PER_GATE * max(3.0, length / 110.0)
+    # Pay grows with the distance up to about a 1.5 km job: a haul to another island takes longer
+    # but is straight flying, and paying it by the metre would make it worth four City jobs a
+    # minute, which the economy above does not allow.
+    reward = CITY_BASE_REWARD + CITY_REWARD_PER_GATE * min(MAX_PAID_UNITS, max(3.0, length / 110.0))
     if kind == "Transport":
         reward *= 1.15  # the hook takes practice
     reward = int(round(reward * pay / 50.0) * 50)

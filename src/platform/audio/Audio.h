@@ -119,6 +119,10 @@ private:
     uint32_t bufferGeneration_ = 0;
 };
 
+// A lost sound file plays as silence rather than stopping the game.
+template <>
+inline constexpr bool kStandInWhenMissing<AudioClip> = true;
+
 class AudioMixer;
 
 // A group of the mixer: its level in decibels multiplies every source routed to it, and its

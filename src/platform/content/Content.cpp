@@ -8,7 +8,9 @@
 
 #include "platform/content/Fields.h"
 #include "platform/content/Tags.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/diagnostics/Log.h"
 
 namespace platform {
 
@@ -19,6 +21,22 @@ ContentError::ContentError(std::string file, std::string jsonPath, std::string m
       message_(std::move(message)) {}
 
 void LoadContext::fail(const std::string& message) const { throw ContentError(file, pointer, message); }
+
+namespace {
+std::string& brokenInstallationText() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
+void reportBrokenInstallation(const std::string& message) {
+    Log::error(message);
+    if (brokenInstallationText().empty()) brokenInstallationText() = message;
+    Application::quit();
+}
+
+const std::string& brokenInstallation() { return brokenInstallationText(); }
+void clearBrokenInstallation() { brokenInstallationText().clear(); }
 
 std::shared_ptr<Asset> LoadContext::loadAsset(const std::string& path) const {
     auto asset = Resources::load(path);
@@ -344,7 +362,8 @@ ContentBundle parseContentBundle(const std::filesystem::path& file, std::string 
         if (std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
         seen.push_back(path);
         // A missing file is reported when the main thread asks for it, with the usual message.
-        if (!std::filesystem::exists(resourceFile(path))) continue;
+        std::error_code error;
+        if (!std::filesystem::exists(resourceFile(path), error)) continue;
         bundle.dependencies.push_back(parseContentFile(resourceFile(path), path));
         const auto& more = bundle.dependencies.back().dependencies;
         queue.insert(queue.end(), more.begin(), more.end());

@@ -19,6 +19,14 @@ class GameObject;
 class Asset;
 class Transform;
 
+// Content the game cannot be played without (an island, a helicopter) is missing or broken: a
+// broken installation, not something to play on. The first report is kept, logged as an error,
+// and ends the game loop after the current frame; the launcher then exits with code 1.
+void reportBrokenInstallation(const std::string& message);
+// The first report since the last clear, or empty.
+const std::string& brokenInstallation();
+void clearBrokenInstallation();
+
 class ContentError : public std::runtime_error {
 public:
     ContentError(std::string file, std::string jsonPath, std::string message);

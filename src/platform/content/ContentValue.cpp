@@ -1,6 +1,11 @@
 #include "platform/content/ContentValue.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -102,11 +107,100 @@ const char* ContentValue::typeName() const {
     return "an object";
 }
 
+namespace {
+
+// Deeper than any file we write by far; every reader of the tree recurses, so a file nested
+// beyond it would end in a stack overflow instead of an error.
+constexpr size_t kDeepestNesting = 256;
+
+// One open list or object on the way to the current value, for the JSON pointer of an error.
+struct Level {
+    bool list = false;
+    size_t index = 0;
+    std::string key;
+    bool expectKey = true;
+};
+
+std::string pointerOf(const std::vector<Level>& levels, size_t count) {
+    std::string pointer;
+    for (size_t i = 0; i < count; ++i) {
+        pointer += '/';
+        if (levels[i].list) {
+            pointer += std::to_string(levels[i].index);
+            continue;
+        }
+        for (const char c : levels[i].key) {
+            if (c == '~') pointer += "~0";
+            else if (c == '/') pointer += "~1";
+            else pointer += c;
+        }
+    }
+    return pointer;
+}
+
+// Walks the text once before the library does, for the two faults the library reports without
+// saying where (or by crashing): nesting too deep for the readers, and numbers no double holds.
+// Anything else that is malformed is left to the library's own message.
+void checkShape(std::string_view text, const std::string& file) {
+    std::vector<Level> levels;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+            case '{':
+            case '[':
+                levels.push_back({c == '[', 0, {}, true});
+                if (levels.size() > kDeepestNesting) {
+                    throw ContentError(file, pointerOf(levels, levels.size() - 1),
+                                       "nested deeper than " + std::to_string(kDeepestNesting) + " levels");
+                }
+                break;
+            case '}':
+            case ']':
+                if (!levels.empty()) levels.pop_back();
+                break;
+            case ',':
+                if (!levels.empty()) {
+                    if (levels.back().list) ++levels.back().index;
+                    else levels.back().expectKey = true;
+                }
+                break;
+            case ':':
+                if (!levels.empty()) levels.back().expectKey = false;
+                break;
+            case '"': {
+                std::string raw;
+                for (++i; i < text.size() && text[i] != '"'; ++i) {
+                    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+                    raw += text[i];
+                }
+                if (!levels.empty() && !levels.back().list && levels.back().expectKey) levels.back().key = std::move(raw);
+                break;
+            }
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) {
+                    size_t end = i;
+                    while (end < text.size() && std::strchr("+-.eE0123456789", text[end]) && text[end] != '\0') ++end;
+                    const std::string number(text.substr(i, end - i));
+                    const double value = std::strtod(number.c_str(), nullptr);
+                    if (!std::isfinite(value)) {
+                        throw ContentError(file, pointerOf(levels, levels.size()),
+                                           "the number " + number + " is too large for any number the game reads");
+                    }
+                    i = end - 1;
+                }
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 ContentDocument ContentDocument::parse(std::string_view text, const std::string& file) {
+    checkShape(text, file);
     ContentDocument document;
     try {
         document.tree_ = std::make_shared<const Json>(Json::parse(text));
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         // The library's message already says where: "at line 3, column 7".
         throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
     }

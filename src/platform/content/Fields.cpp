@@ -1,8 +1,22 @@
 #include "platform/content/Fields.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/diagnostics/Log.h"
 
 namespace platform::detail {
+
+bool resourceFileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(resourceFile(path), error);
+}
+
+void warnStandIn(const LoadContext& c, const std::string& path, const char* className) {
+    Log::warning(c.file + " at " + c.pointer + ": no " + className + " \"" + path + "\" (looked for " +
+                 resourceFile(path).string() + "); an empty stand-in is used");
+}
 
 void wrongType(const LoadContext& context, const char* expected, ContentValue value) {
     context.fail(std::string("expected ") + expected + ", got " + value.typeName());

@@ -38,6 +38,8 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static void read(ContentValue v, V* out, LoadContext& c) {
         if (!v.isInteger()) detail::wrongType(c, "a whole number", v);
+        // Past the signed range asInteger() would wrap around, so such a number is judged as a number.
+        if (v.asNumber() >= 9.2e18) c.fail("the number " + std::to_string(v.asNumber()) + " is out of range");
         const auto n = v.asInteger();
         if (n < static_cast<long long>(std::numeric_limits<V>::min()) ||
             n > static_cast<long long>(std::numeric_limits<V>::max()))
@@ -154,6 +156,19 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
+// Assets a player only sees or hears (a sound, a picture) opt in here, next to their class:
+//   template <> inline constexpr bool kStandInWhenMissing<AudioClip> = true;
+// A reference to such an asset whose file is missing gets a default-made stand-in (silence, a
+// flat colour) and a warning, so a lost cosmetic file does not stop the game. Everything else
+// missing stays the content error it is.
+template <class T>
+inline constexpr bool kStandInWhenMissing = false;
+
+namespace detail {
+bool resourceFileExists(const std::string& path);
+void warnStandIn(const LoadContext& c, const std::string& path, const char* className);
+}  // namespace detail
+
 // A data asset or prefab, by resource path. null leaves it empty.
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
@@ -163,6 +178,14 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
             return;
         }
         if (!v.isString()) detail::wrongType(c, "a resource path", v);
+        if constexpr (kStandInWhenMissing<T> && std::is_default_constructible_v<T>) {
+            if (!detail::resourceFileExists(v.asString())) {
+                if (c.checking) return;
+                detail::warnStandIn(c, v.asString(), classInfoOf<T>().name().c_str());
+                if (out) *out = std::make_shared<T>();
+                return;
+            }
+        }
         if (c.checking) {
             c.assetPaths.push_back(v.asString());
             return;

@@ -73,8 +73,12 @@ std::shared_ptr<Asset> Resources::load(std::string_view path) {
     Resources& r = self();
     const std::string key(path);
     if (auto it = r.cache_.find(key); it != r.cache_.end()) return it->second;
-    if (!std::filesystem::exists(resourceFile(key))) {
-        Log::error("no resource \"" + key + "\" (looked for " + resourceFile(key).string() + ")");
+    // With an error code: a path the file system refuses (a name past 255 bytes) is a resource
+    // that is not there, not an exception out of a loader.
+    std::error_code error;
+    if (!std::filesystem::exists(resourceFile(key), error)) {
+        Log::error("no resource \"" + key + "\" (looked for " + resourceFile(key).string() +
+                   (error ? ": " + error.message() : std::string()) + ")");
         return nullptr;
     }
     try {

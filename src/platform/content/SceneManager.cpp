@@ -8,7 +8,10 @@ namespace platform {
 
 SceneManager& SceneManager::self() { return Engine::current().scenes(); }
 
-bool SceneManager::sceneExists(std::string_view name) { return std::filesystem::exists(sceneFile(name)); }
+bool SceneManager::sceneExists(std::string_view name) {
+    std::error_code error;
+    return std::filesystem::exists(sceneFile(name), error);
+}
 
 const std::string& SceneManager::activeSceneName() { return self().activeName_; }
 

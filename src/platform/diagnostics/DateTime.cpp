@@ -243,16 +243,19 @@ DateTime localNow() {
     const auto wholeSeconds = floor<seconds>(sinceEpoch);
     const int64_t subSecondTicks = duration_cast<Ticks>(sinceEpoch - wholeSeconds).count();
 
-    const std::time_t asTimeT = static_cast<std::time_t>(wholeSeconds.count());
+    return DateTime{localTimeOf(wholeSeconds.count()).ticks + subSecondTicks};
+}
+
+DateTime localTimeOf(long long unixSecond) {
+    const std::time_t asTimeT = static_cast<std::time_t>(unixSecond);
     std::tm local{};
     if (localtime_r(&asTimeT, &local) == nullptr) {
         throw std::runtime_error("localNow: the system time cannot be converted to local time");
     }
     // A leap second (tm_sec 60) has no place in a tick count; it reads as the second before.
     const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    const DateTime whole = DateTime::fromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                               local.tm_min, second);
-    return DateTime{whole.ticks + subSecondTicks};
+    return DateTime::fromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                               second);
 }
 
 }  // namespace platform

@@ -110,5 +110,8 @@ std::optional<DateTime> parseDateTime(std::string_view text);
 // The system clock in the device's local time zone. Game code reads the time through
 // WallClock so that headless runs can replace it.
 DateTime localNow();
+// One whole second since the Unix epoch in the device's local time zone. The conversion reads
+// the zone rules, which costs far more than a frame should spend on a clock.
+DateTime localTimeOf(long long unixSecond);
 
 }  // namespace platform

@@ -3,6 +3,10 @@
 // driver switches to a simulated clock that starts at a chosen date and moves only when the
 // driver advances it (by each frame's unscaled time), so a scripted run sees the same dates
 // every time. Safe to call from any thread.
+//
+// The system clock is read every frame; its conversion to local time is made once per whole
+// second and the fraction added to it, so the result is the same as localNow() without a time
+// zone lookup per frame.
 #include "platform/diagnostics/DateTime.h"
 
 namespace platform {
@@ -25,6 +29,9 @@ public:
     static void advance(double seconds);
 
     static bool isSimulated();
+
+    // How many local-time conversions the system mode has made in this process.
+    static long long localConversions();
 };
 
 }  // namespace platform

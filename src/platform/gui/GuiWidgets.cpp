@@ -33,9 +33,20 @@ bool takesPress(const Component* widget) {
     return selectable && selectable->interactable();
 }
 
-float textSizeFor(const GuiRect& r, const Text& text) {
-    return text.fontSize() > 0.0f ? text.fontSize() : std::clamp(r.height * 0.55f, 14.0f, 30.0f);
+// Below this many pixels DejaVu Sans stops being readable on a software-rasterised window, so a
+// canvas scaled down for a small window keeps its text at least this large.
+constexpr float kSmallestText = 12.0f;
+
+float textSizeFor(const GuiRect& r, const Text& text, float scale) {
+    const bool fitted = text.fontSize() <= 0.0f;
+    const float designed = fitted ? 14.0f : text.fontSize();
+    const float scaled = fitted ? std::clamp(r.height * 0.55f, 14.0f * scale, 30.0f * scale) : designed * scale;
+    // A text designed smaller than the floor keeps its designed size.
+    return std::max(scaled, std::min(kSmallestText, designed));
 }
+
+// Hairlines stay a pixel and a half at least, so that they do not flicker away when scaled down.
+float lineWidth(float designed, float scale) { return std::max(1.5f, designed * scale); }
 
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
@@ -57,27 +68,28 @@ void drawStar(const GuiRect& r, Color fill) {
     }
 }
 
-void drawImage(const GuiRect& r, const UIImage& image) {
+void drawImage(const GuiRect& r, const UIImage& image, float scale) {
     const Color fill = image.fill();
     const Color edge = image.outline();
+    const float rounding = image.rounding() * scale, outline = lineWidth(2.0f, scale);
     const Sprite* sprite = image.sprite().get();
     if (sprite && !sprite->texture.empty()) {
         // The picture carries its own shape in its alpha; the outline still follows the shape.
         Gui::texture(r, *sprite, image.color());
         if (edge.a <= 0.0f) return;
-        if (image.shape() == ImageShape::Circle) Gui::circleOutline(r.center(), 0.5f * std::min(r.width, r.height), edge, 2.0f);
-        else Gui::rectOutline(r, edge, image.rounding(), 2.0f);
+        if (image.shape() == ImageShape::Circle) Gui::circleOutline(r.center(), 0.5f * std::min(r.width, r.height), edge, outline);
+        else Gui::rectOutline(r, edge, rounding, outline);
         return;
     }
     switch (image.shape()) {
         case ImageShape::Rect:
-            Gui::rect(r, fill, image.rounding());
-            if (edge.a > 0.0f) Gui::rectOutline(r, edge, image.rounding(), 2.0f);
+            Gui::rect(r, fill, rounding);
+            if (edge.a > 0.0f) Gui::rectOutline(r, edge, rounding, outline);
             break;
         case ImageShape::Circle: {
             const float radius = 0.5f * std::min(r.width, r.height);
             Gui::circle(r.center(), radius, fill);
-            if (edge.a > 0.0f) Gui::circleOutline(r.center(), radius, edge, 2.0f);
+            if (edge.a > 0.0f) Gui::circleOutline(r.center(), radius, edge, outline);
             break;
         }
         case ImageShape::Star:
@@ -95,13 +107,21 @@ Component* WidgetPass::Entry::widget() const {
     return joystick;
 }
 
-void WidgetPass::collect(GameObject& object, const ScreenRect& parent, float screenHeight) {
+void WidgetPass::collect(GameObject& object, const ScreenRect& parent, float scale, float screenHeight) {
     if (!object.activeSelf()) return;
     ScreenRect own = parent;
+    // A canvas starts a new frame: its pages lie in the safe area, in its own scale.
+    if (const auto* canvas = live<CanvasScaler>(object)) {
+        own = CanvasScaler::canvasRect();
+        scale = canvas->scale();
+    }
     if (auto* layout = live<RectTransform>(object)) {
-        own = layout->rectIn(parent);
+        const RectTransform::Placed placed = layout->placeIn(own, scale);
+        own = placed.rect;
+        scale = placed.scale;
         Entry e;
         e.rect = GuiRect::fromScreen(own, screenHeight);
+        e.scale = scale;
         e.button = live<Button>(object);
         e.toggle = live<Toggle>(object);
         e.slider = live<Slider>(object);
@@ -110,13 +130,13 @@ void WidgetPass::collect(GameObject& object, const ScreenRect& parent, float scr
         e.image = live<UIImage>(object);
         if (e.button || e.toggle || e.slider || e.joystick || e.text || e.image) entries_.push_back(e);
     }
-    for (Transform* child : object.transform().children()) collect(child->gameObject(), own, screenHeight);
+    for (Transform* child : object.transform().children()) collect(child->gameObject(), own, scale, screenHeight);
 }
 
 void WidgetPass::run(World& world) {
     entries_.clear();
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    for (GameObject* root : world.roots()) collect(*root, {0.0f, 0.0f, w, h}, h);
+    for (GameObject* root : world.roots()) collect(*root, {0.0f, 0.0f, w, h}, 1.0f, h);
     deliverPointer();
     draw();
 }
@@ -167,7 +187,8 @@ void WidgetPass::draw() const {
     const Component* hovered = hovered_.get();
     for (const Entry& e : entries_) {
         const GuiRect& r = e.rect;
-        if (e.image) drawImage(r, *e.image);
+        const float hairline = lineWidth(1.5f, e.scale);
+        if (e.image) drawImage(r, *e.image, e.scale);
         if (e.joystick) e.joystick->draw();
         const Component* widget = e.widget();
         const bool enabled = !widget || takesPress(widget);
@@ -178,18 +199,18 @@ void WidgetPass::draw() const {
         if (e.button && e.image) {
             // The image is the button's face; hovering lightens it, pressing darkens it. A button
             // that cannot be pressed keeps its face as it is: it is often a panel or a veil.
-            const float rounding = e.image->shape() == ImageShape::Rect ? e.image->rounding() : 0.5f * std::min(r.width, r.height);
+            const float rounding = e.image->shape() == ImageShape::Rect ? e.image->rounding() * e.scale : 0.5f * std::min(r.width, r.height);
             if (enabled && widget == pressed && widget == hovered) Gui::rect(r, {0.0f, 0.0f, 0.0f, 0.22f}, rounding);
             else if (enabled && widget == hovered) Gui::rect(r, {1.0f, 1.0f, 1.0f, 0.12f}, rounding);
         } else if (e.button) {
-            const float rounding = std::min(12.0f, 0.35f * r.height);
+            const float rounding = std::min(12.0f * e.scale, 0.35f * r.height);
             Gui::rect(r, panel, rounding);
-            Gui::rectOutline(r, kEdge, rounding, 1.5f);
+            Gui::rectOutline(r, kEdge, rounding, hairline);
         } else if (e.toggle) {
             const float side = std::min(r.height, r.width) * 0.72f;
             const GuiRect box{r.x + 0.5f * (r.height - side), r.y + 0.5f * (r.height - side), side, side};
             Gui::rect(box, e.toggle->isOn() && enabled ? kAccent : panel, 0.22f * side);
-            Gui::rectOutline(box, kEdge, 0.22f * side, 1.5f);
+            Gui::rectOutline(box, kEdge, 0.22f * side, hairline);
             if (e.toggle->isOn()) {
                 const Vector2 a{box.x + 0.22f * side, box.y + 0.52f * side}, b{box.x + 0.42f * side, box.y + 0.72f * side},
                     c{box.x + 0.78f * side, box.y + 0.28f * side};
@@ -202,17 +223,17 @@ void WidgetPass::draw() const {
             const float filled = e.slider->normalizedValue() * r.width;
             Gui::rect(r, kPanel, rounding);
             if (filled >= 1.0f) Gui::rect({r.x, r.y, std::max(filled, std::min(r.width, r.height)), r.height}, kAccent, rounding);
-            Gui::rectOutline(r, kEdge, rounding, 1.5f);
+            Gui::rectOutline(r, kEdge, rounding, hairline);
         } else if (e.slider) {
             const float inset = 0.5f * std::min(r.height, r.width);
-            const float track = std::max(4.0f, 0.16f * r.height);
+            const float track = std::max(4.0f * e.scale, 0.16f * r.height);
             const float cy = r.y + 0.5f * r.height;
             const float left = r.x + inset, right = r.x + r.width - inset;
             const float knobX = left + e.slider->normalizedValue() * (right - left);
             Gui::rect({left, cy - 0.5f * track, right - left, track}, kPanel, 0.5f * track);
             Gui::rect({left, cy - 0.5f * track, knobX - left, track}, kAccent, 0.5f * track);
             Gui::circle({knobX, cy}, 0.36f * r.height, kTextColor);
-            Gui::circleOutline({knobX, cy}, 0.36f * r.height, {0.0f, 0.0f, 0.0f, 0.35f}, 1.5f);
+            Gui::circleOutline({knobX, cy}, 0.36f * r.height, {0.0f, 0.0f, 0.0f, 0.35f}, hairline);
         }
         if (e.text) {
             GuiRect area = r;
@@ -222,7 +243,7 @@ void WidgetPass::draw() const {
                 area.width -= r.height;
             }
             const Color color = enabled ? e.text->color() : faded(e.text->color(), 0.45f);
-            Gui::label(area, e.text->text(), color, textSizeFor(r, *e.text),
+            Gui::label(area, e.text->text(), color, textSizeFor(r, *e.text, e.scale),
                        e.toggle ? TextAlign::Left : e.text->alignment());
         }
     }

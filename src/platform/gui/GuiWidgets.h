@@ -7,7 +7,8 @@
 //   Toggle  flips the same way
 //   Slider  follows the pointer from the press until the release
 //   Joystick takes the press so that nothing below it does; it follows the pointer itself
-// Only the topmost widget under the pointer takes a press; one that is disabled or not
+// Sizes follow the CanvasScaler of the widget's canvas (Layout.h): rectangles, texts, roundings
+// and outlines alike. Only the topmost widget under the pointer takes a press; one that is disabled or not
 // interactable takes it and does nothing, as a greyed-out button does. Text and UIImage never block.
 //
 // Runs every frame of a windowed run, paused or not (the UI works while the game is paused).
@@ -37,6 +38,7 @@ public:
 private:
     struct Entry {
         GuiRect rect;
+        float scale = 1.0f;  // window pixels per canvas unit
         Button* button = nullptr;
         Toggle* toggle = nullptr;
         Slider* slider = nullptr;
@@ -45,7 +47,7 @@ private:
         UIImage* image = nullptr;
         Component* widget() const;
     };
-    void collect(GameObject& object, const ScreenRect& parent, float screenHeight);
+    void collect(GameObject& object, const ScreenRect& parent, float scale, float screenHeight);
     void deliverPointer();
     void draw() const;
 

@@ -11,9 +11,12 @@
 //   anchoredPosition      pixels from the anchor reference point (the anchor area's point at the
 //                         pivot fractions) to the pivot
 //
-// Pixels are the window's (points on a high-density screen), y up from the bottom left, the
-// frame of Input::mousePosition. Screen holds the window's size: the windowed driver writes it
-// each frame; a headless run keeps the default so layouts still compute.
+// Rectangles come out in the window's pixels (points on a high-density screen), y up from the
+// bottom left, the frame of Input::mousePosition. The pixel fields (anchoredPosition, sizeDelta)
+// are canvas units: the pixels of the canvas's reference resolution, multiplied by the scale of
+// the CanvasScaler on the nearest ancestor that has one (1 without), so that a page designed at
+// 1280x720 keeps its proportions in any window. Screen holds the window's size: the windowed
+// driver writes it each frame; a headless run keeps the default so layouts still compute.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -40,15 +43,56 @@ public:
     Vector2 anchoredPosition{0.0f, 0.0f};
     Vector2 sizeDelta{100.0f, 100.0f};
 
-    // The rectangle on the screen, in the parents' current layout.
+    // The rectangle on the screen, in the parents' current layout and its canvas's scale.
     ScreenRect screenRect() const;
-    // The rectangle inside a given parent rectangle.
-    ScreenRect rectIn(const ScreenRect& parent) const;
+    // The rectangle inside a given parent rectangle, canvas units taken as `scale` pixels.
+    ScreenRect rectIn(const ScreenRect& parent, float scale = 1.0f) const;
+
+    // Where the widget ends up and the scale its children are laid out in. On a canvas a group
+    // pinned to a point (anchorMin == anchorMax) stays inside the canvas's rectangle: one larger
+    // than it shrinks to fit (its children with it), one reaching past an edge moves back in.
+    struct Placed {
+        ScreenRect rect;
+        float scale = 1.0f;
+    };
+    Placed placeIn(const ScreenRect& parent, float scale) const;
+    Placed placed() const;
 
     static void reflect(ClassBuilder<RectTransform>& b);
 };
 
-// Adds RectTransform to the TypeRegistry.
+// Sizes a canvas (the root of a UI) to the window, as players expect of a game's pages: the page
+// is designed at referenceResolution, and one canvas unit becomes
+//   scale = 2 ^ lerp(log2(width / reference width), log2(height / reference height), match)
+// window pixels. match 0 follows the width, 1 the height; the blend in log space (0.5 for a
+// landscape game) keeps a wide window from blowing the pages up and a tall one from shrinking
+// them to nothing. Texts, roundings and outlines follow the same scale.
+//
+// The canvas's own rectangle is the window's safe area (Screen::safeArea), so that groups anchored
+// to its edges stay where the player can see and reach them.
+class CanvasScaler : public Component {
+public:
+    Vector2 referenceResolution{1280.0f, 720.0f};
+    float matchWidthOrHeight = 0.5f;
+
+    // The scale for a window of this size; 1 for a reference or window without an area.
+    float scaleFor(float width, float height) const;
+    // The scale for the current window.
+    float scale() const;
+
+    // The scale the object is laid out in: that of the nearest CanvasScaler on it or above it,
+    // 1 when there is none.
+    static float scaleOf(const GameObject& object);
+    // The nearest CanvasScaler on the object or above it; null when there is none.
+    static const CanvasScaler* find(const GameObject& object);
+    // The rectangle a canvas lays its pages in: the window's safe area (the whole window when the
+    // insets leave nothing of it).
+    static ScreenRect canvasRect();
+
+    static void reflect(ClassBuilder<CanvasScaler>& b);
+};
+
+// Adds RectTransform and CanvasScaler to the TypeRegistry.
 void registerLayoutTypes();
 
 }  // namespace platform

@@ -6,14 +6,19 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -89,6 +94,36 @@ std::string timestampNow() {
 
 constexpr std::string_view kCompanions[] = {"-wal", "-shm"};
 
+// Renaming a device or a FIFO aside and putting a database in its place would break whatever
+// owned it; a new path or a regular file (or a link to one) is all the store takes.
+void refuseWhatIsNotAFile(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status) || fs::is_regular_file(status)) return;
+    const char* what = fs::is_directory(status)       ? "a directory"
+                       : fs::is_fifo(status)          ? "a FIFO"
+                       : fs::is_socket(status)        ? "a socket"
+                       : fs::is_character_file(status) ? "a character device"
+                       : fs::is_block_file(status)    ? "a block device"
+                                                      : "not a regular file";
+    throw PreferencesPathError(fmt::format(
+        "preferences: {} is {}, not a preferences file; name a file or a path that does not exist yet", path.string(),
+        what));
+}
+
+// The path part of an SQLite file: URI, with every byte that could end or escape it encoded.
+std::string uriPath(const fs::path& path) {
+    std::string encoded;
+    for (const unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += fmt::format("%{:02X}", c);
+        }
+    }
+    return encoded;
+}
+
 template <typename Map, typename Value>
 void assignOrInsert(Map& map, std::string_view key, const Value& value) {
     if (auto it = map.find(key); it != map.end()) {
@@ -104,7 +139,64 @@ const Value* findIn(const Map& map, std::string_view key) {
     return it == map.end() ? nullptr : &it->second;
 }
 
+// SQLite's own automatic checkpoint threshold, in log pages.
+constexpr int kCheckpointPages = 1000;
+
 }  // namespace
+
+// Runs passive checkpoints on a second connection to the same file. A passive checkpoint never
+// blocks the writer: it copies what it can while commits keep appending to the log.
+class PreferencesStore::Checkpointer {
+public:
+    explicit Checkpointer(sqlite3* db) : db_(db), thread_([this] { work(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        sqlite3_close_v2(db_);
+    }
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            wanted_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) return;
+            wanted_ = false;
+            lock.unlock();
+            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            // Busy only means a reader or another checkpoint was in the way: the next request
+            // copies the rest. Anything else is worth a line; the log is still complete.
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+                Log::warning(fmt::format("preferences: checkpoint failed: {}", sqlite3_errstr(rc)));
+            }
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+int PreferencesStore::onWalCommit(void* store, sqlite3*, const char*, int pages) {
+    auto* self = static_cast<PreferencesStore*>(store);
+    if (pages >= kCheckpointPages && self->checkpointer_) self->checkpointer_->request();
+    return SQLITE_OK;
+}
 
 fs::path defaultPreferencesPath() {
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
@@ -117,25 +209,64 @@ fs::path defaultPreferencesPath() {
     return fs::path(".") / "aerolith-prefs.sqlite3";
 }
 
-PreferencesStore::PreferencesStore(fs::path path) : path_(std::move(path)) {
+PreferencesStore::PreferencesStore(fs::path path, std::chrono::milliseconds lockWait) : path_(std::move(path)) {
+    refuseWhatIsNotAFile(path_);
     if (path_.has_parent_path()) {
         // A failure here shows up below as SQLite being unable to create the file, with its message.
         std::error_code ignored;
         fs::create_directories(path_.parent_path(), ignored);
     }
-    std::string problem = openAndLoad();
-    if (problem.empty()) return;
-    // Closing normally would checkpoint into the bad file and delete its -wal: the copy moved
-    // aside must keep exactly what the player had.
-    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    close();
-    moveAside(problem);
-    problem = openAndLoad();
-    if (!problem.empty()) {
+    OpenResult opened = openAndLoad(lockWait);
+    if (opened.problem.empty()) return;
+
+    if (opened.damaged) {
+        // Closing normally would checkpoint into the bad file and delete its -wal: the copy moved
+        // aside must keep exactly what the player had.
+        if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         close();
-        throw std::runtime_error(
-            fmt::format("preferences: cannot create a database at {}: {}", path_.string(), problem));
+        moveAside(opened.problem);
+        opened = openAndLoad(lockWait);
+        if (!opened.problem.empty()) {
+            close();
+            throw std::runtime_error(fmt::format("preferences: cannot create a database at {}: {}", path_.string(),
+                                                 opened.problem));
+        }
+        return;
     }
+
+    if (opened.locked) {
+        // Somebody else (a second copy of the game, a backup tool, a browser on the file) holds
+        // it. Their lock says nothing about the file's health, so it stays exactly as it is.
+        closeDatabase();
+        if (!opened.mirrorLoaded) clearMirror();
+        Log::warning(fmt::format(
+            "preferences: {} is locked by another program ({}); playing on {} for this session, and nothing will be "
+            "saved to it",
+            path_.string(), opened.problem, opened.mirrorLoaded ? "the values it holds" : "the default settings"));
+        return;
+    }
+
+    // The file cannot be written: a read-only file or folder, a full or read-only disk.
+    if (!opened.mirrorLoaded) {
+        closeDatabase();
+        clearMirror();
+        if (!pathExists(path_)) {
+            throw std::runtime_error(
+                fmt::format("preferences: cannot create a database at {}: {}", path_.string(), opened.problem));
+        }
+        std::string readProblem;
+        if (!openReadOnly(readProblem)) {
+            closeDatabase();
+            clearMirror();
+            throw std::runtime_error(fmt::format("preferences: {} can be neither written ({}) nor read ({})",
+                                                 path_.string(), opened.problem, readProblem));
+        }
+    }
+    closeDatabase();
+    Log::warning(fmt::format(
+        "preferences: {} cannot be written ({}); playing on its saved values, but progress made this session will "
+        "not be kept",
+        path_.string(), opened.problem));
 }
 
 PreferencesStore::~PreferencesStore() {
@@ -145,35 +276,72 @@ PreferencesStore::~PreferencesStore() {
     close();
 }
 
-void PreferencesStore::close() {
+void PreferencesStore::closeDatabase() {
+    // First, so that no checkpoint runs while the main connection closes (which checkpoints).
+    checkpointer_.reset();
     sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+}
+
+void PreferencesStore::clearMirror() {
     ints_.clear();
     floats_.clear();
     texts_.clear();
 }
 
-// Returns an empty string when the database is open, checked and loaded; otherwise what went
-// wrong, in words a player could put in a bug report.
-std::string PreferencesStore::openAndLoad() {
+void PreferencesStore::close() {
+    closeDatabase();
+    clearMirror();
+}
+
+PreferencesStore::OpenResult PreferencesStore::failure(int rc, std::string message) const {
+    OpenResult result;
+    result.problem = std::move(message);
+    const int primary = rc & 0xff;
+    result.damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    result.locked = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return result;
+}
+
+// Returns an empty problem when the database is open, checked and loaded; otherwise what went
+// wrong, in words a player could put in a bug report, and what kind of trouble it is.
+PreferencesStore::OpenResult PreferencesStore::openAndLoad(std::chrono::milliseconds lockWait) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
-    if (rc != SQLITE_OK) return lastError(db_, rc);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc != SQLITE_OK) return failure(rc, lastError(db_, rc));
+    // Opening may have to wait out another program's transaction; the game's own writes later
+    // wait much less (kBusyTimeoutMs).
+    sqlite3_busy_timeout(db_, static_cast<int>(std::clamp<long long>(lockWait.count(), 0, 60'000)));
 
     std::string error;
     // Opening is lazy: this is the first statement that reads the file, so a file that is not a
     // database fails here. It runs before anything writes, so a damaged file is judged as found.
     std::string integrity;
-    if (!runStatement(db_, "PRAGMA integrity_check", integrity, error)) return error;
-    if (integrity != "ok") return fmt::format("integrity check failed: {}", integrity);
+    if (!runStatement(db_, "PRAGMA integrity_check", integrity, error)) return failure(sqlite3_errcode(db_), error);
+    if (integrity != "ok") {
+        OpenResult result;
+        result.problem = fmt::format("integrity check failed: {}", integrity);
+        result.damaged = true;
+        return result;
+    }
+
+    if (std::string problem = loadMirror(rc); !problem.empty()) return failure(rc, problem);
+
+    auto withMirror = [](OpenResult result) {
+        result.mirrorLoaded = true;
+        return result;
+    };
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return withMirror(failure(SQLITE_READONLY, "the file is read-only"));
+    }
 
     std::string journalMode;
-    if (!runStatement(db_, "PRAGMA journal_mode=WAL", journalMode, error)) return error;
+    if (!runStatement(db_, "PRAGMA journal_mode=WAL", journalMode, error)) {
+        return withMirror(failure(sqlite3_errcode(db_), error));
+    }
     if (journalMode != "wal") {
-        // A read-only file keeps its old journal; the store still works, writes will report.
         Log::warning(fmt::format("preferences: {} stays in journal mode \"{}\" instead of WAL", path_.string(),
                                  journalMode));
     }
@@ -181,15 +349,49 @@ std::string PreferencesStore::openAndLoad() {
     // killed game loses nothing it saved, only a power cut can lose the last few commits (never
     // corrupt the file). synchronous=FULL would add an fsync to every setting the player
     // touches, which stalls frames on slow disks for a guarantee a game does not need.
-    if (!runStatement(db_, "PRAGMA synchronous=NORMAL", error)) return error;
+    if (!runStatement(db_, "PRAGMA synchronous=NORMAL", error)) return withMirror(failure(sqlite3_errcode(db_), error));
 
     // WITHOUT ROWID: the table is its primary key index, so a write touches one b-tree, not two.
     if (!runStatement(db_,
                       "CREATE TABLE IF NOT EXISTS prefs(key TEXT NOT NULL, kind INTEGER NOT NULL, value,"
                       " PRIMARY KEY(key, kind)) WITHOUT ROWID",
                       error)) {
+        return withMirror(failure(sqlite3_errcode(db_), error));
+    }
+
+    rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1,
+                            SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return withMirror(failure(rc, sqlite3_errmsg(db_)));
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // Checkpoints off the frame: the hook replaces SQLite's automatic checkpoint on this
+    // connection. Without a second connection (or without WAL) the automatic one stays.
+    sqlite3* second = nullptr;
+    if (journalMode == "wal" &&
+        sqlite3_open_v2(path_.c_str(), &second, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        // A connection opens the file lazily; until it has, it sees no log and checkpoints nothing.
+        sqlite3_exec(second, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // The second connection must never checkpoint the log away on close while the main one
+        // still writes; the main connection's close does the last checkpoint.
+        sqlite3_db_config(second, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        checkpointer_ = std::make_unique<Checkpointer>(second);
+        sqlite3_wal_hook(db_, &PreferencesStore::onWalCommit, this);
+    } else {
+        sqlite3_close_v2(second);
+    }
+    return {};
+}
+
+// Reads every row into the mirror; a file without our table (a new one) has nothing to read.
+std::string PreferencesStore::loadMirror(int& rc) {
+    clearMirror();
+    std::string error, found;
+    if (!runStatement(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", found,
+                      error)) {
+        rc = sqlite3_errcode(db_);
         return error;
     }
+    if (found == "0") return {};
 
     sqlite3_stmt* select = nullptr;
     rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
@@ -224,18 +426,39 @@ std::string PreferencesStore::openAndLoad() {
         }
         if (!read && unreadable++ == 0) firstUnreadable = key;
     }
+    if (rc != SQLITE_DONE) {
+        std::string message = sqlite3_errmsg(db_);
+        sqlite3_finalize(select);
+        clearMirror();
+        return message;
+    }
     sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) return sqlite3_errmsg(db_);
+    rc = SQLITE_OK;
     if (unreadable > 0) {
         // Rows only a hand edit can make; the rest of the file is fine, so keep it.
         Log::warning(fmt::format("preferences: ignored {} unreadable value(s) in {}, the first for key \"{}\"",
                                  unreadable, path_.string(), firstUnreadable));
     }
-
-    rc = sqlite3_prepare_v3(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1,
-                            SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc != SQLITE_OK) return sqlite3_errmsg(db_);
     return {};
+}
+
+// A WAL file in a folder we cannot write has no -shm to share, so a plain read-only open fails;
+// "immutable" reads the file as it lies, which is what it is when nobody can write there.
+bool PreferencesStore::openReadOnly(std::string& problem) {
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        closeDatabase();
+        const std::string uri = "file:" + uriPath(fs::absolute(path_)) + "?" + query;
+        int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+            problem = loadMirror(rc);
+            if (problem.empty()) return true;
+        } else {
+            problem = lastError(db_, rc);
+        }
+    }
+    return false;
 }
 
 void PreferencesStore::moveAside(const std::string& reason) {
@@ -244,6 +467,14 @@ void PreferencesStore::moveAside(const std::string& reason) {
         !pathExists(withSuffix(path_, kCompanions[1]))) {
         throw std::runtime_error(
             fmt::format("preferences: cannot create a database at {}: {}", path_.string(), reason));
+    }
+
+    // Only a regular file is ours to move: a link's target may be anybody's.
+    std::error_code statusError;
+    if (pathExists(path_) && !fs::is_regular_file(fs::symlink_status(path_, statusError))) {
+        throw PreferencesPathError(fmt::format("preferences: {} is damaged ({}) but is not a regular file, so it is "
+                                               "left where it is; name the file itself or a new path",
+                                               path_.string(), reason));
     }
 
     const std::string base = path_.string() + ".corrupt-" + timestampNow();
@@ -266,7 +497,7 @@ void PreferencesStore::moveAside(const std::string& reason) {
     // database, and the moved copy needs it to be read back by whoever looks into the problem.
     for (std::string_view suffix : kCompanions) {
         const fs::path companion = withSuffix(path_, suffix);
-        if (!pathExists(companion)) continue;
+        if (!fs::is_regular_file(fs::symlink_status(companion, statusError))) continue;
         fs::rename(companion, withSuffix(target, suffix), ec);
         if (ec) fs::remove(companion, ec);
     }

@@ -188,7 +188,13 @@ void main() {
 #else
     float shadow = 1.0;
 #endif
-    vec3 color = (diffuse + PI * specular) * uSunColor * nDotL * shadow;
+    // The sun's highlight is compressed above a knee before the picture's tone map: a smooth
+    // surface's lobe is so bright that the tone map alone clips it to a flat white patch with a
+    // hard rim (the sea towards the sun). Below the knee, highlights are as the lobe gives them.
+    vec3 highlight = PI * specular * uSunColor * nDotL * shadow;
+    vec3 above = max(highlight - 0.3, 0.0);
+    highlight = min(highlight, 0.3) + above / (1.0 + above * 2.5);
+    vec3 color = diffuse * uSunColor * nDotL * shadow + highlight;
 
     // Sky fill from above; a dimmer bounce from the sunlit ground below.
     vec3 groundLight = uAmbient * 0.4 + uSunColor * 0.0275;
@@ -199,7 +205,17 @@ void main() {
     // The sky mirrored without its clouds; below the horizon, the darker ground.
     vec3 reflection = r.y > 0.0 ? mix(uHorizon, uZenith, sqrt(r.y)) + sunGlow(r)
                                 : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
-    color += ambientFresnel * reflection * smoothness * smoothness * (0.35 + 0.65 * shadow);
+    vec3 skySpecular = ambientFresnel * reflection * smoothness * smoothness;
+    // A metal has no diffuse light, so what it shows is the sky it reflects: sharp when polished,
+    // the average of the surroundings (the fill light the other surfaces get) when rough, weighed
+    // by an analytic fit of the split-sum BRDF. Without it a full metal turns almost black.
+    vec3 surroundings = mix(groundLight, uAmbient, 0.5 + 0.5 * n.y);
+    vec3 blurred = mix(reflection, surroundings, clamp(roughness * 1.6, 0.0, 1.0));
+    vec4 fit = roughness * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
+    float a004 = min(fit.x * fit.x, exp2(-9.28 * nDotV)) * fit.x + fit.y;
+    vec2 scaleBias = vec2(-1.04, 1.04) * a004 + fit.zw;
+    vec3 metalSpecular = blurred * (f0 * scaleBias.x + scaleBias.y);
+    color += mix(skySpecular, metalSpecular, metallic) * (0.35 + 0.65 * shadow);
     color += uEmission;
 #if SURFACE == 2
     // Ground deep under the translucent sea takes the colour that shows through the sea where

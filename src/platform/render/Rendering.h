@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/Fields.h"
 #include "platform/content/Resources.h"
 #include "platform/core/Color.h"
 #include "platform/core/Component.h"
@@ -37,6 +38,10 @@ public:
     Color tint;
     static void reflect(ClassBuilder<Sprite>& b);
 };
+
+// A lost picture shows as a flat colour rather than stopping the game.
+template <>
+inline constexpr bool kStandInWhenMissing<Sprite> = true;
 
 enum class MeshShape { Box, Cylinder, Sphere, Capsule, Cone, Wedge, Plane, Torus };
 

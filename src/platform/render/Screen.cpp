@@ -10,6 +10,7 @@ namespace {
 // The size a phone in landscape and the desktop window start with.
 int screenWidth = 1280;
 int screenHeight = 720;
+ScreenInsets safe;
 
 }  // namespace
 
@@ -24,6 +25,13 @@ void Screen::setSize(int width, int height) {
     }
     screenWidth = width;
     screenHeight = height;
+}
+
+ScreenInsets Screen::safeInsets() { return safe; }
+
+void Screen::setSafeInsets(ScreenInsets insets) {
+    auto atLeastZero = [](float v) { return v > 0.0f ? v : 0.0f; };
+    safe = {atLeastZero(insets.left), atLeastZero(insets.bottom), atLeastZero(insets.right), atLeastZero(insets.top)};
 }
 
 }  // namespace platform
