@@ -28,19 +28,6 @@
 #include "ui/VolumeSliderScript.h"
 #include "ui/WinPageScript.h"
 
-namespace {
-
-// Content names classes by their simple name; a class that shares it with another is named
-// with its namespace instead ("Aerolith.UI.ProgressBarScript").
-template <class T>
-void addQualified(std::string name) {
-    static platform::ClassInfo info = platform::classInfoOf<T>();
-    info.name_ = std::move(name);
-    platform::TypeRegistry::add(info);
-}
-
-}  // namespace
-
 void registerUiTypes() {
     using platform::TypeRegistry;
     TypeRegistry::add<Aerolith::UI::AbstractUIScript>();
@@ -66,7 +53,7 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::CustomizePageScript>();
     TypeRegistry::add<Aerolith::UI::CustomizeItemScript>();
     TypeRegistry::add<ProgressBarScript>();
-    addQualified<Aerolith::UI::ProgressBarScript>("Aerolith.UI.ProgressBarScript");
+    TypeRegistry::addAs<Aerolith::UI::ProgressBarScript>("Aerolith.UI.ProgressBarScript");
     TypeRegistry::add<Aerolith::MenuWorldController>();
     TypeRegistry::add<Aerolith::MenuWorldCameraScript>();
     TypeRegistry::add<Aerolith::UI::SliderUIScript>();

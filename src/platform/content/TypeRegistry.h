@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/core/GameObject.h"
@@ -12,6 +13,14 @@ public:
     template <class T>
     static void add() {
         add(classInfoOf<T>());
+    }
+    // Content names a class by its simple name; a class that shares it with another is added
+    // under its namespace instead ("Aerolith.UI.ProgressBarScript").
+    template <class T>
+    static void addAs(std::string name) {
+        static ClassInfo info = classInfoOf<T>();
+        info.name_ = std::move(name);
+        add(info);
     }
     static const ClassInfo* find(std::string_view name);
 };
