@@ -3,10 +3,12 @@
 // swap) and the 3D picture alone.
 //
 // Each preset opens its own window, because the multisample count is chosen when the window is
-// made. The world scene starts in free flight on the City pad; during 450 warm-up frames the
-// helicopter spins up, lifts off and climbs above the pad, then it hovers there turning slowly
-// on its yaw (Right held), so the timed frames sweep the whole city skyline and the sea. 400
-// frames are timed one by one, each ended with glFinish so the GPU's work is inside the time.
+// made. The world scene starts in free flight on the City pad at 11:00 on a fixed day; once the
+// helicopter has landed, the throttle stick spins it up, lifts it off and climbs it over the
+// rooftops, then it hovers there turning slowly on its yaw (the throttle stick a little to the
+// right), so the timed frames sweep the whole city skyline and the sea. A row whose helicopter
+// is not in the air by then fails. 400 frames are timed one by one, each ended with glFinish so
+// the GPU's work is inside the time.
 // The adaptive quality is held off in these rows, so each row draws the preset it names; the
 // label gives that preset's own multisampling, shadow mode, shadow resolution and the shadow map
 // actually drawn. BM_AdaptiveFlight instead starts at the launch preset with the adaptive quality
@@ -22,12 +24,18 @@
 // anon_mb (anonymous pages, the heap included).
 //
 // Pin with taskset -c 0,1 for the 2-core figures.
+//
+// --shots=DIR times nothing: it writes the picture of every preset at two moments of the same
+// flight (DIR/<preset>-<moment>.png). When DIR/before/ holds the same files from an earlier build,
+// it also writes DIR/<preset>-<moment>-before-after.png, the earlier picture left and this one
+// right, to see what a change did to each preset.
 // Run under Xvfb for the numbers that matter (bench/bench_render.sh does); without a display it
 // uses SDL's offscreen driver and says so.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,17 +61,32 @@
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RendererImage.h"
 #include "platform/window/Window.h"
 #include "progress/PerformanceUtilScript.h"
 #include "progress/QualityManager.h"
+#include "helicopter/HelicopterManagerScript.h"
+#include "input/UIInputData.h"
+#include "platform/core/GameObject.h"
+#include "platform/diagnostics/DateTime.h"
+#include "platform/diagnostics/WallClock.h"
+#include "progress/GameSettings.h"
+#include "progress/GameplayData.h"
+#include "progress/PlayerModel.h"
+#include "world/ObjectLoader.h"
 
 // Replaces the global operator new: in this one file only.
 #include "AllocationCounter.h"
 
 namespace {
 
+using Aerolith::Helicopter::HelicopterManagerScript;
 using Clock = std::chrono::steady_clock;
-constexpr int kWarmUpFrames = 450;
+// Climbing at full throttle after lift-off, then settling into the hover before timing.
+constexpr int kClimbFrames = 180;
+constexpr int kSettleFrames = 90;
+// The throttle stick's sideways deflection while the timed frames run: a slow yaw to the right.
+constexpr float kTurnStick = 0.35f;
 constexpr int kTimedFrames = 400;
 constexpr double kFrameSeconds = 1.0 / 45.0;
 
@@ -83,6 +106,9 @@ struct Range {
         PerformanceUtilScript::adaptiveQuality = false;
         QualityManager::resetForTests();
         platform::QualitySettings::setQualityLevel(quality);
+        // A fixed moment (noon on the fast day clock, late morning on the real one): every row and
+        // every run sees the same sky and sun.
+        platform::WallClock::startAt(*platform::parseDateTime("2026-06-01T11:30:00"));
         std::string pattern = (std::filesystem::temp_directory_path() / "aerolith-bench-XXXXXX").string();
         if (mkdtemp(pattern.data())) folder = pattern;
         platform::Layers::loadFromContent();
@@ -92,28 +118,70 @@ struct Range {
         platform::Input::reset();
         window = platform::Window::open({1280, 720, false, platform::QualitySettings::antiAliasing(), false, "bench"},
                                         whyNot);
-        if (!window) return;
+        if (!window) {
+            whyNot = "no window: " + whyNot;
+            return;
+        }
         engine = std::make_unique<platform::Engine>();
         engine->resources().setWaitForBackgroundWork(true);
         GameManager::instance().gameMode = GameMode::Free;
         engine->scenes().activateNow("World New");
         driver = std::make_unique<app::WindowedDriver>(*engine, *window, app::WindowedSettings{std::nullopt, false, std::nullopt},
                                                        nullptr);
-        // Lift off and climb clear of the pad, then turn on the spot over the city.
-        for (int i = 0; i < kWarmUpFrames; ++i) {
-            platform::Input::setKey(platform::Key::Up, i >= 30 && i < 430);
-            driver->frame(kFrameSeconds);
-        }
-        platform::Input::setKey(platform::Key::Right, true);
+        if (const char* error = climbOffThePad()) whyNot = error;
     }
     ~Range() {
         driver.reset();
         engine.reset();
         window.reset();
+        // The data-asset singletons would keep the first engine's shared values (the sticks among
+        // them) for the rest of the process; the next row's engine loads its own.
+        Aerolith::UIInputData::resetInstanceForTests();
+        GameplayData::resetInstanceForTests();
+        Aerolith::GameSettings::resetInstanceForTests();
+        PlayerModel::resetInstanceForTests();
+        platform::Input::reset();
         platform::PlayerPrefs::use(nullptr);
         store.reset();
         std::error_code error;
         std::filesystem::remove_all(folder, error);
+    }
+    Range(const Range&) = delete;
+    Range& operator=(const Range&) = delete;
+
+    bool flying() const { return driver && whyNot.empty(); }
+
+    HState state() const {
+        const HelicopterManagerScript* h = platform::findObjectOfType<HelicopterManagerScript>();
+        return h ? h->state() : HState::OnStart;
+    }
+    bool islandLoading() const {
+        std::vector<ObjectLoader*> loaders;
+        platform::findObjectsOfType(loaders);
+        return std::any_of(loaders.begin(), loaders.end(), [](const ObjectLoader* l) { return l->loadingInProgress; });
+    }
+    template <class Done>
+    bool frameUntil(Done done, double seconds) {
+        for (double flown = 0.0; !done(); flown += kFrameSeconds) {
+            if (flown > seconds) return false;
+            driver->frame(kFrameSeconds);
+        }
+        return true;
+    }
+
+    // Down on the pad, lifted off on the throttle stick and climbed over the rooftops, then
+    // hovering there and turning slowly on the spot (the throttle stick held a little to the
+    // right), so the timed frames sweep the skyline, the shore and the sea. Null when it flies.
+    const char* climbOffThePad() {
+        if (!frameUntil([&] { return state() == HState::Landed; }, 60.0)) return "the helicopter never landed on its pad";
+        platform::Input::setStick("throttle", {0.0f, 1.0f}, true);
+        if (!frameUntil([&] { return state() == HState::InAir; }, 30.0)) return "the helicopter never took off";
+        for (int i = 0; i < kClimbFrames; ++i) driver->frame(kFrameSeconds);
+        platform::Input::setStick("throttle", {kTurnStick, 0.0f}, true);
+        if (!frameUntil([&] { return !islandLoading(); }, 60.0)) return "an island never finished loading";
+        for (int i = 0; i < kSettleFrames; ++i) driver->frame(kFrameSeconds);
+        if (state() != HState::InAir) return "the helicopter came down before the timed frames";
+        return nullptr;
     }
 };
 
@@ -191,8 +259,8 @@ void timeFrames(benchmark::State& state, Frame&& frame, Split split = {}) {
 
 void BM_WindowedFrame(benchmark::State& state) {
     Range range(static_cast<int>(state.range(0)));
-    if (!range.driver) {
-        state.SkipWithError(("no window: " + range.whyNot).c_str());
+    if (!range.flying()) {
+        state.SkipWithError(range.whyNot.c_str());
         return;
     }
     timeFrames(state, [&] { range.driver->frame(kFrameSeconds); }, Split{range.engine.get()});
@@ -201,8 +269,8 @@ void BM_WindowedFrame(benchmark::State& state) {
 
 void BM_RenderOnly(benchmark::State& state) {
     Range range(static_cast<int>(state.range(0)));
-    if (!range.driver) {
-        state.SkipWithError(("no window: " + range.whyNot).c_str());
+    if (!range.flying()) {
+        state.SkipWithError(range.whyNot.c_str());
         return;
     }
     platform::Renderer& renderer = range.driver->renderer();
@@ -216,8 +284,8 @@ void BM_RenderOnly(benchmark::State& state) {
 // choosing as in a flight. One iteration; the frame counters cover every frame of the flight.
 void BM_AdaptiveFlight(benchmark::State& state) {
     Range range(static_cast<int>(state.range(0)));
-    if (!range.driver) {
-        state.SkipWithError(("no window: " + range.whyNot).c_str());
+    if (!range.flying()) {
+        state.SkipWithError(range.whyNot.c_str());
         return;
     }
     PerformanceUtilScript::resetForTests();
@@ -251,6 +319,63 @@ void BM_AdaptiveFlight(benchmark::State& state) {
     PerformanceUtilScript::resetForTests();
 }
 
+// The moments pictured: right after the warm-up (the city ahead), and a quarter turn later.
+constexpr std::array<int, 2> kShotFrames{0, 160};
+
+platform::Image sideBySide(const platform::Image& left, const platform::Image& right) {
+    platform::Image both;
+    both.width = left.width + right.width;
+    both.height = std::max(left.height, right.height);
+    both.rgba.assign(static_cast<size_t>(both.width) * static_cast<size_t>(both.height) * 4, 0);
+    for (int y = 0; y < both.height; ++y) {
+        uint8_t* row = both.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(both.width) * 4;
+        if (y < left.height)
+            std::copy_n(left.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(left.width) * 4, left.width * 4, row);
+        if (y < right.height)
+            std::copy_n(right.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(right.width) * 4, right.width * 4,
+                        row + static_cast<size_t>(left.width) * 4);
+    }
+    return both;
+}
+
+int writeShots(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    int failures = 0;
+    for (int level = 0; level < platform::QualitySettings::levelCount; ++level) {
+        Range range(level);
+        if (!range.flying()) {
+            std::fprintf(stderr, "%s\n", range.whyNot.c_str());
+            return 1;
+        }
+        int flown = 0;
+        for (size_t moment = 0; moment < kShotFrames.size(); ++moment) {
+            for (; flown < kShotFrames[moment]; ++flown) range.driver->frame(kFrameSeconds);
+            const std::string name =
+                std::string(platform::QualitySettings::levelName(level)) + "-" + std::to_string(moment) + ".png";
+            range.driver->requestScreenshot(folder / name);
+            range.driver->frame(kFrameSeconds);
+            ++flown;
+            std::string error;
+            const auto after = platform::readPng(folder / name, error);
+            if (!after) {
+                std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+                ++failures;
+                continue;
+            }
+            const std::filesystem::path earlier = folder / "before" / name;
+            if (!std::filesystem::exists(earlier)) continue;
+            const auto before = platform::readPng(earlier, error);
+            const std::filesystem::path pair = folder / (name.substr(0, name.size() - 4) + "-before-after.png");
+            if (!before || !platform::writePng(pair, sideBySide(*before, *after), error)) {
+                std::fprintf(stderr, "%s: %s\n", pair.c_str(), error.c_str());
+                ++failures;
+            }
+        }
+        std::printf("%s pictured\n", std::string(platform::QualitySettings::levelName(level)).c_str());
+    }
+    return failures ? 1 : 0;
+}
+
 BENCHMARK(BM_WindowedFrame)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOnly)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdaptiveFlight)->Arg(platform::QualitySettings::launchLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -265,6 +390,10 @@ int main(int argc, char** argv) {
     }
     if (!std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
     platform::Log::setQuiet(true);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--shots=")) return writeShots(std::filesystem::path(arg.substr(8)));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
