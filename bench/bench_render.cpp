@@ -28,7 +28,7 @@
 // --shots=DIR times nothing: it writes the picture of every preset at two moments of the same
 // flight (DIR/<preset>-<moment>.png). When DIR/before/ holds the same files from an earlier build,
 // it also writes DIR/<preset>-<moment>-before-after.png, the earlier picture left and this one
-// right, to see what a change did to each preset.
+// right, to see what a change did to each preset. --shots-level=N pictures preset N alone.
 // Run under Xvfb for the numbers that matter (bench/bench_render.sh does); without a display it
 // uses SDL's offscreen driver and says so.
 #include <benchmark/benchmark.h>
@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -338,10 +339,11 @@ platform::Image sideBySide(const platform::Image& left, const platform::Image& r
     return both;
 }
 
-int writeShots(const std::filesystem::path& folder) {
+int writeShots(const std::filesystem::path& folder, int only) {
     std::filesystem::create_directories(folder);
     int failures = 0;
     for (int level = 0; level < platform::QualitySettings::levelCount; ++level) {
+        if (only >= 0 && level != only) continue;
         Range range(level);
         if (!range.flying()) {
             std::fprintf(stderr, "%s\n", range.whyNot.c_str());
@@ -390,10 +392,14 @@ int main(int argc, char** argv) {
     }
     if (!std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
     platform::Log::setQuiet(true);
+    std::optional<std::filesystem::path> shots;
+    int shotLevel = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg.starts_with("--shots=")) return writeShots(std::filesystem::path(arg.substr(8)));
+        if (arg.starts_with("--shots=")) shots = std::filesystem::path(arg.substr(8));
+        if (arg.starts_with("--shots-level=")) shotLevel = std::atoi(argv[i] + 14);
     }
+    if (shots) return writeShots(*shots, shotLevel);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

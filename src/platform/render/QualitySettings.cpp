@@ -15,18 +15,21 @@ struct Preset {
     AnisotropicFiltering anisotropicFiltering;
     int antiAliasing;
     float viewDistanceScale;
+    float renderScale;
 };
 
 // Each step up costs more than the one below and looks no worse, so that the game can move one
 // step at a time when the frame rate asks for it. The low presets mostly save fill rate
-// (shadows, filtering); only the lowest two also draw less far, since the islands are large.
+// (shadows, filtering, and a 3D picture drawn smaller and scaled up, since a software renderer
+// pays for every pixel); only the lowest two also draw less far, since the islands are large.
+// The multisampled presets are for real GPUs and draw at full size.
 constexpr std::array<Preset, QualitySettings::levelCount> presets{{
-    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.4f},
-    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.7f},
-    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, 1.0f},
-    {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f},
-    {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f},
-    {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, 1.0f},
+    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.4f, 0.5f},
+    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.7f, 0.625f},
+    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, 1.0f, 0.75f},
+    {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f, 1.0f},
+    {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f, 1.0f},
+    {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, 1.0f, 1.0f},
 }};
 
 struct State {
@@ -36,6 +39,7 @@ struct State {
     AnisotropicFiltering anisotropicFiltering = presets[QualitySettings::launchLevel].anisotropicFiltering;
     int antiAliasing = presets[QualitySettings::launchLevel].antiAliasing;
     float viewDistanceScale = presets[QualitySettings::launchLevel].viewDistanceScale;
+    float renderScale = presets[QualitySettings::launchLevel].renderScale;
 };
 
 State state;
@@ -55,6 +59,7 @@ void QualitySettings::setQualityLevel(int index) {
     state.anisotropicFiltering = p.anisotropicFiltering;
     state.antiAliasing = p.antiAliasing;
     state.viewDistanceScale = p.viewDistanceScale;
+    state.renderScale = p.renderScale;
 }
 
 int QualitySettings::qualityLevel() { return state.level; }
@@ -81,6 +86,21 @@ void QualitySettings::setAntiAliasing(int samples) {
 }
 
 float QualitySettings::viewDistanceScale() { return state.viewDistanceScale; }
+float QualitySettings::renderScale() { return state.renderScale; }
+
+void QualitySettings::setRenderScale(float scale) {
+    // Written as a negation so that NaN is refused too.
+    if (!(scale >= kMinRenderScale && scale <= 1.0f)) {
+        Log::warning("QualitySettings: the render scale takes " + std::to_string(kMinRenderScale) + " to 1, not " +
+                     std::to_string(scale) + "; kept at " + std::to_string(state.renderScale));
+        return;
+    }
+    state.renderScale = scale;
+}
+
+float QualitySettings::levelRenderScale(int index) {
+    return index >= 0 && index < levelCount ? presets[static_cast<size_t>(index)].renderScale : 1.0f;
+}
 
 void QualitySettings::resetForTests() { state = State{}; }
 

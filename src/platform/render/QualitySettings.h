@@ -56,6 +56,15 @@ public:
     static void setAntiAliasing(int samples);
     // Multiplies the far clipping distance of every camera (1 draws as far as the scene asks).
     static float viewDistanceScale();
+    // The share of the window's width and height the 3D picture is drawn at before it is scaled
+    // up to the window (the interface is always drawn at full size). 1 draws it at full size.
+    // Values outside kMinRenderScale..1 are refused with a log line and the old value kept.
+    static constexpr float kMinRenderScale = 0.25f;
+    static float renderScale();
+    static void setRenderScale(float scale);
+    // A preset's own render scale, which the automatic level lowers from; 1 for an index that
+    // names no preset.
+    static float levelRenderScale(int index);
 
     // Back to the launch preset, as a new process starts.
     static void resetForTests();

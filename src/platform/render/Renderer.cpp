@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/content/Tags.h"
 #include "platform/core/World.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
@@ -32,9 +33,36 @@ constexpr float kShadowCasterReach = 150.0f;
 constexpr Vector3 kDefaultSunTravel{-0.68f, -0.64f, 0.36f};
 constexpr Color kDefaultSunColor{1.0f, 0.95f, 0.86f, 1.0f};
 constexpr float kDefaultSunIntensity = 2.6f;
+// The lit surfaces' noise lattice: this many points square, repeating.
+constexpr int kNoiseSize = 256;
+// The cloud layer is baked once into a texture this many texels square, covering the layer's
+// plane this far either side of the zenith: the sky shows no cloud nearer the horizon than that.
+constexpr int kCloudBakeSize = 1024;
+constexpr float kCloudReach = 12.0f;
+// Texture units beyond the shadow map's (0).
+constexpr GLint kNoiseUnit = 1;
+constexpr GLint kCloudUnit = 2;
+constexpr GLint kPictureUnit = 3;
 
 Vector3 toLinear(const Color& c) {
     return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+}
+
+// The shaders' toDisplay on one linear colour: the tone map's soft shoulder, then gamma.
+Vector3 toDisplay(const Vector3& linear) {
+    Vector3 out;
+    for (int i = 0; i < 3; ++i) {
+        const float c = std::max(linear[i], 0.0f);
+        const float mapped = std::min(c, 0.8f) + 0.2f * (1.0f - std::exp(-std::max(c - 0.8f, 0.0f) / 0.2f));
+        out[i] = std::pow(mapped, 1.0f / 2.2f);
+    }
+    return out;
+}
+
+// The sky's hash of a lattice point, as the shaders compute it.
+float latticeHash(float x, float y) {
+    const double v = std::sin(static_cast<double>(x) * 127.1 + static_cast<double>(y) * 311.7) * 43758.5453;
+    return static_cast<float>(v - std::floor(v));
 }
 
 int shadowMapSize(ShadowResolution resolution) {
@@ -117,6 +145,9 @@ struct DrawItem {
     bool castShadows = true;
     bool mirrored = false;
     bool terrain = false;
+    // A translucent surface on the water layer: drawn before the sky, writing depth, so the sky
+    // is not shaded under the sea.
+    bool water = false;
     float detail = 0.0f;
     Surface surface = SurfacePlain;
     Vector3 terrainBands{0.0f};
@@ -149,7 +180,7 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, fl
 struct LitUniforms {
     GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, fogColor,
         terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
-        shadowNormalBias, shadowDepthBias, shadowSphere;
+        shadowNormalBias, shadowDepthBias, shadowSphere, noise;
 };
 
 
@@ -159,7 +190,7 @@ struct LitProgram {
 };
 
 struct SkyUniforms {
-    GLint inverseViewProj, horizon, zenith, sunDir, sunColor, stars, moon, flare;
+    GLint inverseViewProj, horizon, zenith, sunDir, sunColor, stars, moon, flare, clouds, cloudReach;
 };
 
 struct PuffUniforms {
@@ -263,12 +294,15 @@ struct ShadowFit {
 
 // What the passes of one frame share: how it is seen, its sky and fog, and its shadow fit.
 struct Frame {
+    // The picture's framebuffer (0 the window's) and its size in pixels.
+    GLuint target = 0;
     int width = 0, height = 0;
     Vector3 eye{0.0f};
     Quaternion rotation = math::identity;
     Vector3 forward{0.0f};
     float fov = 0.0f, aspect = 1.0f, farClip = 0.0f;
     glm::mat4 viewProj{1.0f};
+    glm::mat4 skyInverse{1.0f};  // inverse of the projection times the view's rotation alone
     std::array<Plane, 6> planes{};
     SkyLook look;
     float fogDensity = 0.0f;
@@ -279,8 +313,12 @@ struct Frame {
 
 struct Renderer::State {
     std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
-    GLuint sky = 0, depth = 0, puff = 0;
-    SkyUniforms skyU{};
+    // The sky by day, and with the night's stars and moon.
+    std::array<GLuint, 2> sky{};
+    std::array<SkyUniforms, 2> skyU{};
+    GLuint depth = 0, puff = 0, present = 0;
+    GLint presentPictureUniform = -1;
+    GLuint noiseTexture = 0, cloudTexture = 0;
     PuffUniforms puffU{};
     GLint depthModel = -1, depthViewProj = -1;
     GLuint emptyVao = 0;
@@ -293,9 +331,16 @@ struct Renderer::State {
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
 
+    // The 3D picture drawn smaller than the window, then scaled up to it.
+    GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
+    int pictureWidth = 0, pictureHeight = 0;
+    bool pictureBroken = false;  // the driver refused it: the picture is drawn at full size
+    int waterLayer = -1;
+
     std::vector<DrawItem> items;
     std::vector<const DrawItem*> opaque;
     std::vector<const DrawItem*> blended;
+    std::vector<const DrawItem*> water;
     RenderStats stats;
     int frame = 0;
 
@@ -354,6 +399,7 @@ struct Renderer::State {
         if (&world == gatheredWorld && World::liveComponentsVersion() == gatheredVersion) return;
         gatheredWorld = &world;
         gatheredVersion = World::liveComponentsVersion();
+        waterLayer = Layers::nameToLayer("Water");
         meshRenderers.clear();
         heightfields.clear();
         cameras.clear();
@@ -414,6 +460,7 @@ struct Renderer::State {
                                           glm::length(Vector3(item.model[2]))});
         item.detail = detailFor(item.radius);
         item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
+        item.water = waterLayer >= 0 && renderer.gameObject().layer() == waterLayer && item.color.a < 0.99f;
         items.push_back(item);
     }
 
@@ -449,6 +496,7 @@ struct Renderer::State {
         items.clear();
         opaque.clear();
         blended.clear();
+        water.clear();
         camera = nullptr;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -462,12 +510,92 @@ struct Renderer::State {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
+    // Cleared to the sky below the horizon, which is what the sea lets through where no ground
+    // lies under it: the sky itself is not drawn there.
+    static void clearPicture(const Frame& f) {
+        const Vector3 below = toDisplay(f.look.horizon * 0.82f);
+        glClearColor(below.r, below.g, below.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Where this frame's picture is drawn: the window itself at full size, or a smaller target
+    // that present() scales up.
+    void choosePictureTarget(Frame& f, int width, int height) {
+        f.target = 0;
+        f.width = width;
+        f.height = height;
+        const float scale = QualitySettings::renderScale();
+        if (scale >= 1.0f || pictureBroken) return;
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+        if (w >= width && h >= height) return;
+        if (!ensurePictureTarget(w, h)) return;
+        f.target = pictureFbo;
+        f.width = w;
+        f.height = h;
+    }
+
+    bool ensurePictureTarget(int width, int height) {
+        if (pictureFbo && width == pictureWidth && height == pictureHeight) return true;
+        if (!pictureFbo) {
+            glGenFramebuffers(1, &pictureFbo);
+            glGenTextures(1, &pictureColor);
+            glGenRenderbuffers(1, &pictureDepth);
+        }
+        glBindTexture(GL_TEXTURE_2D, pictureColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::warning("the scaled picture's framebuffer is incomplete: the 3D picture is drawn at full size");
+            pictureBroken = true;
+            return false;
+        }
+        pictureWidth = width;
+        pictureHeight = height;
+        return true;
+    }
+
+    void bindPictureTarget(const Frame& f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, f.target);
+        glViewport(0, 0, f.width, f.height);
+    }
+
+    // The smaller picture scaled up over the whole window, filtered. Nothing is tested or
+    // blended: every pixel of the window is written.
+    void presentPicture(const Frame& f, int width, int height) {
+        if (!f.target) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(present);
+        glActiveTexture(GL_TEXTURE0 + kPictureUnit);
+        glBindTexture(GL_TEXTURE_2D, pictureColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_CULL_FACE);
+    }
+
     // Without a camera the player sees the default sky from the origin, not a black screen
     // that looks like a crash. The sky and the fog follow the camera's background and far plane.
     Frame setUpCamera(int width, int height) {
         Frame f;
-        f.width = width;
-        f.height = height;
+        choosePictureTarget(f, width, height);
         f.eye = {0.0f, 2.0f, 0.0f};
         f.fov = 60.0f;
         f.farClip = 1000.0f;
@@ -487,6 +615,7 @@ struct Renderer::State {
         const glm::mat4 view = glm::lookAt(f.eye, f.eye + f.forward, f.rotation * math::up);
         const glm::mat4 projection = glm::perspective(glm::radians(f.fov), f.aspect, nearClip, f.farClip);
         f.viewProj = projection * view;
+        f.skyInverse = glm::inverse(projection * glm::mat4(glm::mat3(view)));
         f.planes = frustumPlanes(f.viewProj);
         RenderView::last() = {camera != nullptr, f.viewProj, projection[1][1], f.eye};
 
@@ -534,10 +663,11 @@ struct Renderer::State {
                 continue;
             }
             item.viewDepth = glm::dot(item.center - f.eye, f.forward);
-            (item.color.a < 0.99f ? blended : opaque).push_back(&item);
+            (item.color.a < 0.99f ? (item.water ? water : blended) : opaque).push_back(&item);
         }
-        std::sort(blended.begin(), blended.end(),
-                  [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; });
+        const auto farToNear = [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; };
+        std::sort(blended.begin(), blended.end(), farToNear);
+        std::sort(water.begin(), water.end(), farToNear);
         // By program, then near to far, so that hidden pixels fail the depth test before they are shaded.
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
             if (a->surface != b->surface) return a->surface < b->surface;
@@ -577,8 +707,6 @@ struct Renderer::State {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_DEPTH_CLAMP);
         glEnable(GL_CULL_FACE);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, f.width, f.height);
     }
 
     // What the lit programs share over a frame, set once in each: the opaque and the
@@ -600,6 +728,7 @@ struct Renderer::State {
             glUniform3fv(u.sunDir, 1, glm::value_ptr(look.toSun));
             glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
             glUniform1i(u.shadowMap, 0);
+            glUniform1i(u.noise, kNoiseUnit);
             if (shadow.mode) {
                 glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
                 glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize));
@@ -640,9 +769,21 @@ struct Renderer::State {
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         setLitFrameUniforms(f);
+        glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+        glBindTexture(GL_TEXTURE_2D, noiseTexture);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, f.shadow.mode ? shadowTexture : 0);
         drawLit(opaque, f.shadow.mode);
+    }
+
+    // The sea over what lies under it, before the sky: it writes depth, so the sky's pixels are
+    // only those above the horizon and the land.
+    void drawWater(const Frame& f) {
+        if (water.empty()) return;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawLit(water, f.shadow.mode);
+        glDisable(GL_BLEND);
     }
 
     // The sky after the opaque surfaces, at the far plane: only the pixels nothing covers pay
@@ -651,9 +792,16 @@ struct Renderer::State {
         const SkyLook& look = f.look;
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(sky);
-        const glm::mat4 inverseViewProj = glm::inverse(f.viewProj);
-        glUniformMatrix4fv(skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+        // The night's stars and moon cost every sky pixel: the day's program leaves them out.
+        const size_t night = look.stars > 0.0f || look.moon > 0.0f ? 1 : 0;
+        const SkyUniforms& skyU = this->skyU[night];
+        glUseProgram(sky[night]);
+        glUniformMatrix4fv(skyU.inverseViewProj, 1, GL_FALSE, glm::value_ptr(f.skyInverse));
+        glUniform1i(skyU.clouds, kCloudUnit);
+        glUniform1f(skyU.cloudReach, kCloudReach);
+        glActiveTexture(GL_TEXTURE0 + kCloudUnit);
+        glBindTexture(GL_TEXTURE_2D, cloudTexture);
+        glActiveTexture(GL_TEXTURE0);
         glUniform3fv(skyU.horizon, 1, glm::value_ptr(look.horizon));
         glUniform3fv(skyU.zenith, 1, glm::value_ptr(look.zenith));
         glUniform3fv(skyU.sunDir, 1, glm::value_ptr(look.toSun));
@@ -734,7 +882,66 @@ struct Renderer::State {
     void endFrame() {
         glBindVertexArray(0);
         glUseProgram(0);
+        glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         dropStaleTerrains();
+    }
+
+    void makeNoiseTexture() {
+        std::vector<uint8_t> texels(static_cast<size_t>(kNoiseSize) * kNoiseSize);
+        for (int y = 0; y < kNoiseSize; ++y) {
+            for (int x = 0; x < kNoiseSize; ++x) {
+                const float h = latticeHash(static_cast<float>(x), static_cast<float>(y));
+                texels[static_cast<size_t>(y) * kNoiseSize + static_cast<size_t>(x)] =
+                    static_cast<uint8_t>(std::lround(h * 255.0f));
+            }
+        }
+        glGenTextures(1, &noiseTexture);
+        glBindTexture(GL_TEXTURE_2D, noiseTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kNoiseSize, kNoiseSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    // The clouds do not move: their density is drawn once, with mipmaps so that the layer far
+    // off towards the horizon does not shimmer.
+    void bakeClouds(GLuint program) {
+        glGenTextures(1, &cloudTexture);
+        glBindTexture(GL_TEXTURE_2D, cloudTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudBakeSize, kCloudBakeSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLuint fbo = 0;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cloudTexture, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            glViewport(0, 0, kCloudBakeSize, kCloudBakeSize);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(program);
+            glUniform1f(glGetUniformLocation(program, "uCloudReach"), kCloudReach);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            glUseProgram(0);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        } else {
+            Log::warning("the clouds' framebuffer is incomplete: the sky shows none");
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     // Terrains not drawn for a while belong to unloaded scenes. Runs after the frame's drawing.
@@ -788,19 +995,33 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
                    at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
                    at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
                    at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
-                   at("uShadowDepthBias"), at("uShadowSphere")};
+                   at("uShadowDepthBias"), at("uShadowSphere"), at("uNoise")};
         }
     }
-    if (built) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
-    if (s.sky) s.puff = shaders::build(shaders::kPuffVertex, shaders::kPuffFragment, error);
+    for (size_t night = 0; night < s.sky.size() && built; ++night) {
+        s.sky[night] = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error,
+                                      "#define NIGHT " + std::to_string(night) + "\n");
+        built = s.sky[night] != 0;
+    }
+    GLuint cloudBake = 0;
+    if (built) cloudBake = shaders::build(shaders::kScreenVertex, shaders::kCloudBakeFragment, error);
+    if (cloudBake) s.present = shaders::build(shaders::kScreenVertex, shaders::kPresentFragment, error);
+    if (s.present) s.puff = shaders::build(shaders::kPuffVertex, shaders::kPuffFragment, error);
     if (s.puff) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!s.depth) {
+        if (cloudBake) glDeleteProgram(cloudBake);
         Log::error("the renderer's shaders did not build, nothing will be drawn: " + error);
         return;
     }
-    auto sky = [&](const char* name) { return glGetUniformLocation(s.sky, name); };
-    s.skyU = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"),
-              sky("uSunColor"), sky("uStars"), sky("uMoon"), sky("uFlare")};
+    for (size_t night = 0; night < s.sky.size(); ++night) {
+        auto sky = [&](const char* name) { return glGetUniformLocation(s.sky[night], name); };
+        s.skyU[night] = {sky("uInverseViewProj"), sky("uHorizon"), sky("uZenith"), sky("uSunDir"), sky("uSunColor"),
+                         sky("uStars"), sky("uMoon"), sky("uFlare"), sky("uClouds"), sky("uCloudReach")};
+    }
+    s.presentPictureUniform = glGetUniformLocation(s.present, "uPicture");
+    glUseProgram(s.present);
+    glUniform1i(s.presentPictureUniform, kPictureUnit);
+    glUseProgram(0);
     auto puff = [&](const char* name) { return glGetUniformLocation(s.puff, name); };
     s.puffU = {puff("uViewProj"), puff("uRight"), puff("uUp"), puff("uPuff"), puff("uSpin"), puff("uColor"),
                puff("uGlow"), puff("uSeed"), puff("uAmbient"), puff("uCameraPos"), puff("uFogDensity"),
@@ -808,6 +1029,9 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     s.depthModel = glGetUniformLocation(s.depth, "uModel");
     s.depthViewProj = glGetUniformLocation(s.depth, "uViewProj");
     glGenVertexArrays(1, &s.emptyVao);
+    s.makeNoiseTexture();
+    s.bakeClouds(cloudBake);
+    glDeleteProgram(cloudBake);
 }
 
 Renderer::~Renderer() {
@@ -818,12 +1042,17 @@ Renderer::~Renderer() {
     if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
     if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
     if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
+    for (GLuint texture : {s.noiseTexture, s.cloudTexture, s.pictureColor}) {
+        if (texture) glDeleteTextures(1, &texture);
+    }
+    if (s.pictureDepth) glDeleteRenderbuffers(1, &s.pictureDepth);
+    if (s.pictureFbo) glDeleteFramebuffers(1, &s.pictureFbo);
     for (auto& surface : s.lit) {
         for (LitProgram& p : surface) {
             if (p.program) glDeleteProgram(p.program);
         }
     }
-    for (GLuint program : {s.sky, s.puff, s.depth}) {
+    for (GLuint program : {s.sky[0], s.sky[1], s.puff, s.depth, s.present}) {
         if (program) glDeleteProgram(program);
     }
 }
@@ -845,11 +1074,14 @@ void Renderer::render(World& world, int width, int height) {
     frame.shadow = s.fitShadows(frame);
     s.sortVisible(frame);
     s.drawShadows(frame);
-    State::clearPicture();
+    s.bindPictureTarget(frame);
+    State::clearPicture(frame);
     s.drawOpaque(frame);
+    s.drawWater(frame);
     s.drawSky(frame);
     s.drawTransparent(frame);
     s.drawPuffs(frame);
+    s.presentPicture(frame, width, height);
     s.endFrame();
 }
 

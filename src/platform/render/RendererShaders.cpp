@@ -16,6 +16,17 @@ namespace {
     "    return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);\n" \
     "}\n"
 
+// The same value noise read from a texture of the lattice's hash values: one filtered fetch
+// instead of four hashes, each a sine the software rasteriser pays dearly for. The texture
+// (256 texels square, repeating) holds hash() of each lattice point.
+#define AEROLITH_GLSL_NOISE_TEXTURE                                                                \
+    "uniform sampler2D uNoise;\n"                                                                   \
+    "float noise(vec2 p) {\n"                                                                       \
+    "    vec2 i = floor(p), f = fract(p);\n"                                                        \
+    "    vec2 u = f * f * (3.0 - 2.0 * f);\n"                                                       \
+    "    return textureLod(uNoise, (i + u + 0.5) * (1.0 / 256.0), 0.0).r;\n"                        \
+    "}\n"
+
 #define AEROLITH_GLSL_SKY                                                                          \
     "uniform vec3 uHorizon;\n"      /* the render settings' sky, linear */                          \
     "uniform vec3 uZenith;\n"                                                                       \
@@ -59,7 +70,7 @@ void main() {
 )";
 
 // Without its #version line: build() puts it first, then the variant's defines.
-const char* const kLitFragment = AEROLITH_GLSL_NOISE AEROLITH_GLSL_SKY R"(
+const char* const kLitFragment = AEROLITH_GLSL_NOISE_TEXTURE AEROLITH_GLSL_SKY R"(
 in vec3 vWorld;
 in vec3 vNormal;
 out vec4 fragColor;
@@ -234,24 +245,29 @@ void main() {
 )";
 
 const char* const kSkyVertex = AEROLITH_GLSL_VERSION R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;  // of the camera's rotation only: the sky is infinitely far
+out vec4 vRay;
 void main() {
     // One triangle that covers the screen.
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    // Homogeneous, so that it interpolates exactly; the fragment divides.
+    vRay = uInverseViewProj * vec4(p, 1.0, 1.0);
     // Just inside the far plane: exactly on it, some rasterisers clip the whole triangle.
     gl_Position = vec4(p, 0.99999, 1.0);
 }
 )";
 
-const char* const kSkyFragment = AEROLITH_GLSL_VERSION AEROLITH_GLSL_NOISE AEROLITH_GLSL_SKY R"(
-in vec2 vNdc;
+// Without its #version line: NIGHT (0 or 1) says whether the stars and the moon are drawn.
+const char* const kSkyFragment = AEROLITH_GLSL_NOISE AEROLITH_GLSL_SKY R"(
+in vec4 vRay;
 out vec4 fragColor;
-uniform mat4 uInverseViewProj;
 uniform float uStars;   // 0..1
 uniform float uMoon;    // 0..1: the light's disc is the moon
 uniform vec4 uFlare;    // linear colour times brightness, size
+uniform sampler2D uClouds;  // the cloud layer's density over its plane, baked once
+uniform float uCloudReach;  // the layer's extent in the baked texture, either side of the zenith
 
+#if NIGHT
 // A sparse field of point stars fixed to the sky: one candidate per cell of a grid on the
 // direction, each cell a few pixels across.
 float stars(vec3 dir) {
@@ -263,30 +279,33 @@ float stars(vec3 dir) {
     float d = length(fract(q) - centre);
     return smoothstep(0.3, 0.0, d) * (0.35 + 0.65 * (h - 0.985) / 0.015);
 }
+#endif
 
 void main() {
-    vec4 near = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 dir = normalize(vRay.xyz / vRay.w);
     vec3 c = skyColor(dir);
     float toSun = dot(dir, uSunDir);
+#if NIGHT
     if (uStars > 0.0 && dir.y > 0.0) c += vec3(0.85, 0.9, 1.0) * stars(dir) * uStars * smoothstep(0.0, 0.15, dir.y);
+#endif
     // Fair-weather clouds on a far, flat layer, thinning out towards the horizon so that the
     // fog still meets a clear sky there.
-    if (dir.y > 0.0) {
-        vec2 uv = dir.xz / (dir.y + 0.12) * 1.6;
-        float f = 0.5 * noise(uv) + 0.25 * noise(uv * 2.03 + 5.1) + 0.125 * noise(uv * 4.01 + 9.7) + 0.0625 * noise(uv * 8.1);
-        float cover = smoothstep(0.48, 0.78, f) * smoothstep(0.02, 0.3, dir.y);
-        vec3 cloud = uHorizon * 0.55 + uSunColor * 0.3 * (0.75 + 0.25 * max(toSun, 0.0));
-        c = mix(c, cloud * (1.05 - 0.25 * smoothstep(0.6, 0.9, f)), cover * 0.9);
-    }
+    vec2 uv = dir.xz / (max(dir.y, 0.0) + 0.12) * 1.6;
+    float f = texture(uClouds, uv / (2.0 * uCloudReach) + 0.5).r;
+    float cover = smoothstep(0.48, 0.78, f) * smoothstep(0.02, 0.3, dir.y);
+    vec3 cloud = uHorizon * 0.55 + uSunColor * 0.3 * (0.75 + 0.25 * max(toSun, 0.0));
+    c = mix(c, cloud * (1.05 - 0.25 * smoothstep(0.6, 0.9, f)), cover * 0.9);
     // The disc: the sun's, or the moon's, paler and a little larger, with its grey seas.
     float sunDisc = smoothstep(0.9994, 0.9997, toSun);
+#if NIGHT
     float moonDisc = smoothstep(0.99925, 0.9995, toSun);
     vec3 side = normalize(cross(uSunDir, vec3(0.0, 1.0, 0.0)) + vec3(1e-4, 0.0, 0.0));
     vec2 onDisc = vec2(dot(dir, side), dot(dir, cross(side, uSunDir))) * 60.0;
     vec3 moon = vec3(0.92, 0.93, 0.98) * (0.75 + 0.25 * noise(onDisc));
     c = mix(c + uSunColor * sunDisc * 2.0, mix(c, moon, moonDisc), uMoon);
+#else
+    c += uSunColor * sunDisc * 2.0;
+#endif
     // The flare: a soft halo round the sun and a faint ring further out.
     if (uFlare.w > 0.0) {
         float angle = sqrt(max(2.0 * (1.0 - toSun), 0.0)) / uFlare.w;
@@ -295,6 +314,38 @@ void main() {
     }
     fragColor = vec4(toDisplay(c), 1.0);
 }
+)";
+
+const char* const kScreenVertex = AEROLITH_GLSL_VERSION R"(
+out vec2 vUv;
+void main() {
+    // One triangle that covers the screen, its texture coordinates 0..1 over the screen.
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The cloud layer's density: four octaves of noise over the layer's plane, which the sky then
+// reads back instead of summing them for every pixel of every frame.
+const char* const kCloudBakeFragment = AEROLITH_GLSL_VERSION AEROLITH_GLSL_NOISE R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform float uCloudReach;
+void main() {
+    vec2 uv = (vUv * 2.0 - 1.0) * uCloudReach;
+    float f = 0.5 * noise(uv) + 0.25 * noise(uv * 2.03 + 5.1) + 0.125 * noise(uv * 4.01 + 9.7) + 0.0625 * noise(uv * 8.1);
+    fragColor = vec4(f, f, f, 1.0);
+}
+)";
+
+// The 3D picture, drawn smaller, scaled up to the window with filtering. A post-process pass
+// (edge smoothing, colour grading) would read the picture here instead.
+const char* const kPresentFragment = AEROLITH_GLSL_VERSION R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uPicture;
+void main() { fragColor = vec4(textureLod(uPicture, vUv, 0.0).rgb, 1.0); }
 )";
 
 const char* const kPuffVertex = AEROLITH_GLSL_VERSION R"(
