@@ -20,6 +20,10 @@
 // timers, scene polling), physics_share (the physics steps) and draw_share (the rest: the 3D
 // picture, the GUI, the swap and waiting for the GPU).
 //
+// cpu_ms_per_frame is the CPU time of the whole process (the software renderer's threads
+// included) over the timed frames, per frame: the work a frame takes, which other load on the
+// machine disturbs much less than the frame times.
+//
 // Memory, read from /proc/self/smaps_rollup after the timed frames: rss_mb (resident) and
 // anon_mb (anonymous pages, the heap included).
 //
@@ -33,6 +37,7 @@
 // uses SDL's offscreen driver and says so.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -229,11 +234,20 @@ struct Split {
     double game = 0.0, physics = 0.0, total = 0.0;
 };
 
+// CPU time of the whole process, the software renderer's threads included: what a frame costs
+// in work, which a busy machine changes far less than the time it takes.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <class Frame>
 void timeFrames(benchmark::State& state, Frame&& frame, Split split = {}) {
     std::vector<double> ms;
     ms.reserve(kTimedFrames);
     bench_support::counted = 0;
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         const auto start = Clock::now();
         bench_support::countingOn = true;
@@ -249,6 +263,7 @@ void timeFrames(benchmark::State& state, Frame&& frame, Split split = {}) {
             split.total += seconds;
         }
     }
+    state.counters["cpu_ms_per_frame"] = (processCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(ms.size());
     report(state, ms, bench_support::counted.load());
     memory(state);
     if (split.engine && split.total > 0.0) {

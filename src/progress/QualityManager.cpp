@@ -1,5 +1,6 @@
 #include "progress/QualityManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/StoredKeys.h"
@@ -33,6 +34,17 @@ void QualityManager::setQualitySettings() {
     setQualitySettings(mode);
 }
 
+float QualityManager::renderScaleShare(QualityMode mode) {
+    switch (mode) {
+        case QualityMode::LOW: return 0.7f;
+        case QualityMode::NORMAL: return 0.85f;
+        case QualityMode::NONE:
+        case QualityMode::HIGH:
+        case QualityMode::BEST: return 1.0f;
+    }
+    return 1.0f;
+}
+
 void QualityManager::setQualitySettings(QualityMode mode) {
     if (mode == _currentMode) return;
     if (platform::enumName(mode).empty()) {
@@ -41,7 +53,12 @@ void QualityManager::setQualitySettings(QualityMode mode) {
         return;
     }
     // Anti-aliasing is never worth its cost on the phones this level adapts to; shadows only
-    // at the top, where they are affordable.
+    // at the top, where they are affordable. Below HIGH the 3D picture is first drawn smaller
+    // than the preset draws it, which costs no detail, before LOW also gives up filtering.
+    if (mode != QualityMode::NONE) {
+        const float presetScale = QualitySettings::levelRenderScale(QualitySettings::qualityLevel());
+        QualitySettings::setRenderScale(std::max(QualitySettings::kMinRenderScale, presetScale * renderScaleShare(mode)));
+    }
     switch (mode) {
         case QualityMode::LOW:
             QualitySettings::setAntiAliasing(0);

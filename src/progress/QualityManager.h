@@ -28,6 +28,9 @@ public:
     // and nothing is stored, since it has no name to store.
     static void setQualitySettings(QualityMode mode);
 
+    // The share of the preset's render scale a level draws the 3D picture at.
+    static float renderScaleShare(QualityMode mode);
+
     // As a new process starts: nothing applied yet.
     static void resetForTests();
 

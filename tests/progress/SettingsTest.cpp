@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -137,12 +138,12 @@ TEST(QualitySettingsTest, EachPresetIsAtLeastAsGoodAsTheOneBelow) {
     EXPECT_EQ(QualitySettings::qualityLevel(), QualitySettings::launchLevel);
     struct Values {
         int shadows, resolution, filtering, antiAliasing;
-        float viewDistance;
+        float viewDistance, renderScale;
     };
     auto current = [] {
         return Values{int(QualitySettings::shadows()), int(QualitySettings::shadowResolution()),
                       int(QualitySettings::anisotropicFiltering()), QualitySettings::antiAliasing(),
-                      QualitySettings::viewDistanceScale()};
+                      QualitySettings::viewDistanceScale(), QualitySettings::renderScale()};
     };
     QualitySettings::setQualityLevel(0);
     Values below = current();
@@ -156,10 +157,13 @@ TEST(QualitySettingsTest, EachPresetIsAtLeastAsGoodAsTheOneBelow) {
         EXPECT_GE(v.filtering, below.filtering);
         EXPECT_GE(v.antiAliasing, below.antiAliasing);
         EXPECT_GE(v.viewDistance, below.viewDistance);
+        EXPECT_GE(v.renderScale, below.renderScale);
+        EXPECT_EQ(v.renderScale, QualitySettings::levelRenderScale(level));
         EXPECT_FALSE(QualitySettings::levelName(level).empty());
         below = v;
     }
     EXPECT_EQ(below.viewDistance, 1.0f) << "the best preset draws as far as the scene asks";
+    EXPECT_EQ(below.renderScale, 1.0f) << "the best preset draws the picture at full size";
     EXPECT_NE(below.shadows, int(ShadowQuality::Disable));
     QualitySettings::resetForTests();
 }
@@ -178,7 +182,12 @@ TEST(QualitySettingsTest, ValuesThatNameNothingAreRefused) {
     EXPECT_EQ(QualitySettings::antiAliasing(), samples);
     QualitySettings::setAntiAliasing(8);
     EXPECT_EQ(QualitySettings::antiAliasing(), 8);
-    EXPECT_EQ(log.problems.size(), 3u);
+    // A picture drawn at no size, or larger than the window, is refused, and so is NaN.
+    for (float scale : {0.0f, 0.2f, 1.01f, -0.5f, std::nanf("")}) QualitySettings::setRenderScale(scale);
+    EXPECT_EQ(QualitySettings::renderScale(), QualitySettings::levelRenderScale(4));
+    QualitySettings::setRenderScale(QualitySettings::kMinRenderScale);
+    EXPECT_EQ(QualitySettings::renderScale(), QualitySettings::kMinRenderScale);
+    EXPECT_EQ(log.problems.size(), 8u);
     QualitySettings::resetForTests();
 }
 
@@ -189,16 +198,20 @@ TEST_F(SettingsTest, EachAutomaticLevelConfiguresTheEngine) {
         ShadowQuality shadows;
         ShadowResolution resolution;  // VeryHigh: left as it was
         AnisotropicFiltering filtering;
+        float renderScale;  // share of the preset's own
     };
+    // The lower levels draw the picture smaller first: NORMAL keeps HIGH's detail.
     const Row rows[] = {
-        {Mode::LOW, ShadowQuality::Disable, ShadowResolution::VeryHigh, AnisotropicFiltering::Enable},
-        {Mode::NORMAL, ShadowQuality::Disable, ShadowResolution::VeryHigh, AnisotropicFiltering::ForceEnable},
-        {Mode::HIGH, ShadowQuality::Disable, ShadowResolution::VeryHigh, AnisotropicFiltering::ForceEnable},
-        {Mode::BEST, ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::ForceEnable},
+        {Mode::LOW, ShadowQuality::Disable, ShadowResolution::VeryHigh, AnisotropicFiltering::Enable, 0.7f},
+        {Mode::NORMAL, ShadowQuality::Disable, ShadowResolution::VeryHigh, AnisotropicFiltering::ForceEnable, 0.85f},
+        {Mode::HIGH, ShadowQuality::Disable, ShadowResolution::VeryHigh, AnisotropicFiltering::ForceEnable, 1.0f},
+        {Mode::BEST, ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::ForceEnable, 1.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(platform::enumName(row.mode));
         QualityManager::resetForTests();
+        QualitySettings::setQualityLevel(2);
+        QualitySettings::setRenderScale(1.0f);
         QualitySettings::setShadows(ShadowQuality::All);
         QualitySettings::setShadowResolution(ShadowResolution::VeryHigh);
         QualitySettings::setAnisotropicFiltering(AnisotropicFiltering::Disable);
@@ -208,6 +221,7 @@ TEST_F(SettingsTest, EachAutomaticLevelConfiguresTheEngine) {
         EXPECT_EQ(QualitySettings::shadows(), row.shadows);
         EXPECT_EQ(QualitySettings::shadowResolution(), row.resolution);
         EXPECT_EQ(QualitySettings::anisotropicFiltering(), row.filtering);
+        EXPECT_FLOAT_EQ(QualitySettings::renderScale(), QualitySettings::levelRenderScale(2) * row.renderScale);
         EXPECT_EQ(store->getString(StoredKeys::qualityManagerQualitymode, ""), platform::enumName(row.mode));
     }
 }

@@ -25,8 +25,8 @@ struct Preset {
 // The multisampled presets are for real GPUs and draw at full size.
 constexpr std::array<Preset, QualitySettings::levelCount> presets{{
     {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.4f, 0.5f},
-    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.7f, 0.625f},
-    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, 1.0f, 0.75f},
+    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.7f, 0.55f},
+    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, 1.0f, 0.6f},
     {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f, 1.0f},
     {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f, 1.0f},
     {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, 1.0f, 1.0f},

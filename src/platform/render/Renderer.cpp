@@ -106,9 +106,11 @@ struct GpuMesh {
         glDeleteBuffers(1, &ebo);
         *this = {};
     }
-    void draw() const {
+    void draw() const { draw(0, static_cast<uint32_t>(indexCount)); }
+    void draw(uint32_t firstIndex, uint32_t count) const {
         glBindVertexArray(vao);
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
     }
 };
 
@@ -123,16 +125,19 @@ struct TerrainMesh {
     Vector3 size{0.0f};
     size_t heightCount = 0;
     float minHeight = 0.0f, maxHeight = 0.0f;
+    std::vector<MeshBlock> blocks;
     GpuMesh mesh;
     int lastUsedFrame = 0;
 };
 
 // The lit program's variants: what a surface is made of, and how many shadow-map taps it takes.
 enum Surface { SurfacePlain, SurfaceMottled, SurfaceTerrain, SurfaceCount };
-constexpr std::array<int, 3> kShadowTaps{0, 4, 9};
+constexpr std::array<int, 3> kShadowTaps{0, 1, 9};
 
 struct DrawItem {
     const GpuMesh* mesh = nullptr;
+    // The part of the mesh drawn: all of it unless indexCount is set (a terrain's block).
+    uint32_t firstIndex = 0, indexCount = 0;
     glm::mat4 model{1.0f};
     glm::mat3 normalMatrix{1.0f};
     glm::vec4 color{1.0f};  // linear rgb, alpha
@@ -151,6 +156,14 @@ struct DrawItem {
     float detail = 0.0f;
     Surface surface = SurfacePlain;
     Vector3 terrainBands{0.0f};
+
+    void draw() const {
+        if (indexCount) {
+            mesh->draw(firstIndex, indexCount);
+        } else {
+            mesh->draw();
+        }
+    }
 };
 
 // Mottling is for ground-sized surfaces; a helicopter's paint stays clean.
@@ -381,6 +394,7 @@ struct Renderer::State {
         made->minHeight = *lo;
         made->maxHeight = *hi;
         made->mesh.upload(data);
+        made->blocks = data.blocks;
         terrains.push_back(std::move(made));
         return terrains.back().get();
     }
@@ -480,10 +494,14 @@ struct Renderer::State {
         // Only real mountains get snow caps; a low island stays green to the top.
         const float snowLine = high - low > 60.0f ? low + 0.72f * (high - low) : 1e9f;
         item.terrainBands = {0.0f, snowLine, high - low};
-        const Vector3 half{0.5f * t->size.x, 0.5f * (t->maxHeight - t->minHeight), 0.5f * t->size.z};
-        item.center = origin + Vector3{half.x, 0.5f * (t->minHeight + t->maxHeight), half.z};
-        item.radius = glm::length(half);
-        items.push_back(item);
+        // One item a block: each is culled, sorted and shadow-tested on its own.
+        for (const MeshBlock& block : t->blocks) {
+            item.firstIndex = block.firstIndex;
+            item.indexCount = block.indexCount;
+            item.center = origin + 0.5f * (block.min + block.max);
+            item.radius = 0.5f * glm::length(block.max - block.min);
+            items.push_back(item);
+        }
     }
 
     // The frame's passes, in the order render() runs them.
@@ -697,11 +715,14 @@ struct Renderer::State {
         glUseProgram(depth);
         glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(f.shadow.lightViewProj));
         const float reach = f.shadow.radius + kShadowCasterReach;
+        // Hard shadows leave the ground out of the map: its hills shadowing its valleys is a
+        // soft look, and the ground would fill the whole map, the dearest part of the pass.
+        const bool groundCasts = f.shadow.mode > 1;
         for (const DrawItem& item : items) {
-            if (!item.castShadows) continue;
+            if (!item.castShadows || (item.terrain && !groundCasts)) continue;
             if (glm::length(item.center - f.shadow.center) > reach + item.radius) continue;
             glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(item.model));
-            item.mesh->draw();
+            item.draw();
             ++stats.shadowDrawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -759,7 +780,7 @@ struct Renderer::State {
             if (item->terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item->terrainBands));
             // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
             glFrontFace(item->mirrored ? GL_CCW : GL_CW);
-            item->mesh->draw();
+            item->draw();
             ++stats.drawCalls;
         }
     }

@@ -228,11 +228,29 @@ MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<flo
     }
     mesh.indices.reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(n - 1) * 6);
     const auto index = [n](int x, int z) { return static_cast<uint32_t>(z * n + x); };
-    for (int z = 0; z + 1 < n; ++z) {
-        for (int x = 0; x + 1 < n; ++x) {
-            // The diagonal from (x+1, z) to (x, z+1), as the collider has it.
-            b.triangle(index(x, z), index(x + 1, z), index(x, z + 1));
-            b.triangle(index(x + 1, z), index(x + 1, z + 1), index(x, z + 1));
+    for (int bz = 0; bz + 1 < n; bz += kTerrainBlockCells) {
+        for (int bx = 0; bx + 1 < n; bx += kTerrainBlockCells) {
+            MeshBlock block;
+            block.firstIndex = static_cast<uint32_t>(mesh.indices.size());
+            const int endZ = std::min(bz + kTerrainBlockCells, n - 1), endX = std::min(bx + kTerrainBlockCells, n - 1);
+            float low = at(bx, bz), high = low;
+            for (int z = bz; z <= endZ; ++z) {
+                for (int x = bx; x <= endX; ++x) {
+                    low = std::min(low, at(x, z));
+                    high = std::max(high, at(x, z));
+                }
+            }
+            for (int z = bz; z < endZ; ++z) {
+                for (int x = bx; x < endX; ++x) {
+                    // The diagonal from (x+1, z) to (x, z+1), as the collider has it.
+                    b.triangle(index(x, z), index(x + 1, z), index(x, z + 1));
+                    b.triangle(index(x + 1, z), index(x + 1, z + 1), index(x, z + 1));
+                }
+            }
+            block.indexCount = static_cast<uint32_t>(mesh.indices.size()) - block.firstIndex;
+            block.min = {static_cast<float>(bx) * cellX, low, static_cast<float>(bz) * cellZ};
+            block.max = {static_cast<float>(endX) * cellX, high, static_cast<float>(endZ) * cellZ};
+            mesh.blocks.push_back(block);
         }
     }
     orientTriangles(mesh);

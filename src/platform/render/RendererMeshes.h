@@ -20,11 +20,24 @@
 
 namespace platform {
 
+// A run of a mesh's indices that covers one part of it, with that part's bounding box.
+struct MeshBlock {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Vector3 min{0.0f}, max{0.0f};
+};
+
 struct MeshData {
     std::vector<float> vertices;  // position xyz, normal xyz
     std::vector<uint32_t> indices;
+    // Empty for the shapes; a terrain's square blocks, so that the renderer draws only those in
+    // view (a frame cannot afford every triangle of every island).
+    std::vector<MeshBlock> blocks;
     size_t vertexCount() const { return vertices.size() / 6; }
 };
+
+// Cells along a side of a terrain block.
+inline constexpr int kTerrainBlockCells = 32;
 
 // Which capsule mesh a size needs: the long axis (0 x, 1 y, 2 z) and the end length as a fraction
 // of the whole length, rounded to 1/64 so that near sizes share a mesh.
@@ -38,7 +51,8 @@ CapsuleForm capsuleForm(const Vector3& size);
 MeshData buildShape(MeshShape shape, CapsuleForm capsule = {});
 
 // The terrain of a heightfield in its object's frame (heights as given, x and z from 0 to the
-// size), split into triangles the way the collider splits its cells.
+// size), split into triangles the way the collider splits its cells; the triangles run block by
+// block of kTerrainBlockCells square, each block one of `blocks`.
 MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<float>& heights);
 
 // Turns every triangle so that its clockwise face looks the way its vertex normals point.

@@ -84,7 +84,7 @@ uniform vec3 uAmbient;        // the sky's fill light, linear, times its intensi
 uniform float uFogDensity;
 uniform vec3 uFogColor;       // linear
 // Variants, defined by the renderer: SURFACE (0 plain, 1 mottled, 2 terrain) and SHADOW_TAPS
-// (0, 4 or 9). The software rasteriser runs both sides of every branch, so whatever a surface
+// (0, 1, 4 or 9). The software rasteriser runs both sides of every branch, so whatever a surface
 // does not use is compiled out rather than skipped.
 uniform float uDetail;        // 0..1: how much ground-like mottling a large surface gets
 uniform vec3 uTerrainBands;   // sea level, snow line, terrain height range
@@ -139,7 +139,9 @@ float shadowAt(vec3 world, vec3 n, float nDotL) {
     float lit;
     // Every tap is itself a 2x2 comparison filtered by the hardware.
     lit = 0.0;
-#if SHADOW_TAPS == 4
+#if SHADOW_TAPS == 1
+    lit = texture(uShadowMap, vec3(p.xy, ref));
+#elif SHADOW_TAPS == 4
     lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, ref));
     lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, ref));
     lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, ref));
