@@ -1,8 +1,11 @@
-// Smoke puffs on game time in fixed storage, and the renderer's lists of what to draw following
-// the world as objects come, go and switch off.
+// Smoke puffs on game time in fixed storage, the terrain mesh's blocks, the renderer's lists of
+// what to draw following the world as objects come, go and switch off, and its scaled picture.
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,10 @@
 #include "platform/core/Time.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/render/Effects.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RendererImage.h"
+#include "platform/render/RendererMeshes.h"
 #include "platform/render/Rendering.h"
 #include "platform/window/Window.h"
 
@@ -60,6 +66,35 @@ TEST_F(PuffEmitterTest, PuffsHangStillWhileThePauseLasts) {
     EXPECT_FLOAT_EQ(emitter->puffs().front().age, age);
 }
 
+// The renderer culls and draws each block of a terrain on its own, so the blocks must hold every
+// triangle exactly once and bound what they hold.
+TEST(TerrainMesh, BlocksHoldEveryTriangleOnceAndBoundTheirVertices) {
+    // A grid a block fits evenly, one that leaves a narrow last block, and one smaller than a block.
+    for (int resolution : {kTerrainBlockCells + 1, 2 * kTerrainBlockCells + 4, 5}) {
+        SCOPED_TRACE(resolution);
+        std::vector<float> heights(static_cast<size_t>(resolution) * static_cast<size_t>(resolution));
+        for (size_t i = 0; i < heights.size(); ++i) heights[i] = 20.0f * std::sin(0.37f * static_cast<float>(i));
+        const MeshData mesh = buildTerrain(resolution, {300.0f, 0.0f, 200.0f}, heights);
+        const int blocksAlong = (resolution - 2) / kTerrainBlockCells + 1;
+        ASSERT_EQ(mesh.blocks.size(), static_cast<size_t>(blocksAlong * blocksAlong));
+        uint32_t next = 0;
+        for (const MeshBlock& block : mesh.blocks) {
+            EXPECT_EQ(block.firstIndex, next) << "blocks run back to back";
+            EXPECT_GT(block.indexCount, 0u);
+            next = block.firstIndex + block.indexCount;
+            for (uint32_t i = block.firstIndex; i < next; ++i) {
+                const float* v = &mesh.vertices[static_cast<size_t>(mesh.indices[i]) * 6];
+                for (int axis = 0; axis < 3; ++axis) {
+                    EXPECT_GE(v[axis], block.min[axis] - 1e-3f);
+                    EXPECT_LE(v[axis], block.max[axis] + 1e-3f);
+                }
+            }
+        }
+        EXPECT_EQ(next, mesh.indices.size()) << "every triangle is in a block";
+        EXPECT_EQ(mesh.indices.size(), static_cast<size_t>(resolution - 1) * static_cast<size_t>(resolution - 1) * 6);
+    }
+}
+
 // A real GL context, as the windowed driver has one; skipped where none can be made.
 class RendererListsTest : public testing_support::EngineTest {
 protected:
@@ -92,6 +127,37 @@ protected:
         return object;
     }
 };
+
+// The picture drawn smaller and scaled up must still fill the window and show the same scene: the
+// sky above, the box in the middle, no black border where the scaled picture fell short.
+TEST_F(RendererListsTest, APictureDrawnSmallerFillsTheWindowWithTheSameScene) {
+    box("Box");
+    auto picture = [&](float scale) {
+        QualitySettings::setRenderScale(scale);
+        engine.frame(0.02);
+        renderer->render(engine.world(), 160, 120);
+        return readFramebuffer(160, 120);
+    };
+    const Image full = picture(1.0f);
+    for (float scale : {0.5f, QualitySettings::kMinRenderScale}) {
+        SCOPED_TRACE(scale);
+        const Image small = picture(scale);
+        long difference = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 160; ++x) {
+                const uint32_t a = full.pixel(x, y), b = small.pixel(x, y);
+                for (int shift : {24, 16, 8}) difference += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+            }
+        }
+        // Only the box's edges may differ much: on average a few levels a channel.
+        EXPECT_LT(difference / (160 * 120 * 3), 6);
+        for (auto [x, y] : {std::pair{0, 0}, {159, 0}, {0, 119}, {159, 119}}) {
+            const uint32_t p = small.pixel(x, y);
+            EXPECT_GT((p >> 8) & 0xff, 60u) << "corner " << x << "," << y << " is not sky: " << std::hex << p;
+        }
+    }
+    QualitySettings::resetForTests();
+}
 
 TEST_F(RendererListsTest, FollowsObjectsThatComeGoAndSwitchOff) {
     GameObject* first = box("First");
