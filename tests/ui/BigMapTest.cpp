@@ -70,8 +70,8 @@ TEST_F(BigMapTest, ThePicturesMatchTheIslandsTheyArePaintedFrom) {
 TEST_F(BigMapTest, TheIslandButtonsAndTheMarkerAgreeWithThePicture) {
     const map_pictures::IslandGroup group = map_pictures::readIslandGroup();
     openMenuMap();
-    const auto* picture = at("Canvas/MapPage/Picture")->getComponent<platform::RectTransform>();
-    const auto* marker = at("Canvas/MapPage/Picture/Aircraft")->getComponent<BigMapPlayerScript>();
+    const auto* picture = at("Canvas/MapPage/Body/Picture")->getComponent<platform::RectTransform>();
+    const auto* marker = at("Canvas/MapPage/Body/Picture/Aircraft")->getComponent<BigMapPlayerScript>();
     ASSERT_TRUE(picture && marker);
     EXPECT_FLOAT_EQ(marker->mapDiameter, picture->sizeDelta.x);
     EXPECT_FLOAT_EQ(marker->realDiameter, 2.0f * group.halfExtent);
@@ -102,26 +102,26 @@ TEST_F(BigMapTest, ALockedIslandsPanelOffersTheUnlockOnlyWhenBothCurrenciesSuffi
         GameplayData::instance().getIslandData(Islands::Port)->setIsUnlocked(false);
         MapBigScript* map = openMenuMap();
         ASSERT_NE(map, nullptr);
-        at("Canvas/MapPage/Picture/Port")->getComponent<platform::Button>()->press();
-        EXPECT_TRUE(shown("Canvas/MapPage/Info/Locked"));
-        EXPECT_FALSE(shown("Canvas/MapPage/Info/Open"));
-        EXPECT_EQ(shown("Canvas/MapPage/Info/Locked/NoMoney"), !c.affordable);
-        EXPECT_EQ(shown("Canvas/MapPage/Info/Locked/CanOpen"), c.affordable);
-        EXPECT_EQ(at("Canvas/MapPage/Info/Locked/CoinsPrice/Value")->getComponent<platform::Text>()->text(), "12000");
-        EXPECT_EQ(at("Canvas/MapPage/Info/Locked/StarsPrice/Value")->getComponent<platform::Text>()->text(), "150");
+        at("Canvas/MapPage/Body/Picture/Port")->getComponent<platform::Button>()->press();
+        EXPECT_TRUE(shown("Canvas/MapPage/Body/Info/Locked"));
+        EXPECT_FALSE(shown("Canvas/MapPage/Body/Info/Open"));
+        EXPECT_EQ(shown("Canvas/MapPage/Body/Info/Locked/NoMoney"), !c.affordable);
+        EXPECT_EQ(shown("Canvas/MapPage/Body/Info/Locked/CanOpen"), c.affordable);
+        EXPECT_EQ(at("Canvas/MapPage/Body/Info/Locked/CoinsPrice/Value")->getComponent<platform::Text>()->text(), "12000");
+        EXPECT_EQ(at("Canvas/MapPage/Body/Info/Locked/StarsPrice/Value")->getComponent<platform::Text>()->text(), "150");
 
-        at("Canvas/MapPage/Info/Locked/Unlock")->getComponent<platform::Button>()->press();
+        at("Canvas/MapPage/Body/Info/Locked/Unlock")->getComponent<platform::Button>()->press();
         const auto port = GameplayData::instance().getIslandData(Islands::Port);
         EXPECT_EQ(port->isUnlocked(), c.affordable);
         EXPECT_EQ(PlayerModel::coins(), c.affordable ? c.coins - 12000 : c.coins);
         EXPECT_EQ(PlayerModel::stars(), c.affordable ? c.stars - 150 : c.stars);
         // Bought, the panel turns to the open island and the map's lock is gone; short, both stay.
-        EXPECT_EQ(shown("Canvas/MapPage/Info/Open"), c.affordable);
-        EXPECT_EQ(shown("Canvas/MapPage/Picture/Port/Locked"), !c.affordable);
-        EXPECT_EQ(at("Canvas/MapPage/Info/Coins/Value")->getComponent<platform::Text>()->text(),
+        EXPECT_EQ(shown("Canvas/MapPage/Body/Info/Open"), c.affordable);
+        EXPECT_EQ(shown("Canvas/MapPage/Body/Picture/Port/Locked"), !c.affordable);
+        EXPECT_EQ(at("Canvas/MapPage/Body/Info/Coins/Value")->getComponent<platform::Text>()->text(),
                   std::to_string(PlayerModel::coins()));
         if (c.affordable) {
-            EXPECT_EQ(at("Canvas/MapPage/Info/Open/Description")->getComponent<platform::Text>()->text(),
+            EXPECT_EQ(at("Canvas/MapPage/Body/Info/Open/Description")->getComponent<platform::Text>()->text(),
                       port->islandDescription());
         }
         leaveScene();
@@ -147,10 +147,10 @@ TEST_F(BigMapTest, ShowingTheMapAgainKeepsOneHandlerPerButton) {
     MapBigScript* map = openMenuMap();
     map->show();
     map->show();
-    auto* port = at("Canvas/MapPage/Picture/Port")->getComponent<MapLocationScript>();
+    auto* port = at("Canvas/MapPage/Body/Picture/Port")->getComponent<MapLocationScript>();
     int calls = 0;
     port->onClcikAction = [&calls](const std::shared_ptr<IslandData>&) { ++calls; };
-    at("Canvas/MapPage/Picture/Port")->getComponent<platform::Button>()->press();
+    at("Canvas/MapPage/Body/Picture/Port")->getComponent<platform::Button>()->press();
     EXPECT_EQ(calls, 1);
 }
 
@@ -217,8 +217,8 @@ TEST_F(BigMapTest, AnIslandBoughtInFlightShowsInTheWorldAndOnTheRadar) {
     engine->change<Aerolith::UI::PausePageScript>();
     pause->onMap();
     ASSERT_TRUE(shown("World/Canvas/MapPage"));
-    at("World/Canvas/MapPage/Picture/Port")->getComponent<platform::Button>()->press();
-    at("World/Canvas/MapPage/Info/Locked/Unlock")->getComponent<platform::Button>()->press();
+    at("World/Canvas/MapPage/Body/Picture/Port")->getComponent<platform::Button>()->press();
+    at("World/Canvas/MapPage/Body/Info/Locked/Unlock")->getComponent<platform::Button>()->press();
     EXPECT_TRUE(portRoot()->gameObject().activeSelf()) << "shown without a reload";
     frames(3);  // still paused: the streaming's first look and the radar's request both run
     EXPECT_GT(radarPointsAtPort(), 0) << "the radar shows the Port's points";
