@@ -415,7 +415,7 @@ Image paintLockedOverlay(const IslandGroup& group, const IslandOnMap& island, in
         for (int px = 0; px < fine; ++px) {
             const size_t i = static_cast<size_t>(py) * fine + px;
             if (heights[i] <= 0.0f) continue;
-            if (nearSea(heights, fine, fine, px, py, 2)) {
+            if (nearSea(heights, fine, fine, px, py, 3)) {
                 pixels[i] = {0.97f, 0.82f, 0.45f, 1.0f};
             } else {
                 pixels[i] = hatched(px, py, 12) ? Color{0.36f, 0.38f, 0.43f, 0.9f} : Color{0.50f, 0.52f, 0.56f, 0.82f};
