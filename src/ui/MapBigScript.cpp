@@ -184,6 +184,16 @@ void MapBigScript::onBackMap() {
     }
 }
 
+void MapBigScript::backPressed() {
+    MapInfoPageScript* panel = mapInfo.get();
+    if (panel && panel->gameObject().activeSelf()) {
+        playPageSound(&SoundEffects::buttonClick2);
+        panel->onBack();
+        return;
+    }
+    onBackMap();
+}
+
 // ---- BigMapPlayerScript ----
 
 void BigMapPlayerScript::reflect(platform::ClassBuilder<BigMapPlayerScript>& b) {

@@ -98,6 +98,8 @@ public:
     void setLoacations();
     void onSelectLocation(const std::shared_ptr<IslandData>& locationData);
     void onBackMap();
+    // The back key: an open island panel closes first, the map with the next press.
+    void backPressed();
 
 private:
     bool collected_ = false;

@@ -64,6 +64,23 @@ TEST(BigMapScenario, BuyingThePortFromTheHomePagesMap) {
     }
 }
 
+// Escape closes an open island panel first and leaves the map with the next press, back to the
+// page it was opened from.
+TEST(BigMapScenario, TheBackKeyClosesThePanelThenTheMap) {
+    TempDir dir;
+    app_test::writeFile(dir / "script.txt",
+                        "wait 0.3\nclick Canvas/HomePage/Map\nwait 0.2\nclick Canvas/MapPage/Body/Picture/Rocky\nwait 0.2\n"
+                        "key down Escape\nwait 0.1\nkey up Escape\nwait 0.2\nclick Canvas/MapPage/Body/Info/Close\n"
+                        "key down Escape\nwait 0.1\nkey up Escape\nwait 0.2\nquit\n");
+    const GameRun run = testing_support::play(dir, {"--scene", "OrlenMenu", "--script", (dir / "script.txt").string()});
+    const auto warnings = run.warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings.front().find("Info/Close"), std::string::npos) << "the first press closed the panel";
+    const auto pages = run.of("page");
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back()["name"], "HomePageScript") << "the second left the map";
+}
+
 bool amber(Rgb c) { return c.r > 200 && c.g > 150 && c.b < 140; }
 bool dark(Rgb c) { return c.r < 60 && c.g < 60 && c.b < 70; }
 
