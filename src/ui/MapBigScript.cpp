@@ -246,13 +246,17 @@ void BigMapPlayerScript::update() {
     platform::Vector3 position = playerPosition;
     platform::Quaternion rotation = playerRotation;
     if (activeMode) {
-        if (!playerActiveTransform) {
+        // A lost aircraft (destroyed, a new one on its way) is looked for twice a second, not
+        // every frame: a search by tag walks the scene.
+        if (!playerActiveTransform && --framesToSearch_ <= 0) {
+            framesToSearch_ = 20;
             platform::GameObject* player = platform::GameObject::findWithTag("Player");
             playerActiveTransform = player ? &player->transform() : nullptr;
         }
+        // The last place seen is kept, so a lost aircraft's marker stays where it was last.
         if (const platform::Transform* live = playerActiveTransform.get()) {
-            position = live->position();
-            rotation = live->rotation();
+            position = playerPosition = live->position();
+            rotation = playerRotation = live->rotation();
         }
     }
     if (position != platform::Vector3{0.0f}) {

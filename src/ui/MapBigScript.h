@@ -132,6 +132,7 @@ public:
 
 private:
     void place(const platform::Vector3& position, const platform::Quaternion& rotation);
+    int framesToSearch_ = 0;
 };
 
 // The smaller map page of the world UI: the player's coins and stars and the way on.
