@@ -183,6 +183,32 @@ TEST_F(BigMapTest, TheMarkerMapsPositionAndYawOnly) {
     }
 }
 
+// On the menu the marker shows the saved flight's place (read back 1 m higher, which the map
+// ignores); without one it is far off the picture.
+TEST_F(BigMapTest, OnTheMenuTheMarkerShowsTheSavedFlightOrNothing) {
+    struct Case {
+        bool save;
+        platform::Vector3 saved;
+        bool onPicture;
+    };
+    for (const Case& c : std::vector<Case>{{false, {}, false}, {true, {3500, 2, 2000}, true}, {true, {-4000, 0, 2500}, true}}) {
+        SCOPED_TRACE(std::to_string(c.save) + " " + std::to_string(c.saved.x));
+        if (c.save) PlayerModel::instance().savePosition(c.saved, platform::math::euler(0, 90, 0), "Home");
+        openMenuMap();
+        frames(2);
+        const auto* marker = at("Canvas/MapPage/Body/Picture/Aircraft")->getComponent<platform::RectTransform>();
+        const float k = 620.0f / 11000.0f;
+        const bool onPicture = std::fabs(marker->anchoredPosition.x) < 310.0f && std::fabs(marker->anchoredPosition.y) < 310.0f;
+        EXPECT_EQ(onPicture, c.onPicture) << marker->anchoredPosition.x << ", " << marker->anchoredPosition.y;
+        if (c.onPicture) {
+            EXPECT_NEAR(marker->anchoredPosition.x, c.saved.x * k, 0.01f);
+            EXPECT_NEAR(marker->anchoredPosition.y, c.saved.z * k, 0.01f);
+        }
+        leaveScene();
+        frames(1);
+    }
+}
+
 // Bought from the pause page in flight, an island's scenery is switched on and streams in at
 // once, and the radar knows its points before the flight goes on; back leads to the pause page.
 TEST_F(BigMapTest, AnIslandBoughtInFlightShowsInTheWorldAndOnTheRadar) {
