@@ -13,6 +13,7 @@
 #include "platform/content/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 #include "progress/Registry.h"
 #include "radar/RadarSystem.h"
 
@@ -57,7 +58,10 @@ protected:
     }
 };
 
+// The world itself, as the scene loads it.
 TEST_F(RadarLevelModeTest, TheWorldGetsTheRadarOfItsGameMode) {
+    const auto world = platform::Resources::load<platform::Prefab>("World/World");
+    ASSERT_NE(world, nullptr);
     struct Case {
         GameMode mode;
         bool level;
@@ -67,12 +71,16 @@ TEST_F(RadarLevelModeTest, TheWorldGetsTheRadarOfItsGameMode) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         GameManager::instance().gameMode = c.mode;
         FreeModeRadarSystem::instance.reset();
-        GameObject* loader = worldRadar();
+        ASSERT_NE(platform::instantiate(*world), nullptr);
         frames(1);
-        EXPECT_EQ(radarUnder<LevelModeRadarSystem>(loader) != nullptr, c.level);
-        EXPECT_EQ(radarUnder<FreeModeRadarSystem>(loader) != nullptr, !c.level);
+        std::vector<LevelModeRadarSystem*> level;
+        std::vector<FreeModeRadarSystem*> free;
+        platform::findObjectsOfType(level);
+        platform::findObjectsOfType(free);
+        EXPECT_EQ(level.size(), c.level ? 1u : 0u);
+        EXPECT_EQ(free.size(), c.level ? 0u : 1u);
         // The one the rest of the world reaches: the contract points and the big map refresh it.
-        EXPECT_EQ(FreeModeRadarSystem::instance.get(), radarUnder<FreeModeRadarSystem>(loader));
+        EXPECT_EQ(FreeModeRadarSystem::instance.get(), free.empty() ? nullptr : free.front());
         leaveScene();
     }
 }
