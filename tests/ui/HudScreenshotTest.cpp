@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::gold;
+using testing_support::green;
 using testing_support::Rgb;
 
-bool green(Rgb c) { return c.g > 130 && c.g > c.r + 50 && c.g > c.b + 30; }
 // Gold in shadow: the coin's picture darkens the inside of its rim. A flat coin is bright there,
 // and its darker outline is redder.
 bool shadedGold(Rgb c) { return c.r > 110 && c.r < 200 && c.g > 0.72 * c.r && c.b < 60; }
