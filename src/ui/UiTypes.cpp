@@ -15,6 +15,7 @@
 #include "ui/MenuWorldCameraScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/MusicSliderScript.h"
+#include "ui/LockedIslandNoticeScript.h"
 #include "ui/OpenSeaScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/PausePageScript.h"
@@ -48,6 +49,7 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::PilotPanelScript>();
     TypeRegistry::add<Aerolith::UI::FlightHintScript>();
     TypeRegistry::add<Aerolith::UI::OpenSeaScript>();
+    TypeRegistry::add<Aerolith::UI::LockedIslandNoticeScript>();
     TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<Aerolith::UI::HomePageScript>();
     TypeRegistry::add<Aerolith::UI::CustomizePageScript>();
