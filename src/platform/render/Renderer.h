@@ -8,9 +8,13 @@
 // light's disc, its flare, clouds, and at night stars and the moon; distance fog closes into it.
 // Every active PuffEmitter's puffs of smoke and fire follow, hidden by what stands before them.
 //
-// A frame draws in this order: the shadow map, the opaque surfaces, the sky, the blended
-// surfaces, the puffs. It leaves RenderView::last() saying how it was seen, for what the GUI
-// pass draws at world positions (world-space text); it draws no text itself.
+// A frame draws in this order: the shadow map, the opaque surfaces (a terrain block by block),
+// the water (translucent surfaces on the "Water" layer, writing depth so that the sky is not
+// shaded under the sea), the sky (its clouds read from a texture baked once), the other blended
+// surfaces, the puffs. Below a render scale of 1 (QualitySettings) all of that goes to a smaller
+// picture, which the last pass scales up over the window with filtering; a post-process pass
+// chosen per preset belongs in that pass. It leaves RenderView::last() saying how it was seen,
+// for what the GUI pass draws at world positions (world-space text); it draws no text itself.
 //
 // Materials: colour (alpha below 1 draws blended after everything opaque, far to near),
 // smoothness and metallic through a GGX highlight with a sky reflection, emission added on top.
