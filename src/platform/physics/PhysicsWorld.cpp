@@ -885,6 +885,7 @@ void PhysicsWorld::step(float dt) {
     applyDrag(dt);
     steppingMatrix = layerMatrix_;
     world_->stepSimulation(dt, 0);
+    steppingMatrix = nullptr;
     aabbsStale_ = true;
     syncTransformsFromBodies();
     gatherContacts();
