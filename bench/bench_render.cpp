@@ -26,7 +26,6 @@
 // uses SDL's offscreen driver and says so.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -197,7 +196,6 @@ void BM_WindowedFrame(benchmark::State& state) {
         return;
     }
     timeFrames(state, [&] { range.driver->frame(kFrameSeconds); }, Split{range.engine.get()});
-    if (getenv("TMPEXIT")) _exit(0);
     label(state, range, range.driver->renderer().stats());
 }
 
