@@ -1,10 +1,24 @@
 #include "platform/content/SceneManager.h"
 
+#include <malloc.h>
+
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/diagnostics/Log.h"
 
 namespace platform {
+namespace {
+
+// A scene load parses and builds through megabytes of short-lived content trees; the allocator
+// keeps the freed pages resident unless asked, and a flight would carry them all along. Asking
+// takes well under a millisecond, once a load.
+void giveBackLoadMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 SceneManager& SceneManager::self() { return Engine::current().scenes(); }
 
@@ -65,20 +79,24 @@ void SceneManager::poll() {
     }
     p.operation->progress_ = 0.9f;
     if (!p.operation->allowSceneActivation) return;
-    Pending taken = std::move(*pending_);
-    pending_.reset();
-    try {
-        activate(*taken.ready, taken.name);
-    } catch (const ContentError& e) {
-        taken.operation->error_ = e.what();
-        Log::error("scene \"" + taken.name + "\" was not loaded: " + e.what());
+    {
+        Pending taken = std::move(*pending_);
+        pending_.reset();
+        try {
+            activate(*taken.ready, taken.name);
+        } catch (const ContentError& e) {
+            taken.operation->error_ = e.what();
+            Log::error("scene \"" + taken.name + "\" was not loaded: " + e.what());
+        }
+        taken.operation->progress_ = 1.0f;
+        taken.operation->done_ = true;
     }
-    taken.operation->progress_ = 1.0f;
-    taken.operation->done_ = true;
+    giveBackLoadMemory();
 }
 
 void SceneManager::activateNow(std::string_view name) {
     activate(parseContentFile(sceneFile(name), std::string(name)), std::string(name));
+    giveBackLoadMemory();
 }
 
 void SceneManager::activate(const ContentFile& scene, const std::string& name) {
