@@ -6,6 +6,15 @@
 
 namespace platform {
 
+namespace {
+// The game only asks for its own scenes: one that cannot be read or built leaves a button that
+// leads nowhere, so it is a broken installation, reported once, that ends the run.
+void sceneNotLoaded(std::string_view name, const ContentError& e) {
+    reportBrokenInstallation("scene \"" + std::string(name) + "\" was not loaded: " + e.what() +
+                             "; the installation is broken");
+}
+}  // namespace
+
 SceneManager& SceneManager::self() { return Engine::current().scenes(); }
 
 bool SceneManager::sceneExists(std::string_view name) {
@@ -24,7 +33,7 @@ void SceneManager::loadScene(std::string_view name) {
     try {
         pending.ready = parseContentFile(sceneFile(name), std::string(name));
     } catch (const ContentError& e) {
-        Log::error("scene \"" + std::string(name) + "\" was not loaded: " + e.what());
+        sceneNotLoaded(name, e);
         return;
     }
     operation->progress_ = 0.9f;
@@ -58,7 +67,7 @@ void SceneManager::poll() {
             p.operation->error_ = e.what();
             p.operation->progress_ = 1.0f;
             p.operation->done_ = true;
-            Log::error("scene \"" + p.name + "\" was not loaded: " + e.what());
+            sceneNotLoaded(p.name, e);
             pending_.reset();
             return;
         }
@@ -71,7 +80,7 @@ void SceneManager::poll() {
         activate(*taken.ready, taken.name);
     } catch (const ContentError& e) {
         taken.operation->error_ = e.what();
-        Log::error("scene \"" + taken.name + "\" was not loaded: " + e.what());
+        sceneNotLoaded(taken.name, e);
     }
     taken.operation->progress_ = 1.0f;
     taken.operation->done_ = true;
