@@ -189,14 +189,15 @@ def game_times(samples, offsets, times, end_wall):
 
 
 def memory_verdict(points):
-    """Judges (game seconds, KiB) samples: a problem or None, and a summary line."""
+    """Judges (game seconds, KiB) samples: a problem or None, a summary line, and whether the run
+    was long enough to be judged."""
     if not points:
-        return None, "memory: no samples"
+        return None, "memory: no samples", False
     after = [(g, kib) for g, kib in points if g >= WARM_UP]
     first = points[0][1]
     summary = f"memory: start {first / 1024:.0f} MiB"
     if not after or after[-1][0] - after[0][0] < SHORTEST_JUDGED:
-        return None, summary + f", end {points[-1][1] / 1024:.0f} MiB (too short after the warm-up to judge)"
+        return None, summary + f", end {points[-1][1] / 1024:.0f} MiB (too short after the warm-up to judge)", False
     span = after[-1][0] - after[0][0]
     window = min(WINDOW, span / 3)
     early = statistics.median(kib for g, kib in after if g <= after[0][0] + window)
@@ -211,8 +212,8 @@ def memory_verdict(points):
     allowed = max(GROWTH_FLOOR_KIB, GROWTH_SHARE * early)
     if late - early > allowed:
         return (f"resident memory grew {(late - early) / 1024:.1f} MiB after the warm-up"
-                f" (at most {allowed / 1024:.1f} MiB allowed)"), summary
-    return None, summary
+                f" (at most {allowed / 1024:.1f} MiB allowed)"), summary, True
+    return None, summary, True
 
 
 def main():
@@ -284,7 +285,7 @@ def main():
         f.write("wall_s,game_s,rss_kib\n")
         for (wall, kib, _), g in zip(samples, clock):
             f.write(f"{wall:.2f},{'' if g is None else f'{g:.1f}'},{kib}\n")
-    problem, summary = memory_verdict([(g, kib) for (_, kib, _), g in zip(samples, clock) if g is not None])
+    problem, summary, judged = memory_verdict([(g, kib) for (_, kib, _), g in zip(samples, clock) if g is not None])
     if problem:
         problems.append(problem)
     print(summary + f" ({memory})")
@@ -295,7 +296,7 @@ def main():
         return 1
     played = times[-1] if times else 0.0
     print(f"soak seed {seed}: {played:.0f} s of random play in {ended:.0f} s, {count} samples, no sanitizer report,"
-          " all finite, memory flat")
+          f" all finite{', memory flat' if judged else ''}")
     return 0
 
 

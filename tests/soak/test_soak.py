@@ -30,12 +30,14 @@ class MemoryVerdict(unittest.TestCase):
         ]
         for name, points, fails in cases:
             with self.subTest(name):
-                problem, summary = soak.memory_verdict(points)
+                problem, summary, judged = soak.memory_verdict(points)
+                self.assertTrue(judged)
                 self.assertEqual(problem is not None, fails, f"{problem or 'no problem'}; {summary}")
 
     def test_too_short_to_judge_is_not_a_failure(self):
-        problem, summary = soak.memory_verdict(curve(lambda g: g * 1000 * MIB, until=80))
+        problem, summary, judged = soak.memory_verdict(curve(lambda g: g * 1000 * MIB, until=80))
         self.assertIsNone(problem)
+        self.assertFalse(judged)
         self.assertIn("too short", summary)
 
 
