@@ -208,7 +208,10 @@ def memory_verdict(points):
     slope = sum((g - mean_g) * (kib - mean_k) for g, kib in after) / spread if spread > 0 else 0.0
     summary += (f", {after[0][1] / 1024:.0f} MiB at {after[0][0]:.0f} s, end {points[-1][1] / 1024:.0f} MiB"
                 f" at {points[-1][0]:.0f} s; median {early / 1024:.1f} MiB over the first {window:.0f} s after"
-                f" the warm-up, {late / 1024:.1f} MiB over the last; slope {slope * 3600 / 1024:.1f} MiB per game hour")
+                f" the warm-up, {late / 1024:.1f} MiB over the last")
+    # Over a few minutes the slope is mostly noise, and an hour's worth of it would alarm.
+    if span >= 600:
+        summary += f"; slope {slope * 3600 / 1024:.1f} MiB per game hour"
     allowed = max(GROWTH_FLOOR_KIB, GROWTH_SHARE * early)
     if late - early > allowed:
         return (f"resident memory grew {(late - early) / 1024:.1f} MiB after the warm-up"
