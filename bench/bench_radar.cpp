@@ -2,18 +2,19 @@
 // 40 homes, 12 job points and 6 runways around the helicopter, and two islands' terrain to
 // sample for land. The helicopter flies a circle so that markers cross the range and the edge.
 //
-//   BM_RadarFrame        one engine frame with the radar's update and one GUI pass of it
+//   BM_RadarFrame        (each radar: the open world's and the level radar) one engine frame with the radar's update and one GUI pass of it
 //                        (outside a window the GUI calls return at once, so this is the radar's
 //                        own arithmetic: following the markers, range and edge tests, land cells);
 //   BM_RadarRefresh      one refresh, the scene searched for every tag and the land sampled
 //                        again (runs on requests only, never per frame);
-//   BM_RadarAllocations  1000 frames counted, with a pause in the middle: must be 0.
+//   BM_RadarAllocations  1000 frames of each radar counted, with a pause in the middle: must be 0.
 //
 // The drawing itself is counted with the whole game in bench_flight_allocations (its windowed
 // row draws the radar over the flight). Exits with status 2 if a frame allocates.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -36,10 +37,12 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 45.0;
 
+// R is the open world's radar or the level radar of missions and training.
+template <class R>
 struct Scene {
     platform::Engine engine;
     platform::GameObject* player = nullptr;
-    Aerolith::FreeModeRadarSystem* radar = nullptr;
+    R* radar = nullptr;
     double angle = 0.0;
 
     Scene() {
@@ -70,7 +73,7 @@ struct Scene {
             island->setActive(true);
         }
         platform::GameObject* holder = platform::GameObject::create("Radar");
-        radar = holder->addComponent<Aerolith::FreeModeRadarSystem>();
+        radar = holder->addComponent<R>();
         radar->ObjectTag = {"RunwayMarker", "InactiveJobRadarMarker", "HomeRadarMarker", "OwnHomeRadarMarker",
                             "JobRadarMarker"};
         radar->RelationalSize = 0.28f;
@@ -81,21 +84,28 @@ struct Scene {
 
     void frame() {
         angle += 0.01;
-        player->transform().setPosition({700.0f * static_cast<float>(std::cos(angle)), 80.0f,
-                                         700.0f * static_cast<float>(std::sin(angle))});
+        const platform::Vector3 at{700.0f * static_cast<float>(std::cos(angle)), 80.0f,
+                                   700.0f * static_cast<float>(std::sin(angle))};
+        player->transform().setPosition(at);
+        Registry::vehicleCurrentPosition = at;  // as the flight model publishes it
         engine.frame(kFrameSeconds);
         radar->onGUI();
     }
 };
 
+using FreeScene = Scene<Aerolith::FreeModeRadarSystem>;
+using LevelScene = Scene<Aerolith::LevelModeRadarSystem>;
+
+template <class S>
 void BM_RadarFrame(benchmark::State& state) {
-    Scene scene;
+    S scene;
     for (auto _ : state) scene.frame();
 }
-BENCHMARK(BM_RadarFrame);
+BENCHMARK(BM_RadarFrame<FreeScene>);
+BENCHMARK(BM_RadarFrame<LevelScene>);
 
 void BM_RadarRefresh(benchmark::State& state) {
-    Scene scene;
+    FreeScene scene;
     for (auto _ : state) scene.radar->refreshMarkerObjects();
     state.counters["land_cells"] = static_cast<double>(scene.radar->land.size());
 }
@@ -103,9 +113,10 @@ BENCHMARK(BM_RadarRefresh)->Unit(benchmark::kMillisecond);
 
 long long allocationsCounted = -1;
 
+template <class S>
 void BM_RadarAllocations(benchmark::State& state) {
     constexpr int kFrames = 1000;
-    Scene scene;
+    S scene;
     for (auto _ : state) {
         counted.store(0);
         countingOn.store(true);
@@ -115,11 +126,12 @@ void BM_RadarAllocations(benchmark::State& state) {
             scene.frame();
         }
         countingOn.store(false);
-        allocationsCounted = counted.load();
+        allocationsCounted = std::max(allocationsCounted, 0LL) + counted.load();
+        state.counters["allocs_per_frame"] = static_cast<double>(counted.load()) / kFrames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocationsCounted) / kFrames;
 }
-BENCHMARK(BM_RadarAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RadarAllocations<FreeScene>)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RadarAllocations<LevelScene>)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -130,9 +142,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (allocationsCounted > 0) {
-        std::printf("\nRadar frames allocated %lld times over 1000 frames: NOT ZERO\n", allocationsCounted);
+        std::printf("\nRadar frames allocated %lld times over 1000 frames of each radar: NOT ZERO\n",
+                    allocationsCounted);
         return 2;
     }
-    if (allocationsCounted == 0) std::printf("\nRadar frames: 0 heap allocations over 1000 frames\n");
+    if (allocationsCounted == 0) std::printf("\nRadar frames: 0 heap allocations over 1000 frames of each radar\n");
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "platform/gui/Gui.h"
 #include "platform/render/Rendering.h"
 #include "platform/render/Screen.h"
+#include "platform/diagnostics/Log.h"
+#include "missions/Level.h"
 #include "progress/Registry.h"
 #include "progress/IslandLoaderScript.h"
 #include "world/ObjectLoader.h"
@@ -231,51 +233,106 @@ void FreeModeRadarSystem::ShowRadar(bool status) { Show = status; }
 
 void FreeModeRadarSystem::DrawNav(std::string_view tag, const std::vector<Vector3>& objectslists,
                                   const platform::Sprite* navtexture) {
-    const platform::Transform* player = playerTransform.get();
-    if (!player) return;
-    const Vector3 q = player->position();
-    const GameMode mode = GameManager::instance().gameMode;
-    const float half = Size * 0.5f;
-    const Vector2 c = centre();
-    const float texture = static_cast<float>(iconTextureWidth);
+    RadarIcon icon;
     for (const Vector3& m : objectslists) {
-        if (!checkDistance(m)) continue;
-        const Vector2 v = ConvertToNavPosition(m);
-        const bool inside = radar::insideTest(v, c, half, iconTextureWidth);
-        if (!inside && tag == "RunwayMarker") continue;
-        const Vector2 at = inside ? v : radar::edgePosition(m, q, inposition, half);
-        drawIcon(at, NavIconScaleMultipier * texture / radar::freeModeSizeDivisor(tag, mode, inside), navtexture);
+        if (placeIcon(tag, m, icon)) drawIcon(icon.centre, icon.side, navtexture);
     }
+}
+
+bool FreeModeRadarSystem::placeIcon(std::string_view tag, const Vector3& marker, RadarIcon& icon) const {
+    const platform::Transform* player = playerTransform.get();
+    if (!player || !checkDistance(marker)) return false;
+    const float half = Size * 0.5f;
+    const Vector2 v = ConvertToNavPosition(marker);
+    const bool inside = radar::insideTest(v, centre(), half, iconTextureWidth);
+    // A runway is a place to land, not a heading: past the square it would only clutter the edge.
+    if (!inside && tag == "RunwayMarker") return false;
+    icon.centre = inside ? v : radar::edgePosition(marker, player->position(), inposition, half);
+    icon.side = NavIconScaleMultipier * static_cast<float>(iconTextureWidth) /
+                radar::freeModeSizeDivisor(tag, GameManager::instance().gameMode, inside);
+    return true;
+}
+
+void LevelModeRadarSystem::start() {
+    AbstractRadarSystem::start();
+    const std::shared_ptr<const Level>& level = GameManager::instance().currentLevel;
+    if (level && level->gameType == Level::GameType::RandomCheckPoints) {
+        platform::Log::info("start");
+        invokeRepeating(kRefreshOperation, kRandomCheckpointRefresh, kRandomCheckpointRefresh);
+    }
+}
+
+void LevelModeRadarSystem::DrawNav(std::string_view tag, const std::vector<Vector3>& objectslists,
+                                   const platform::Sprite* navtexture) {
+    RadarIcon icon;
+    for (const Vector3& m : objectslists) {
+        if (placeIcon(tag, m, icon)) drawIcon(icon.centre, icon.side, navtexture);
+    }
+}
+
+bool LevelModeRadarSystem::placeIcon(std::string_view, const Vector3& marker, RadarIcon& icon) const {
+    // The flight model's published place, not the player object: it is what a course measures.
+    const Vector3 vehicle = Registry::vehicleCurrentPosition;
+    if (glm::length(marker - vehicle) > kMarkerReach) return false;
+    const float half = Size * 0.5f;
+    const Vector2 v = ConvertToNavPosition(marker);
+    icon.centre = radar::insideTest(v, centre(), half, iconTextureWidth)
+                      ? v
+                      : radar::edgePosition(marker, vehicle, inposition, half);
+    icon.side = NavIconScaleMultipier * static_cast<float>(iconTextureWidth);
+    return true;
+}
+
+void RadarLoaderScript::awake() {
+    const bool level = GameManager::instance().isMissionOrTraining();
+    const std::shared_ptr<platform::Prefab>& prefab = level ? levelModeRadarPrefab : freeModeRadarPrefab;
+    if (!prefab) {
+        platform::Log::error(std::string("the world has no ") + (level ? "level" : "open world") +
+                             " radar template; flying without a radar");
+        return;
+    }
+    platform::instantiate(*prefab, &transform());
+}
+
+void RadarLoaderScript::reflect(platform::ClassBuilder<RadarLoaderScript>& b) {
+    b.field("freeModeRadarPrefab", &RadarLoaderScript::freeModeRadarPrefab);
+    b.field("levelModeRadarPrefab", &RadarLoaderScript::levelModeRadarPrefab);
 }
 
 namespace {
 // The reflection wants members of the class it describes; the fields live in the shared base.
-template <class V>
-V FreeModeRadarSystem::*own(V AbstractRadarSystem::*member) {
-    return static_cast<V FreeModeRadarSystem::*>(member);
+template <class D, class V>
+V D::*own(V AbstractRadarSystem::*member) {
+    return static_cast<V D::*>(member);
+}
+
+// Both variants are set from their templates by the same names.
+template <class D>
+void reflectRadarFields(platform::ClassBuilder<D>& b) {
+    b.field("RelationalSize", own<D>(&AbstractRadarSystem::RelationalSize));
+    b.field("CompassSize", own<D>(&AbstractRadarSystem::CompassSize));
+    b.field("Distance", own<D>(&AbstractRadarSystem::Distance));
+    b.field("Navtexture", own<D>(&AbstractRadarSystem::Navtexture));
+    b.field("ObjectTag", own<D>(&AbstractRadarSystem::ObjectTag));
+    b.field("NavCompass", own<D>(&AbstractRadarSystem::NavCompass));
+    b.field("NavBG", own<D>(&AbstractRadarSystem::NavBG));
+    b.field("PositionOffset", own<D>(&AbstractRadarSystem::PositionOffset));
+    b.field("PositionAlignment", own<D>(&AbstractRadarSystem::PositionAlignment));
+    b.field("Scale", own<D>(&AbstractRadarSystem::Scale));
+    b.field("ScaleIndicator", own<D>(&AbstractRadarSystem::ScaleIndicator));
+    b.field("MapRotation", own<D>(&AbstractRadarSystem::MapRotation));
+    b.field("ColorMult", own<D>(&AbstractRadarSystem::ColorMult));
+    b.field("iconTextureWidth", own<D>(&AbstractRadarSystem::iconTextureWidth));
+    b.field("landCellMetres", own<D>(&AbstractRadarSystem::landCellMetres));
+    b.field("seaColor", own<D>(&AbstractRadarSystem::seaColor));
+    b.field("landColor", own<D>(&AbstractRadarSystem::landColor));
+    b.field("lockedLandColor", own<D>(&AbstractRadarSystem::lockedLandColor));
+    b.operation("refreshMarkerObjects", own<D>(&AbstractRadarSystem::refreshMarkerObjects));
 }
 }  // namespace
 
-void FreeModeRadarSystem::reflect(platform::ClassBuilder<FreeModeRadarSystem>& b) {
-    b.field("RelationalSize", own(&AbstractRadarSystem::RelationalSize));
-    b.field("CompassSize", own(&AbstractRadarSystem::CompassSize));
-    b.field("Distance", own(&AbstractRadarSystem::Distance));
-    b.field("Navtexture", own(&AbstractRadarSystem::Navtexture));
-    b.field("ObjectTag", own(&AbstractRadarSystem::ObjectTag));
-    b.field("NavCompass", own(&AbstractRadarSystem::NavCompass));
-    b.field("NavBG", own(&AbstractRadarSystem::NavBG));
-    b.field("PositionOffset", own(&AbstractRadarSystem::PositionOffset));
-    b.field("PositionAlignment", own(&AbstractRadarSystem::PositionAlignment));
-    b.field("Scale", own(&AbstractRadarSystem::Scale));
-    b.field("ScaleIndicator", own(&AbstractRadarSystem::ScaleIndicator));
-    b.field("MapRotation", own(&AbstractRadarSystem::MapRotation));
-    b.field("ColorMult", own(&AbstractRadarSystem::ColorMult));
-    b.field("iconTextureWidth", own(&AbstractRadarSystem::iconTextureWidth));
-    b.field("landCellMetres", own(&AbstractRadarSystem::landCellMetres));
-    b.field("seaColor", own(&AbstractRadarSystem::seaColor));
-    b.field("landColor", own(&AbstractRadarSystem::landColor));
-    b.field("lockedLandColor", own(&AbstractRadarSystem::lockedLandColor));
-    b.operation("refreshMarkerObjects", own(&AbstractRadarSystem::refreshMarkerObjects));
-}
+void FreeModeRadarSystem::reflect(platform::ClassBuilder<FreeModeRadarSystem>& b) { reflectRadarFields(b); }
+
+void LevelModeRadarSystem::reflect(platform::ClassBuilder<LevelModeRadarSystem>& b) { reflectRadarFields(b); }
 
 }  // namespace Aerolith

@@ -1,5 +1,7 @@
 #pragma once
-// The radar of the open world (jobs, free and test flight). The tracked objects and the land are
+// The radar over the flight view, in two variants: the open world's (jobs, free and test flight)
+// and the one of missions and training, which RadarLoaderScript picks by the game mode when the
+// world starts. The tracked objects and the land are
 // gathered only on refresh: at start, when the game mode changes, when someone stores 1 under
 // "doRadarRefresh", and two seconds after each of those, to catch objects made or retagged in
 // between. Every frame only reads the cached transforms, so drawing allocates nothing.
@@ -24,6 +26,7 @@ namespace platform {
 template <class T>
 class ClassBuilder;
 class GameObject;
+class Prefab;
 class Sprite;
 class Transform;
 }  // namespace platform
@@ -95,6 +98,12 @@ protected:
     void drawIcon(platform::Vector2 centre, float side, const platform::Sprite* sprite);
 };
 
+// Where one marker's icon is drawn: its centre in GUI pixels and the side of its square.
+struct RadarIcon {
+    platform::Vector2 centre{0.0f, 0.0f};
+    float side = 0.0f;
+};
+
 class FreeModeRadarSystem : public AbstractRadarSystem {
 public:
     static inline platform::Ref<FreeModeRadarSystem> instance;
@@ -104,8 +113,44 @@ public:
     void ShowRadar(bool status);
     void DrawNav(std::string_view tag, const std::vector<platform::Vector3>& objectslists,
                  const platform::Sprite* navtexture) override;
+    // The icon of a marker with `tag` at `marker`, or false when it is not drawn: out of range,
+    // or a runway that would sit on the edge.
+    bool placeIcon(std::string_view tag, const platform::Vector3& marker, RadarIcon& icon) const;
 
     static void reflect(platform::ClassBuilder<FreeModeRadarSystem>& b);
+};
+
+// The radar of missions and training. A course is flown a long way from where it starts, so its
+// markers (runways, the checkpoints still to pass) show from much farther: every marker within
+// kMarkerReach of the aircraft, the ones beyond the square on its edge, all at the same size.
+// The aircraft's place is the one its flight model publishes in Registry. In a level whose
+// checkpoints appear one after another at random, the markers are gathered again every two
+// seconds, since each new checkpoint is made without anyone asking for a refresh.
+class LevelModeRadarSystem : public AbstractRadarSystem {
+public:
+    static constexpr float kMarkerReach = 10000.0f;  // metres, in three dimensions
+    static constexpr float kRandomCheckpointRefresh = 2.0f;  // seconds of game time
+
+    void start() override;
+    void DrawNav(std::string_view tag, const std::vector<platform::Vector3>& objectslists,
+                 const platform::Sprite* navtexture) override;
+    bool placeIcon(std::string_view tag, const platform::Vector3& marker, RadarIcon& icon) const;
+
+    static void reflect(platform::ClassBuilder<LevelModeRadarSystem>& b);
+};
+
+// Makes the radar the world's game mode asks for, from one of two templates set in the scene,
+// as a child of its own object, when it is created: the level radar in missions and training,
+// the open world's radar in every other mode. A missing template leaves the flight without a
+// radar (the content error has been logged) rather than without a world.
+class RadarLoaderScript : public platform::Component {
+public:
+    std::shared_ptr<platform::Prefab> freeModeRadarPrefab;
+    std::shared_ptr<platform::Prefab> levelModeRadarPrefab;
+
+    void awake() override;
+
+    static void reflect(platform::ClassBuilder<RadarLoaderScript>& b);
 };
 
 }  // namespace Aerolith

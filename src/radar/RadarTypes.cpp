@@ -3,4 +3,8 @@
 #include "platform/content/Fields.h"
 #include "radar/RadarSystem.h"
 
-void registerRadarTypes() { platform::TypeRegistry::add<Aerolith::FreeModeRadarSystem>(); }
+void registerRadarTypes() {
+    platform::TypeRegistry::add<Aerolith::FreeModeRadarSystem>();
+    platform::TypeRegistry::add<Aerolith::LevelModeRadarSystem>();
+    platform::TypeRegistry::add<Aerolith::RadarLoaderScript>();
+}

@@ -17,6 +17,7 @@
 #include "progress/GameSettings.h"
 #include "progress/IslandLoaderScript.h"
 #include "ui/GameMenuController.h"
+#include "ui/LockedIslandNoticeScript.h"
 
 namespace Aerolith::UI {
 
@@ -108,6 +109,12 @@ void OpenSeaScript::check() {
         return;
     }
     if (now < nextMessage_) return;
+    // Out at a locked island the water is all there is, but the word that it is locked and where
+    // to open it matters more than the way home, and would be covered by it.
+    if (const LockedIslandNoticeScript* locked = getComponent<LockedIslandNoticeScript>();
+        locked && locked->nearLockedIsland()) {
+        return;
+    }
     nextMessage_ = now + repeatSeconds;
 
     const Island* home = nearest(position, islands_);

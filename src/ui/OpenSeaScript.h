@@ -4,7 +4,8 @@
 // rectangle of their roots, grown by reach on every side) the display's message line says so and
 // gives the way home: the nearest shown island, how far it is in the unit of the pilot panel,
 // and which way to turn from the helicopter's heading. The message comes at once on crossing out,
-// then again every repeatSeconds for showSeconds while the helicopter stays out there.
+// then again every repeatSeconds for showSeconds while the helicopter stays out there, except
+// while it is at a locked island, of which a LockedIslandNoticeScript on the same object speaks.
 //
 // Each message is traced as "notice" with its text. Designer fields: reach, repeatSeconds,
 // showSeconds. Main thread only.

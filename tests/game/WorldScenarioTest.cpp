@@ -71,17 +71,24 @@ TEST(WorldScenario, FlightStartsAboveTheRecordedStartPoint) {
     struct Case {
         std::map<std::string, int> stored;
         std::string expected;
+        std::string mode = "Free";
     };
     const std::vector<Case> cases = {
         {{}, "City 0"},
         {{{"load_position_island", 1}, {"load_position_index", 0}, {"island_unlocked_Port", 1}}, "Port 0"},
         {{{"load_position_island", 1}, {"load_position_index", 0}}, "City 0"},  // Port still locked
         {{{"load_position_island", 4}, {"load_position_index", 3}, {"island_unlocked_Rocky", 1}}, "City 0"},
+        // Every other island's pad, while the island is locked, gives way to the City's too.
+        {{{"load_position_island", 2}, {"load_position_index", 0}}, "City 0"},
+        {{{"load_position_island", 3}, {"load_position_index", 0}}, "City 0"},
+        {{{"load_position_island", 4}, {"load_position_index", 0}}, "City 0"},
+        // Job mode is the same: a locked island's pad is never where a job flight begins.
+        {{{"load_position_island", 1}, {"load_position_index", 0}}, "City 0", "Job"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected + " from " + std::to_string(c.stored.size()) + " stored values");
         TempDir dir;
-        const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--max-seconds", "3"}, c.stored);
+        const GameRun run = play(dir, {"--scene", "World New", "--mode", c.mode, "--max-seconds", "3"}, c.stored);
         const auto spawns = run.of("spawn");
         ASSERT_EQ(spawns.size(), 1u);
         EXPECT_EQ(spawns[0]["name"], "Devezorad");

@@ -68,6 +68,16 @@ class Writer:
                 self.lines.append("key down Escape")
                 self.lines.append("key up Escape")
             self.wait(rng.choice([0.2, 1.0]))
+            if rng.random() < 0.3:
+                # A look at the big map, perhaps buying an island mid-flight.
+                self.lines.append("click World/Canvas/PausePage/Map")
+                self.wait(0.2)
+                self.lines.append(f"click World/Canvas/MapPage/Body/Picture/{rng.choice(ISLANDS)}")
+                self.wait(0.2)
+                self.lines.append("click World/Canvas/MapPage/Body/Info/Locked/Unlock")
+                self.wait(0.5)
+                self.lines.append("click World/Canvas/MapPage/Back")
+                self.wait(0.2)
             self.lines.append("click World/Canvas/PausePage/Continue")
         else:
             # Up hard, then nose down into the ground or the sea, and retry from the death page.
@@ -81,6 +91,9 @@ class Writer:
             self.lines.append("click World/Canvas/DeathPage/Retry")
             self.wait(5)
         self.wait(rng.choice([0.05, 0.2, 0.5, 1.0]))
+
+
+ISLANDS = ["City", "Port", "Airport", "Forest", "Rocky"]
 
 
 def script(seed, seconds):
@@ -98,6 +111,15 @@ def script(seed, seconds):
             w.wait(0.5)
             w.lines.append("click Canvas/CustomizePage/Back")
             w.wait(0.5)
+        if rng.random() < 0.3:
+            w.lines.append("click Canvas/HomePage/Map")
+            w.wait(0.3)
+            w.lines.append(f"click Canvas/MapPage/Body/Picture/{rng.choice(ISLANDS)}")
+            w.wait(0.2)
+            w.lines.append("click Canvas/MapPage/Body/Info/Locked/Unlock")
+            w.wait(0.3)
+            w.lines.append("click Canvas/MapPage/Back")
+            w.wait(0.3)
         w.lines.append(f"click Canvas/HomePage/Flight/{rng.choice(['FreeMode', 'Play'])}")
         w.wait(6)
         end = w.t + rng.uniform(15, 40)

@@ -52,6 +52,7 @@ inline Rgb at(const platform::Image& image, int x, int y) {
 }
 
 inline bool gold(Rgb c) { return c.r > 200 && c.g > 140 && c.b < 110; }
+inline bool green(Rgb c) { return c.g > 130 && c.g > c.r + 50 && c.g > c.b + 30; }
 
 // The coin icon at the top left of the in-flight display.
 inline bool showsCoin(const platform::Image& image) { return gold(at(image, 33, 41)); }

@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::gold;
+using testing_support::green;
 using testing_support::Rgb;
 
-bool green(Rgb c) { return c.g > 130 && c.g > c.r + 50 && c.g > c.b + 30; }
 // Gold in shadow: the coin's picture darkens the inside of its rim. A flat coin is bright there,
 // and its darker outline is redder.
 bool shadedGold(Rgb c) { return c.r > 110 && c.r < 200 && c.g > 0.72 * c.r && c.b < 60; }
@@ -57,7 +57,7 @@ TEST_P(HudScreenshots, TheDisplayAndThePagesAsAPlayerSeesThem) {
         {"pad", 0, 0, 33, 41, gold},        // the coin icon at the top left
         {"pad", 0, 0, 32, 30, shadedGold},  // its picture, not only its colour
         {"flight", 0, 0, 33, 41, gold},
-        {"pause", 0.5, 0.5, -80, -85, green},  // the continue button
+        {"pause", 0.5, 0.5, -80, -120, green},  // the continue button
         {"death", 0.5, 0.5, -80, 64, green},   // the retry button
         {"retry", 0, 0, 0, 0, nullptr},        // the next world's cover: only the size and colours
         {"again", 0, 0, 33, 41, gold},

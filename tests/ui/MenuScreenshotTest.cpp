@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::gold;
+using testing_support::green;
 using testing_support::Rgb;
 
-bool green(Rgb c) { return c.g > 130 && c.g > c.r + 50 && c.g > c.b + 30; }
 bool orange(Rgb c) { return c.r > 200 && c.g > 100 && c.g < 180 && c.b < 90; }
 bool white(Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; }
 // The last paint of the first helicopter: a dark olive.
