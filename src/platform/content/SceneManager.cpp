@@ -18,6 +18,13 @@ void giveBackLoadMemory() {
 #endif
 }
 
+// The game only asks for its own scenes: one that cannot be read or built leaves a button that
+// leads nowhere, so it is a broken installation, reported once, that ends the run.
+void sceneNotLoaded(std::string_view name, const ContentError& e) {
+    reportBrokenInstallation("scene \"" + std::string(name) + "\" was not loaded: " + e.what() +
+                             "; the installation is broken");
+}
+
 }  // namespace
 
 SceneManager& SceneManager::self() { return Engine::current().scenes(); }
@@ -38,7 +45,7 @@ void SceneManager::loadScene(std::string_view name) {
     try {
         pending.ready = parseContentFile(sceneFile(name), std::string(name));
     } catch (const ContentError& e) {
-        Log::error("scene \"" + std::string(name) + "\" was not loaded: " + e.what());
+        sceneNotLoaded(name, e);
         return;
     }
     operation->progress_ = 0.9f;
@@ -72,7 +79,7 @@ void SceneManager::poll() {
             p.operation->error_ = e.what();
             p.operation->progress_ = 1.0f;
             p.operation->done_ = true;
-            Log::error("scene \"" + p.name + "\" was not loaded: " + e.what());
+            sceneNotLoaded(p.name, e);
             pending_.reset();
             return;
         }
@@ -86,7 +93,7 @@ void SceneManager::poll() {
             activate(*taken.ready, taken.name);
         } catch (const ContentError& e) {
             taken.operation->error_ = e.what();
-            Log::error("scene \"" + taken.name + "\" was not loaded: " + e.what());
+            sceneNotLoaded(taken.name, e);
         }
         taken.operation->progress_ = 1.0f;
         taken.operation->done_ = true;
