@@ -1,0 +1,83 @@
+// The islands' silhouettes on the horizon: shown exactly while the island's own scenery is not
+// there, whether it is out of range, locked (its root hidden) or has no loader at all.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../game/GameFixture.h"
+#include "platform/core/Transform.h"
+#include "progress/GameSettings.h"
+#include "world/FarScenery.h"
+#include "world/ObjectLoader.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::Vector3;
+
+constexpr float kLoadDistance = 5500.0f;
+constexpr int kFramesPerCheck = 160;  // a little over the loader's 3-second interval at 0.02 s
+
+class FarSceneryTest : public game_testing::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        Aerolith::GameSettings::instance().objectLoadDistance = kLoadDistance;
+        engine->resources().setWaitForBackgroundWork(true);
+    }
+
+    // The Rocky island's loader at the origin, its silhouette following `follows`, and the
+    // aircraft `distance` away.
+    FarScenery* makeScene(const std::string& follows, float distance) {
+        const std::string objects =
+            R"([{"name": "Island", "components": [{"class": "ObjectLoader", "fields": {"prefabName": "Rocky", "objectRadius": 500}}]},
+                {"name": "Rocky Far", "components": [{"class": "FarScenery", "fields": {"prefabName": ")" +
+            follows + R"("}}], "children": [{"name": "Far Hill"}]},
+                {"name": "Aircraft", "tag": "Player", "position": [0, 300, )" +
+            std::to_string(distance) + "]}]";
+        const auto roots = buildScene(objects);
+        return roots[1]->getComponent<FarScenery>();
+    }
+    static bool hillShown(const FarScenery& far) {
+        return far.transform().children().front()->gameObject().activeSelf();
+    }
+};
+
+struct ShownCase {
+    const char* what;
+    std::string follows;
+    float distance;
+    bool rootActive;
+    bool shown;
+};
+
+TEST_F(FarSceneryTest, ShowsExactlyWhileTheSceneryIsMissing) {
+    for (const ShownCase& c : {ShownCase{"in range: the scenery stands there", "Rocky", 100.0f, true, false},
+                               {"out of range", "Rocky", 20000.0f, true, true},
+                               {"locked: its root is hidden", "Rocky", 100.0f, false, true},
+                               {"no loader of that island", "Atlantis", 100.0f, true, true}}) {
+        SCOPED_TRACE(c.what);
+        FarScenery* far = makeScene(c.follows, c.distance);
+        if (!c.rootActive) GameObject::find("Island")->setActive(false);
+        frames(kFramesPerCheck);
+        EXPECT_EQ(far->shown(), c.shown);
+        EXPECT_EQ(hillShown(*far), c.shown);
+        EXPECT_TRUE(far->gameObject().activeSelf()) << "the silhouette's own object keeps its timer running";
+        leaveScene();
+        frames(1);
+    }
+}
+
+TEST_F(FarSceneryTest, ComesBackWhenTheIslandUnloadsAndGoesWhenItReturns) {
+    FarScenery* far = makeScene("Rocky", 100.0f);
+    frames(kFramesPerCheck);
+    ASSERT_FALSE(hillShown(*far));
+    GameObject::findWithTag("Player")->transform().setPosition(Vector3{0.0f, 300.0f, 20000.0f});
+    frames(kFramesPerCheck);
+    EXPECT_TRUE(hillShown(*far));
+    GameObject::findWithTag("Player")->transform().setPosition(Vector3{0.0f, 300.0f, 100.0f});
+    frames(2 * kFramesPerCheck);
+    EXPECT_FALSE(hillShown(*far));
+}
+
+}  // namespace
