@@ -80,4 +80,26 @@ TEST_F(FarSceneryTest, ComesBackWhenTheIslandUnloadsAndGoesWhenItReturns) {
     EXPECT_FALSE(hillShown(*far));
 }
 
+TEST_F(FarSceneryTest, AFarSilhouetteIsDrawnNearerAndSmallerOnTheSameLineOfSight) {
+    FarScenery* far = makeScene("Rocky", 20000.0f);
+    const auto roots = buildScene(R"([{"name": "Eye", "position": [0, 300, 20000], "components": [{"class": "Camera"}]}])");
+    frames(kFramesPerCheck);
+    ASSERT_TRUE(far->shown());
+    const Vector3 eye{0.0f, 300.0f, 20000.0f};
+    const Vector3 home{0.0f};
+    const Vector3 drawn = far->transform().position();
+    EXPECT_NEAR(glm::length(drawn - eye), FarScenery::kPullIn, 0.5f);
+    const float scale = FarScenery::kPullIn / glm::length(home - eye);
+    EXPECT_NEAR(far->transform().localScale().x, scale, 1e-4f);
+    // On the line from the eye to the island: the island's pixels, not somewhere beside them.
+    EXPECT_LT(glm::length(glm::cross(glm::normalize(drawn - eye), glm::normalize(home - eye))), 1e-4f);
+
+    // Hidden once the island is there, and put back where the island lies.
+    GameObject::findWithTag("Player")->transform().setPosition(Vector3{0.0f, 300.0f, 100.0f});
+    frames(2 * kFramesPerCheck);
+    ASSERT_FALSE(far->shown());
+    EXPECT_EQ(far->transform().position(), home);
+    EXPECT_EQ(far->transform().localScale(), Vector3{1.0f});
+}
+
 }  // namespace

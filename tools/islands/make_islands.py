@@ -55,7 +55,7 @@ def material(name):
     return "Materials/Islands/" + name
 
 
-def solid(name, shape, pos, size, mat, rot=None, tag=None, collider=True, children=None):
+def solid(name, shape, pos, size, mat, rot=None, tag=None, collider=True, children=None, shadow=True):
     """A static piece of scenery: a procedural mesh and, usually, a box around it."""
     obj = {"name": name, "layer": "Ground", "position": vec(*pos)}
     if rot:
@@ -63,6 +63,8 @@ def solid(name, shape, pos, size, mat, rot=None, tag=None, collider=True, childr
     if tag:
         obj["tag"] = tag
     comps = [{"class": "MeshRenderer", "fields": {"shape": shape, "size": vec(*size), "material": material(mat)}}]
+    if not shadow:
+        comps[0]["fields"]["castShadows"] = False
     if collider:
         comps.append({"class": "BoxCollider", "fields": {"size": vec(*size)}})
     obj["components"] = comps
@@ -241,7 +243,8 @@ def skyline(prefab, cell=110.0, most=10):
         top = sum(i[4] * i[5] for i in items) / area
         boxes.append((area, key, (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0, top))
     boxes.sort(key=lambda b: (-b[0], b[1]))
-    return [solid("Far Block %d" % i, "Box", (x, top / 2, z), (0.8 * w, top, 0.8 * d), "FarCity", collider=False)
+    return [solid("Far Block %d" % i, "Box", (x, top / 2, z), (0.8 * w, top, 0.8 * d), "FarCity", collider=False,
+                  shadow=False)
             for i, (_, _, x, z, w, d, top) in enumerate(boxes[:most])]
 
 
@@ -261,9 +264,9 @@ def far_view(name, t, centre, extras):
     p = dict(TERRAIN_DEFAULTS, **t)
     _, far = waterline(t, 0.0)
     # Kept below the real ground, so the moment both show (as the scenery comes in) looks the same.
-    parts = [solid("Far Beach", "Cylinder", (cx, 0.25, cz), (2 * far, 0.5, 2 * far), "FarSand", collider=False),
+    parts = [solid("Far Beach", "Cylinder", (cx, 0.25, cz), (2 * far, 0.5, 2 * far), "FarSand", collider=False, shadow=False),
              solid("Far Land", "Cylinder", (cx, 0.45, cz), (2 * far * 0.93, 0.9, 2 * far * 0.93), "FarLand",
-                   collider=False)]
+                   collider=False, shadow=False)]
     # The highest sample of each cell of a coarse grid becomes a cone, if it stands out.
     cells, radius = 5, p["islandRadius"]
     peaks = []
@@ -285,7 +288,8 @@ def far_view(name, t, centre, extras):
         w = 2 * radius / cells * 1.3
         snowy = top > 150.0 and h > 0.75 * top
         parts.append(solid("Far Hill %d" % n, "Cone", (cx + x, h / 2, cz + z), (w, h, w),
-                           "FarSnow" if snowy else ("FarRock" if top > 150.0 else "FarLand"), collider=False))
+                           "FarSnow" if snowy else ("FarRock" if top > 150.0 else "FarLand"), collider=False,
+                           shadow=False))
     parts += extras
     return {"prefab": {"name": name + " Far", "components": [{"class": "FarScenery", "fields": {"prefabName": name}}],
                        "children": parts}}
@@ -328,6 +332,7 @@ def city():
     open_blocks = {(2, 2), (0, 4), (4, 0), (3, 1)}
     park_block = (1, 3)
     buildings, names = [], []
+    roofs = random.Random(102)
     for bx in range(n):
         for bz in range(n):
             cx = -extent / 2 + bx * pitch + pitch / 2
@@ -335,8 +340,6 @@ def city():
             if (bx, bz) in open_blocks:
                 objs.append(solid("Plaza %d-%d" % (bx, bz), "Box", (cx, y + 0.1, cz), (block, 0.2, block),
                                   "Sidewalk", collider=False))
-                continue
-            if (bx, bz) == park_block:
                 continue
             centre_dist = math.hypot(cx, cz - centre_z) / (extent / 2)
             for qx in (-1, 1):
@@ -348,13 +351,16 @@ def city():
                     x = cx + qx * block / 4
                     z = cz + qz * block / 4
                     colour = rng.choice(colours)
+                    if (bx, bz) == park_block:
+                        continue
                     details = []
                     # Flat roofs carry their plant: a lift housing or a cooling block, set off the middle.
-                    if rng.random() < 0.55:
-                        pw, pd, ph = rng.uniform(4, 8), rng.uniform(4, 8), rng.uniform(2.0, 3.5)
-                        details.append(solid("Roof Plant", "Box", (rng.uniform(-0.25, 0.25) * (w - pw),
+                    # Their own random numbers, so the buildings keep the sizes the flight paths know.
+                    if roofs.random() < 0.55:
+                        pw, pd, ph = roofs.uniform(4, 8), roofs.uniform(4, 8), roofs.uniform(2.0, 3.5)
+                        details.append(solid("Roof Plant", "Box", (roofs.uniform(-0.25, 0.25) * (w - pw),
                                                                  h / 2 + ph / 2,
-                                                                 rng.uniform(-0.25, 0.25) * (d - pd)),
+                                                                 roofs.uniform(-0.25, 0.25) * (d - pd)),
                                              (pw, ph, pd), "RoofPlant", collider=False))
                     buildings.append((h, (bx, bz), [x, y + h / 2, z], [w, h, d], colour, details))
                     names.append("Building %d-%d-%d" % (bx, bz, (qx + 1) + (qz + 1) // 2))
