@@ -25,9 +25,9 @@ ObjectLoader* FarScenery::loader() {
         if (auto* l = known->getComponent<ObjectLoader>(); l && l->prefabName == prefabName) return l;
     }
     loaderObject_.reset();
-    std::vector<ObjectLoader*> loaders;
-    platform::findObjectsOfType(loaders, true);
-    for (ObjectLoader* l : loaders) {
+    loaders_.clear();
+    platform::findObjectsOfType(loaders_, true);
+    for (ObjectLoader* l : loaders_) {
         if (l->prefabName != prefabName) continue;
         loaderObject_ = &l->gameObject();
         return l;
@@ -39,14 +39,17 @@ void FarScenery::refresh() {
     const ObjectLoader* l = prefabName.empty() ? nullptr : loader();
     const platform::GameObject* scenery = l ? l->loadedObject.get() : nullptr;
     show(!(scenery && scenery->activeInHierarchy()));
-    // The camera that draws the picture, looked up here rather than every frame.
-    std::vector<platform::Camera*> cameras;
-    platform::findObjectsOfType(cameras);
-    platform::Camera* best = nullptr;
-    for (platform::Camera* c : cameras) {
-        if (!best || c->depth > best->depth) best = c;
+    // The camera that draws the picture, looked up here rather than every frame, and only
+    // when the one known is gone: the search fills a list.
+    if (!camera_) {
+        cameras_.clear();
+        platform::findObjectsOfType(cameras_);
+        platform::Camera* best = nullptr;
+        for (platform::Camera* c : cameras_) {
+            if (!best || c->depth > best->depth) best = c;
+        }
+        camera_ = best ? &best->gameObject() : nullptr;
     }
-    camera_ = best ? &best->gameObject() : nullptr;
 }
 
 void FarScenery::lateUpdate() {

@@ -10,6 +10,7 @@
 // pull-in distance is beyond the widest island, so the ground a pilot stands on never hides
 // behind a silhouette that should be behind it.
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -17,6 +18,9 @@
 #include "platform/core/Reflection.h"
 
 class ObjectLoader;
+namespace platform {
+class Camera;
+}
 
 class FarScenery : public platform::Component {
 public:
@@ -41,6 +45,8 @@ private:
     platform::Ref<platform::GameObject> loaderObject_;
     platform::Ref<platform::GameObject> camera_;
     platform::Vector3 home_{0.0f};
+    std::vector<ObjectLoader*> loaders_;
+    std::vector<platform::Camera*> cameras_;
     bool shown_ = true;
     bool applied_ = false;
 };
