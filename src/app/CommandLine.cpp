@@ -128,7 +128,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--mode", mode, "Game mode: " + namesOf<GameMode>())->type_name("NAME");
     cli.add_option("--frame-dt", frameDt,
                    "Fixed frame time, from 0.001 to 0.25 (default: 1/45 headless; with a window, frames then step by "
-                   "it instead of the wall clock)")
+                   "it instead of the wall clock and follow each other as fast as they are drawn)")
         ->type_name("SECONDS");
     cli.add_option("--max-seconds", maxSeconds, "Stop after this much unscaled time, above 0 and at most 1000000")
         ->type_name("S");

@@ -274,7 +274,12 @@ int runGame(const LaunchOptions& options) {
     StopReason stop = StopReason::ApplicationQuit;
     if (window) {
         WindowedSettings settings{options.maxSeconds, true, std::nullopt};
-        if (options.fixedFrames) settings.fixedFrame = options.frameSeconds;
+        if (options.fixedFrames) {
+            settings.fixedFrame = options.frameSeconds;
+            // A fixed-step run is a replay: waiting out each frame's length would only make a
+            // scripted flight of minutes take minutes. A recording still needs the real pace.
+            settings.pace = !options.audioOut.empty();
+        }
         WindowedDriver driver(engine, *window, settings, script ? &*script : nullptr);
         stop = driver.run();
     } else {

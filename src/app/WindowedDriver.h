@@ -33,8 +33,8 @@ struct WindowedSettings {
     // Off: frames follow each other at once (benchmarks time them).
     bool pace = true;
     // Set: every frame advances the game by exactly this many seconds, however long it really
-    // took, so a scripted windowed run repeats itself like a headless one (frames are still
-    // paced to this length when `pace` is on).
+    // took, so a scripted windowed run repeats itself like a headless one (frames are paced to
+    // this length when `pace` is on, as they are while the sound is recorded).
     std::optional<double> fixedFrame;
 };
 

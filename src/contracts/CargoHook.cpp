@@ -119,14 +119,26 @@ void Cargo_Connection::makeHook() {
     ropeMesh->material = lineMaterial;
     ropeMesh->castShadows = false;
     line = &rope->transform();
+
+    platform::GameObject* strap = platform::GameObject::create("CargoSling");
+    strap->setLayer(layer);
+    auto* strapMesh = strap->addComponent<platform::MeshRenderer>();
+    strapMesh->shape = platform::MeshShape::Cylinder;
+    strapMesh->size = platform::Vector3(0.06f, 1.0f, 0.06f);
+    strapMesh->material = lineMaterial;
+    strapMesh->castShadows = false;
+    strap->setActive(false);
+    sling = &strap->transform();
     lateUpdate();
 }
 
 void Cargo_Connection::dropHook() {
     if (platform::Transform* h = hook.get()) platform::destroy(&h->gameObject());
     if (platform::Transform* l = line.get()) platform::destroy(&l->gameObject());
+    if (platform::Transform* strap = sling.get()) platform::destroy(&strap->gameObject());
     hook.reset();
     line.reset();
+    sling.reset();
     rb.reset();
 }
 
@@ -187,16 +199,30 @@ void Cargo_Connection::restOnGround(platform::Rigidbody& hookBody, const platfor
     if (v.y < 0.0f) hookBody.setVelocity(platform::Vector3(v.x * 0.5f, 0.0f, v.z * 0.5f));
 }
 
+namespace {
+
+// A unit cylinder along y stretched between two points.
+void stretchBetween(platform::Transform& strand, const platform::Vector3& top, const platform::Vector3& bottom) {
+    const platform::Vector3 span = bottom - top;
+    const float length = glm::length(span);
+    strand.setPosition(top + span * 0.5f);
+    if (length > 1e-4f) strand.setRotation(glm::rotation(platform::Vector3(0.0f, 1.0f, 0.0f), span / length));
+    strand.setLocalScale(platform::Vector3(1.0f, std::max(length, 0.01f), 1.0f));
+}
+
+}  // namespace
+
 void Cargo_Connection::lateUpdate() {
     platform::Transform* rope = line.get();
     if (!rope) return;
-    const platform::Vector3 top = transform().position();
-    const platform::Vector3 bottom = hookPosition();
-    const platform::Vector3 span = bottom - top;
-    const float length = glm::length(span);
-    rope->setPosition(top + span * 0.5f);
-    if (length > 1e-4f) rope->setRotation(glm::rotation(platform::Vector3(0.0f, 1.0f, 0.0f), span / length));
-    rope->setLocalScale(platform::Vector3(1.0f, std::max(length, 0.01f), 1.0f));
+    stretchBetween(*rope, transform().position(), hookPosition());
+    // The joint holds a cargo a little way below the hook's catch; without the sling drawn
+    // across that gap, a cargo on the hook looks as if it floated free under it.
+    if (platform::Transform* strap = sling.get()) {
+        const platform::Transform* load = cargo.get();
+        if (strap->gameObject().activeSelf() != (load != nullptr)) strap->gameObject().setActive(load != nullptr);
+        if (load) stretchBetween(*strap, hookPosition(), load->position());
+    }
 }
 
 void Cargo_Connection::AddCargo(platform::GameObject& other) {

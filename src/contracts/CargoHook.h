@@ -63,6 +63,7 @@ public:
 
     platform::Ref<platform::Transform> hook;   // made when the holder shows
     platform::Ref<platform::Transform> line;
+    platform::Ref<platform::Transform> sling;  // from the hook to the cargo on it, while there is one
     platform::Ref<platform::Transform> cargo;  // the cargo on the hook
     platform::Ref<platform::Transform> otherCargo;  // the cargo being reached for
     platform::Ref<platform::FixedJoint> fixedJoint;

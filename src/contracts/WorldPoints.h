@@ -9,6 +9,8 @@
 // page always has an offer of each type (a point without them offers nothing of that type and
 // says so in the log). It offers again only after the helicopter has left it.
 //
+// Job points and homes also mark where their island is, for its streaming (world/IslandCentre.h).
+//
 // A home is its world object's name. In Free mode landing on its pad offers to buy it, and once
 // owned to save the flight there (the pages of the world UI); in Job mode its trigger is off.
 //
@@ -21,6 +23,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "world/IslandCentre.h"
 
 namespace platform {
 template <class T>
@@ -61,9 +64,11 @@ private:
     float settledAt_ = -1.0f;
 };
 
-class JobPositionScript : public platform::Component {
+class JobPositionScript : public platform::Component, public IslandCentreMark {
 public:
     std::vector<GameManager::Job> jobs;
+
+    Kind islandCentreKind() const override { return Kind::JobPoint; }
 
     void refresh();
     void awake() override;
@@ -77,8 +82,10 @@ public:
 
 namespace Aerolith {
 
-class HomePositionScript : public platform::Component {
+class HomePositionScript : public platform::Component, public IslandCentreMark {
 public:
+    Kind islandCentreKind() const override { return Kind::Home; }
+
     // The page that offers buying or saving at a home; implemented by the world UI.
     class Offer {
     public:

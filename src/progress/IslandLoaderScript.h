@@ -1,7 +1,7 @@
 #pragma once
 // Marks an island's scenery root in the world scene: the root is shown only while the island is
-// unlocked. The game manager calls setIsland() for every root when the world starts; buying an
-// island during a flight shows it from the next start on.
+// unlocked. The game manager calls setIsland() for every root when the world starts, and again
+// when the big map sells an island, so a bought island appears at once.
 #include "common/SharedTypes.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"

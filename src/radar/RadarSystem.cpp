@@ -202,6 +202,8 @@ void AbstractRadarSystem::drawLand() {
 }
 
 void AbstractRadarSystem::onGUI() {
+    // Headless runs draw nothing, and sampling the land for the picture is most of a flight frame.
+    if (!platform::Gui::drawing()) return;
     if (!Show || WaitLoading::covering || TimerUtil::paused() || !playerExists() || GameManager::instance().isGameFinished) return;
     const platform::Transform* player = playerTransform.get();
     const float yaw = player->eulerAngles().y;

@@ -16,6 +16,7 @@
 #include "ui/ContractPages.h"
 #include "ui/DeathPageScript.h"
 #include "ui/GameUIScript.h"
+#include "ui/MapBigScript.h"
 #include "ui/PausePageScript.h"
 #include "ui/PlayerUIMessageScript.h"
 #include "ui/SettingsPageScript.h"
@@ -73,6 +74,8 @@ void GameMenuController::backButtonPressed() {
         }
     } else if (auto* save = dynamic_cast<Aerolith::UI::SaveHomeUIScript*>(page)) {
         save->onBack();
+    } else if (auto* map = dynamic_cast<Aerolith::UI::MapBigScript*>(page)) {
+        map->backPressed();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "services/NativeController.h"
 #include "ui/CustomizePageScript.h"
 #include "ui/LoadingPageScript.h"
+#include "ui/MapBigScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/PageButtons.h"
 #include "ui/PageHelpers.h"
@@ -51,6 +52,7 @@ void HomePageScript::reflect(platform::ClassBuilder<HomePageScript>& b) {
     b.operation("onBuy", &HomePageScript::onBuy);
     b.operation("onClickSettings", &HomePageScript::onClickSettings);
     b.operation("onClickCustomize", &HomePageScript::onClickCustomize);
+    b.operation("onMap", &HomePageScript::onMap);
     b.operation("onPlay", &HomePageScript::onPlay);
     b.operation("onFreeMode", &HomePageScript::onFreeMode);
     b.operation("onCloseNoMoney", &HomePageScript::onCloseNoMoney);
@@ -63,6 +65,7 @@ void HomePageScript::awake() {
                 {"Buy", &HomePageScript::onBuy},
                 {"Settings", &HomePageScript::onClickSettings, &SoundEffects::buttonClick2},
                 {"Customize", &HomePageScript::onClickCustomize, &SoundEffects::buttonClick2},
+                {"Map", &HomePageScript::onMap, &SoundEffects::buttonClick2},
                 {"Play", &HomePageScript::onPlay, &SoundEffects::buttonClick2},
                 {"FreeMode", &HomePageScript::onFreeMode, &SoundEffects::buttonClick2},
                 {"Close", &HomePageScript::onCloseNoMoney, &SoundEffects::pauseSound}});
@@ -125,6 +128,8 @@ void HomePageScript::onBuy() {
 void HomePageScript::onClickSettings() { changePage<SettingsPageScript>(); }
 
 void HomePageScript::onClickCustomize() { changePage<CustomizePageScript>(); }
+
+void HomePageScript::onMap() { changePage<MapBigScript>(); }
 
 void HomePageScript::onPlay() {
     changePage<LoadingPageScript>();

@@ -5,9 +5,9 @@
 // owned, the customise page and the settings.
 //
 // Buttons below the page are bound by object name when the page is created: "Previous" and
-// "Next" (the arrows), "Buy", "Play", "FreeMode", "Customize", "Settings", and "Close" inside the
-// notice that coins are short. The settings button (settingsButton) shows only in a scene that
-// holds a settings page, so it never leads to an empty screen.
+// "Next" (the arrows), "Buy", "Play", "FreeMode", "Customize", "Settings", "Map" (the big map),
+// and "Close" inside the notice that coins are short. The settings button (settingsButton) shows
+// only in a scene that holds a settings page, so it never leads to an empty screen.
 //
 // Main thread only.
 #include "platform/core/Object.h"
@@ -52,6 +52,7 @@ public:
     void onBuy();
     void onClickSettings();
     void onClickCustomize();
+    void onMap();
     void onPlay();
     void onFreeMode();
     void onCloseNoMoney();

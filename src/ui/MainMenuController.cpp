@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "ui/CustomizePageScript.h"
+#include "ui/MapBigScript.h"
 #include "ui/HomePageScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/SettingsPageScript.h"
@@ -28,5 +29,7 @@ void MainMenuController::backButtonPressed() {
         customize->onBackMainManu();
     } else if (auto* settings = dynamic_cast<Aerolith::UI::SettingsPageScript*>(page)) {
         settings->onBack();
+    } else if (auto* map = dynamic_cast<Aerolith::UI::MapBigScript*>(page)) {
+        map->backPressed();
     }
 }

@@ -97,10 +97,18 @@ void OpenSeaScript::check() {
     const platform::Transform* vehicle = GameManager::instance().currentVehicleTransform.get();
     if (!vehicle) return;
     // The shown islands, asked again each time: an island's root is switched on at the start.
-    roots_.clear();
-    platform::findObjectsOfType(roots_, false);
+    // Finding the roots walks the whole world, so that is done again only when one has gone.
+    const bool rootGone = std::any_of(roots_.begin(), roots_.end(), [](const auto& root) { return !root; });
+    if (roots_.empty() || rootGone) {
+        found_.clear();
+        platform::findObjectsOfType(found_, true);
+        roots_.assign(found_.begin(), found_.end());
+    }
     islands_.clear();
-    for (const IslandLoaderScript* root : roots_) islands_.push_back({root->island, root->transform().position()});
+    for (const auto& ref : roots_) {
+        const IslandLoaderScript* root = ref.get();
+        if (root->gameObject().activeInHierarchy()) islands_.push_back({root->island, root->transform().position()});
+    }
 
     const Vector3 position = vehicle->position();
     const float now = platform::Time::time();

@@ -58,7 +58,10 @@ private:
     platform::Routine watching();
     void check();
 
-    std::vector<IslandLoaderScript*> roots_;
+    // The world scene's island roots, found once (they live as long as the scene); which of them
+    // are shown is asked at every check.
+    std::vector<platform::Ref<IslandLoaderScript>> roots_;
+    std::vector<IslandLoaderScript*> found_;
     std::vector<Island> islands_;
     float nextMessage_ = 0.0f;
 };

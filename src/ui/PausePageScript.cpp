@@ -12,6 +12,7 @@
 #include "services/NativeController.h"
 #include "ui/GameUIScript.h"
 #include "ui/LoadingPageScript.h"
+#include "ui/MapBigScript.h"
 #include "ui/PageButtons.h"
 #include "ui/PageHelpers.h"
 #include "ui/SettingsPageScript.h"
@@ -41,10 +42,8 @@ void PausePageScript::onContinue() { changePage<GameUIScript>(); }
 
 void PausePageScript::onBack() { changePage<GameUIScript>(); }
 
-// The big map page is not built yet: its button only clicks.
-void PausePageScript::onMap() {}
+void PausePageScript::onMap() { changePage<MapBigScript>(); }
 
-// The settings page is not built yet.
 void PausePageScript::onSettings() { changePage<SettingsPageScript>(); }
 
 void PausePageScript::onRetry() {

@@ -12,6 +12,7 @@
 #include "ui/HomePageScript.h"
 #include "ui/LoadingPageScript.h"
 #include "ui/MainMenuController.h"
+#include "ui/MapBigScript.h"
 #include "ui/MenuWorldCameraScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/MusicSliderScript.h"
@@ -52,6 +53,12 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::LockedIslandNoticeScript>();
     TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<Aerolith::UI::HomePageScript>();
+    TypeRegistry::add<Aerolith::UI::MapBigScript>();
+    TypeRegistry::add<Aerolith::UI::MapLocationScript>();
+    TypeRegistry::add<Aerolith::UI::MapInfoPageScript>();
+    TypeRegistry::add<Aerolith::UI::BigMapPlayerScript>();
+    TypeRegistry::add<Aerolith::UI::MapPageScript>();
+    TypeRegistry::add<Aerolith::UI::HomeMapScript>();
     TypeRegistry::add<Aerolith::UI::CustomizePageScript>();
     TypeRegistry::add<Aerolith::UI::CustomizeItemScript>();
     TypeRegistry::add<ProgressBarScript>();

@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "progress/GameSettings.h"
+#include "world/IslandCentre.h"
 #include "world/ProceduralTerrain.h"
 #include "progress/PlayerModel.h"
 #include "progress/Registry.h"
@@ -31,15 +32,28 @@ void ObjectLoader::awake() {
     countOfLoadedObjects = 0;
     invokeRepeating("checkDistance", 0.0f, kCheckInterval);
     thisTransform = &transform();
-    // Job and home points would take precedence as the island's centre; those classes do not
-    // exist yet, so the designer's offset is the centre for now.
-    ownPosition = transform().position() + distanceFromCenter;
+    // The island's own points say best where it is; the designer's offset is for an island
+    // without any.
+    ownPosition = islandCentreBelow(gameObject()).value_or(transform().position() + distanceFromCenter);
     ownPosition.y = 0.0f;
 }
 
 void ObjectLoader::onDisable() {
     // Deactivation stops a streaming routine midway; without this no later load would start.
     if (!loadedObject) loadingInProgress = false;
+}
+
+std::optional<platform::Vector3> islandCentreBelow(platform::GameObject& object) {
+    std::vector<platform::Component*> found;
+    object.getComponentsInChildren(found);
+    std::optional<platform::Vector3> home;
+    for (platform::Component* component : found) {
+        const auto* mark = dynamic_cast<const IslandCentreMark*>(component);
+        if (!mark) continue;
+        if (mark->islandCentreKind() == IslandCentreMark::Kind::JobPoint) return component->transform().position();
+        if (!home) home = component->transform().position();
+    }
+    return home;
 }
 
 float ObjectLoader::calculateDistance(const platform::Vector3& a, const platform::Vector3& b) {

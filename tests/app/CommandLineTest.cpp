@@ -122,6 +122,8 @@ TEST(CommandLine, BrokenInstallationsExitWithCode1AndCosmeticLossesPlayOn) {
         const char* to;
         int exitCode;
         std::vector<std::string> says;
+        const char* scene = "World New";
+        const char* seconds = "3";
     } cases[] = {
         {"missing island", "Islands/Port.json", "", "", 1, {"broken", "Islands/Port.json"}},
         {"missing helicopter", "Helicopters/EC145.json", "", "", 1, {"broken", "Helicopters/EC145.json"}},
@@ -131,6 +133,8 @@ TEST(CommandLine, BrokenInstallationsExitWithCode1AndCosmeticLossesPlayOn) {
         {"number too large", "Helicopters/Devezorad.json", "\"MainRotor/RotorBlur\"", "1e999", 1,
          {"Devezorad.json", "/prefab/components/11/fields/rotorAnimatons/0/additionalRotor", "too large"}},
         {"missing sound", "Audio/Wind.json", "", "", 0, {"World.json", "Audio/Wind", "stand-in"}},
+        // The intro leads to the menu after a few seconds: a menu that is not there ends the run.
+        {"missing scene", "Scenes/OrlenMenu.json", "", "", 1, {"broken", "OrlenMenu.json"}, "Intro", "12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,8 +151,8 @@ TEST(CommandLine, BrokenInstallationsExitWithCode1AndCosmeticLossesPlayOn) {
             text.replace(at, std::string(c.from).size(), c.to);
             app_test::writeFile(file, text);
         }
-        const auto result = app_test::runAerolith({"--headless", "--content", content.string(), "--scene", "World New",
-                                                   "--max-seconds", "3", "--prefs", (dir / "p.sqlite3").string()},
+        const auto result = app_test::runAerolith({"--headless", "--content", content.string(), "--scene", c.scene,
+                                                   "--max-seconds", c.seconds, "--prefs", (dir / "p.sqlite3").string()},
                                                   dir);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000 : 0);
         for (const std::string& word : c.says) EXPECT_THAT(result.err, HasSubstr(word));

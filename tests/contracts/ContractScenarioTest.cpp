@@ -138,6 +138,50 @@ TEST(ContractScenario, CargoCaughtByTheHookAndLetGoOnThePadIsLost) {
     EXPECT_EQ(pages(run).back(), "ContractFailedPageScript");
 }
 
+// The tank carried into its drop zone and let go there: the finished page, and the pay the time
+// earned on top of what the fee left.
+TEST(ContractScenario, CargoLetGoInItsDropZoneIsDeliveredAndPaid) {
+    TempDir dir;
+    const GameRun run = runScenario(dir, "contract_cargo_delivered.txt");
+    EXPECT_EQ(contractEvents(run), (std::vector<std::string>{"offered", "taken", "hooked", "delivered", "finished"}));
+    const auto contracts = run.of("contract");
+    ASSERT_FALSE(contracts.empty());
+    const json offered = contracts.front();
+    EXPECT_EQ(offered["transport"], "Water Tank for the Central Plaza") << "the seed's offer";
+    const json finished = contracts.back();
+    ASSERT_EQ(finished["event"], "finished");
+    EXPECT_EQ(finished["contractType"], "Transport");
+    const double full = offered["transportCoins"], duration = offered["transportDuration"];
+    const double factor = std::clamp(1.0 - finished["spent"].get<double>() / duration, 0.5, 1.0);
+    EXPECT_EQ(finished["coins"], static_cast<int>(static_cast<float>(factor) * static_cast<float>(full)));
+    EXPECT_EQ(lastCoins(run), 5000 - offered["transportCost"].get<int>() + finished["coins"].get<int>());
+    const auto shown = pages(run);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2], "ContractFinishedPageScript");
+    EXPECT_EQ(shown.back(), "GameUIScript");
+}
+
+// Free mode has finds instead of jobs: a coin pays once however often the helicopter passes its
+// spot, and a contract point's pad offers nothing.
+TEST(ContractScenario, InFreeModeACoinPaysOnceAndContractPointsAreClosed) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--script",
+                                   std::string(AEROLITH_TEST_DIR) + "/scenarios/free_finds.txt"});
+    std::vector<int> balances;
+    for (const json& p : run.of("pref")) {
+        if (p["key"] == "own_money") balances.push_back(p["value"]);
+    }
+    EXPECT_EQ(balances, (std::vector<int>{5100})) << "the coin over the street is worth 100";
+    for (const json& p : run.of("pilot")) {
+        if (p["event"] != "start") {
+            EXPECT_TRUE(p["event"] == "arrived" || p["event"] == "landed") << p.dump();
+        }
+    }
+    EXPECT_TRUE(run.of("contract").empty());
+    for (const std::string& page : pages(run)) EXPECT_NE(page, "ContractsPageScript");
+    EXPECT_EQ(run.of("pilot").back()["event"], "landed");
+}
+
 // The world at its start lists what there is to fly to, island by island.
 TEST(ContractScenario, TheWorldRecordListsEveryPointAndFind) {
     TempDir dir;

@@ -23,6 +23,9 @@
 // Test names and messages show the helicopter by name rather than as raw bytes.
 static void PrintTo(HelicopterType type, std::ostream* out) { *out << platform::enumName(type); }
 
+// Its own namespace: the tests compile several sources as one unit, and the helicopter scenario
+// test beside this one has a Sample and a Flight of its own.
+namespace fleet_scenario {
 namespace {
 
 using app::CommandKind;
@@ -213,3 +216,4 @@ INSTANTIATE_TEST_SUITE_P(EveryHelicopter, FleetScenario,
                          });
 
 }  // namespace
+}  // namespace fleet_scenario

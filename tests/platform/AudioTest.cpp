@@ -291,6 +291,39 @@ TEST_F(AudioRecordingTest, VideoTrackVolumeAndMute) {
     EXPECT_LT(rmsOf(muted), kSilent);
 }
 
+// Once a clip is in the device's buffer the clip lets its own samples go; its length stays, and a
+// device opened later still gets the whole clip (made again from the file), not silence.
+TEST_F(AudioRecordingTest, FileClipPlaysAgainOnAReopenedDevice) {
+    if (!runHere()) return;
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("aerolith-audio-reopen-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Audio");
+    std::string error;
+    ASSERT_TRUE(writeWav(root / "Audio/Tone.wav", tone(), error)) << error;
+    std::ofstream(root / "Audio/Tone.json") << R"({"asset": "AudioClip", "fields": {"file": "Audio/Tone.wav"}})";
+    const std::filesystem::path previousRoot = contentRoot();
+    setContentRoot(root);
+
+    auto clip = Resources::load<AudioClip>("Audio/Tone");
+    ASSERT_TRUE(clip && clip->waitUntilLoaded());
+    AudioSource* source = makeSource(clip);
+    source->play();
+    mix(0.1);
+    EXPECT_FLOAT_EQ(clip->length(), 1.0f);
+    EXPECT_EQ(clip->frequency(), 44100);
+
+    Audio::shutdown();
+    AudioOptions options;
+    options.waveFile = wave_.string();
+    ASSERT_TRUE(Audio::init(options));
+    source->play();
+    const Span again = record(0.35);
+    finish();
+    setContentRoot(previousRoot);
+    std::filesystem::remove_all(root);
+
+    EXPECT_NEAR(rmsOf(again), toneRms(1.0f), 0.02f * toneRms(1.0f));
+}
+
 // Headless runs use the null output: recipes are not rendered, yet a sound still lasts as long
 // as it would have, so a run behaves the same with and without a speaker.
 using AudioSilentOutputTest = FreshOutputTest;

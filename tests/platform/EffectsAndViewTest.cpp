@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,9 @@
 #include "platform/core/Time.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/render/Effects.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RendererImage.h"
 #include "platform/render/Rendering.h"
 #include "platform/window/Window.h"
 
@@ -108,6 +112,36 @@ TEST_F(RendererListsTest, FollowsObjectsThatComeGoAndSwitchOff) {
     first->getComponent<MeshRenderer>()->setEnabled(true);
     first->transform().setPosition({0.0f, 0.0f, -30.0f});
     EXPECT_EQ(drawn(), 0) << "a move needs no new list, and behind the camera it is culled";
+}
+
+// A preset's shadow variants are made when a frame first needs them, so switching the quality in
+// the middle of a run must draw exactly what a renderer started at that quality draws.
+TEST_F(RendererListsTest, AShadowModeFirstUsedMidRunDrawsAsFromTheStart) {
+    GameObject* sun = GameObject::create("Sun");
+    sun->transform().setRotation(math::euler({50.0f, 30.0f, 0.0f}));
+    sun->addComponent<Light>();
+    GameObject* ground = box("Ground");
+    ground->transform().setLocalScale({12.0f, 0.2f, 12.0f});
+    ground->transform().setPosition({0.0f, -1.5f, 0.0f});
+    box("Block");
+    engine.frame(0.02);
+    auto picture = [&](Renderer& r) {
+        r.render(engine.world(), 160, 120);
+        return readFramebuffer(160, 120).rgba;
+    };
+    for (const auto& [first, then] : {std::pair{0, 2}, std::pair{2, 5}, std::pair{5, 0}}) {
+        QualitySettings::setQualityLevel(first);
+        Renderer switched;
+        ASSERT_TRUE(switched.ready());
+        picture(switched);
+        QualitySettings::setQualityLevel(then);
+        const std::vector<uint8_t> afterSwitch = picture(switched);
+        const int shadowMap = switched.stats().shadowMapSize;
+        Renderer fresh;
+        EXPECT_EQ(picture(fresh), afterSwitch) << "quality " << first << " then " << then;
+        EXPECT_EQ(fresh.stats().shadowMapSize, shadowMap);
+    }
+    QualitySettings::resetForTests();
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_P(HudScreenshots, TheDisplayAndThePagesAsAPlayerSeesThem) {
         {"pad", 0, 0, 33, 41, gold},        // the coin icon at the top left
         {"pad", 0, 0, 32, 30, shadedGold},  // its picture, not only its colour
         {"flight", 0, 0, 33, 41, gold},
-        {"pause", 0.5, 0.5, -80, -85, green},  // the continue button
+        {"pause", 0.5, 0.5, -80, -120, green},  // the continue button
         {"death", 0.5, 0.5, -80, 64, green},   // the retry button
         {"retry", 0, 0, 0, 0, nullptr},        // the next world's cover: only the size and colours
         {"again", 0, 0, 33, 41, gold},

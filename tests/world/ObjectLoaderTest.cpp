@@ -172,6 +172,37 @@ TEST_F(ObjectLoaderTest, BeforeTheAircraftExistsDistancesComeFromTheStartOrTheSa
     }
 }
 
+// The island is where its job point stands, or else a home; only an island with neither is
+// where the designer's offset puts it. Heights never count.
+TEST_F(ObjectLoaderTest, TheIslandCentreIsItsJobPointElseAHomeElseTheOffset) {
+    const std::string job = R"({"name": "Desk", "position": [-200, 20, -20], "components": [{"class": "JobPositionScript"}]})";
+    const std::string home = R"({"name": "Loft", "position": [110, 5, -35], "components": [{"class": "HomePositionScript"}]})";
+    const std::string hiddenJob = R"({"name": "Closed", "active": false, "position": [-200, 20, -20],
+        "components": [{"class": "JobPositionScript"}]})";
+    struct Case {
+        const char* what;
+        std::string children;
+        Vector3 centre;  // the loader stands at (1000, 50, 2000), its offset (0, 0, -300)
+    };
+    const std::vector<Case> cases = {
+        {"a job point and a home", home + "," + job, {800.0f, 0.0f, 1980.0f}},
+        {"a job point deeper down than a home", home + R"(, {"name": "Jobs", "children": [)" + job + "]}", {800.0f, 0.0f, 1980.0f}},
+        {"only a home", home, {1110.0f, 0.0f, 1965.0f}},
+        {"a home and an inactive job point", hiddenJob + "," + home, {1110.0f, 0.0f, 1965.0f}},
+        {"neither", R"({"name": "Pad", "position": [0, 1, 0]})", {1000.0f, 0.0f, 1700.0f}},
+        {"only an inactive job point", hiddenJob, {1000.0f, 0.0f, 1700.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto roots = buildScene(R"([{"name": "Island", "position": [1000, 50, 2000], "components": [{"class": "ObjectLoader",
+            "fields": {"distanceFromCenter": [0, 0, -300]}}], "children": [)" + c.children + "]}]");
+        const ObjectLoader* loader = roots.front()->getComponent<ObjectLoader>();
+        EXPECT_EQ(loader->ownPosition, c.centre);
+        leaveScene();
+        frames(1);
+    }
+}
+
 TEST(ObjectLoaderDistance, IgnoresHeight) {
     EXPECT_FLOAT_EQ(ObjectLoader::calculateDistance(Vector3{3.0f, 900.0f, 0.0f}, Vector3{0.0f, -5.0f, 4.0f}), 5.0f);
 }

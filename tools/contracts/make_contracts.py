@@ -45,6 +45,8 @@ CITY_BASE_REWARD = 200
 CITY_FEE_SHARE = 0.13          # the fee is about an eighth of the full reward
 MAX_PAID_UNITS = 14.0          # the longest distance paid for, in steps of 110 m
 CRUISE = 12.0                  # metres a second a newcomer flies a course at, turns included
+CLIMB = 5.0                    # metres a second a newcomer climbs at, and comes down at: a leg
+DESCENT = 4.0                  # steeper than it is long takes the time of its height instead
 SLACK = 55.0                   # seconds to spin up, lift off, climb out and line up for gates
 HOOK_SLACK = 30.0              # more for a transport: hovering over the cargo, setting it down
 
@@ -227,11 +229,26 @@ def course_length(points, start):
     return total
 
 
-def terms(island, length, kind):
-    """Duration, fee and rewards of a contract `length` metres long (see the economy above)."""
+def flying_time(points, start):
+    """Seconds a newcomer takes from `start` through `points`: each leg at the cruise speed, or at
+    the climb or descent rate where its height change takes longer than its length (a course
+    up a mountain's face is flown as slowly as the helicopter climbs)."""
+    total, prev = 0.0, start
+    for p in points:
+        rise = p[1] - prev[1]
+        total += max(math.dist(prev, p) / CRUISE, rise / CLIMB if rise > 0 else -rise / DESCENT)
+        prev = p
+    return total
+
+
+def terms(island, length, kind, flying=None):
+    """Duration, fee and rewards of a contract `length` metres long that takes `flying` seconds
+    (by default the length at the cruise speed; see the economy above)."""
     pay = ISLAND_PAY[island]
     slack = SLACK + (HOOK_SLACK if kind == "Transport" else 0.0)
-    duration = int(round((length / CRUISE + slack) / 5.0) * 5)
+    if flying is None:
+        flying = length / CRUISE
+    duration = int(round((flying + slack) / 5.0) * 5)
     # Pay grows with the distance up to about a 1.5 km job: a haul to another island takes longer
     # but is straight flying, and paying it by the metre would make it worth four City jobs a
     # minute, which the economy above does not allow.
@@ -259,7 +276,7 @@ def checkpoint_contract(island, name, points, origin, point_pos, scenery=None):
         dx, dz = (nxt[0] - prev[0]), (nxt[2] - prev[2])
         yaw = math.degrees(math.atan2(dx, dz))
         gates.append(gate(i, p, yaw, origin))
-    fields = dict(terms(island, course_length(points, point_pos), "Checkpoints"))
+    fields = dict(terms(island, course_length(points, point_pos), "Checkpoints", flying_time(points, point_pos)))
     fields.update({"homeIsland": island, "finalIsland": island, "ringMaterial": mat("Gate"), "nextRingMaterial": mat("GateNext")})
     return {"name": name, "active": False, "components": [{"class": "CheckpointContractScript", "fields": fields}], "children": gates}
 

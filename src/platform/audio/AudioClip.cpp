@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -46,8 +48,24 @@ DataPtr failed(std::string error) {
 std::shared_future<DataPtr> runInBackground(std::function<DataPtr()> job) {
     auto task = std::make_shared<std::packaged_task<DataPtr()>>(std::move(job));
     std::shared_future<DataPtr> result = task->get_future().share();
-    std::thread([task] { (*task)(); }).detach();
+    std::thread([task] {
+        (*task)();
+#ifdef __GLIBC__
+        // Making a minute of music goes through tens of megabytes of float samples in this
+        // thread's own heap; given back, or they stay resident for the rest of the run.
+        malloc_trim(0);
+#endif
+    }).detach();
     return result;
+}
+
+// The device copies a buffer's samples; the clip keeps only what it reports of them.
+DataPtr withoutSamples(const audio::ClipData& data) {
+    auto kept = std::make_shared<audio::ClipData>();
+    kept->sourceChannels = data.sourceChannels;
+    kept->sampleRate = data.sampleRate;
+    kept->framesGiven = data.frames();
+    return kept;
 }
 
 // A recipe knows its length and layout; a file has to be read for them.
@@ -150,11 +168,19 @@ int AudioClip::frequency() const {
 uint32_t AudioClip::buffer() {
     if (!audio::available()) return 0;
     if (buffer_ && bufferGeneration_ == audio::generation()) return buffer_;
+    // A new device, and the samples went with the old one's buffer: made again, at once, since
+    // a source is waiting to play them (a device opens once a run; tests reopen it).
+    if (data_ && data_->samplesGiven()) {
+        data_.reset();
+        loaded();
+    }
     startLoad();
     takeResult();
     if (!data_ || !data_->error.empty()) return 0;
     buffer_ = audio::uploadBuffer(*data_);
     bufferGeneration_ = audio::generation();
+    // A clip from a file or a recipe can be made again; one made in code cannot.
+    if (buffer_ && (!file_.empty() || !recipe_.empty())) data_ = withoutSamples(*data_);
     return buffer_;
 }
 

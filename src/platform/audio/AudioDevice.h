@@ -24,8 +24,11 @@ struct ClipData {
     int sampleRate = 44100;
     std::vector<int16_t> stereo;
     std::string error;  // set when the clip could not be made; the clip then plays nothing
+    // Set once the samples live in the device's buffer and were let go here; the length stays.
+    size_t framesGiven = 0;
 
-    size_t frames() const { return stereo.size() / 2; }
+    size_t frames() const { return stereo.empty() ? framesGiven : stereo.size() / 2; }
+    bool samplesGiven() const { return stereo.empty() && framesGiven > 0; }
 };
 
 // How the process's output was chosen. OpenAL Soft reads its configuration and driver list once

@@ -1,10 +1,31 @@
 #include "platform/content/SceneManager.h"
 
+#include <malloc.h>
+
 #include "platform/content/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/diagnostics/Log.h"
 
 namespace platform {
+namespace {
+
+// A scene load parses and builds through megabytes of short-lived content trees; the allocator
+// keeps the freed pages resident unless asked, and a flight would carry them all along. Asking
+// takes well under a millisecond, once a load.
+void giveBackLoadMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The game only asks for its own scenes: one that cannot be read or built leaves a button that
+// leads nowhere, so it is a broken installation, reported once, that ends the run.
+void sceneNotLoaded(std::string_view name, const ContentError& e) {
+    reportBrokenInstallation("scene \"" + std::string(name) + "\" was not loaded: " + e.what() +
+                             "; the installation is broken");
+}
+
+}  // namespace
 
 SceneManager& SceneManager::self() { return Engine::current().scenes(); }
 
@@ -24,7 +45,7 @@ void SceneManager::loadScene(std::string_view name) {
     try {
         pending.ready = parseContentFile(sceneFile(name), std::string(name));
     } catch (const ContentError& e) {
-        Log::error("scene \"" + std::string(name) + "\" was not loaded: " + e.what());
+        sceneNotLoaded(name, e);
         return;
     }
     operation->progress_ = 0.9f;
@@ -58,27 +79,31 @@ void SceneManager::poll() {
             p.operation->error_ = e.what();
             p.operation->progress_ = 1.0f;
             p.operation->done_ = true;
-            Log::error("scene \"" + p.name + "\" was not loaded: " + e.what());
+            sceneNotLoaded(p.name, e);
             pending_.reset();
             return;
         }
     }
     p.operation->progress_ = 0.9f;
     if (!p.operation->allowSceneActivation) return;
-    Pending taken = std::move(*pending_);
-    pending_.reset();
-    try {
-        activate(*taken.ready, taken.name);
-    } catch (const ContentError& e) {
-        taken.operation->error_ = e.what();
-        Log::error("scene \"" + taken.name + "\" was not loaded: " + e.what());
+    {
+        Pending taken = std::move(*pending_);
+        pending_.reset();
+        try {
+            activate(*taken.ready, taken.name);
+        } catch (const ContentError& e) {
+            taken.operation->error_ = e.what();
+            sceneNotLoaded(taken.name, e);
+        }
+        taken.operation->progress_ = 1.0f;
+        taken.operation->done_ = true;
     }
-    taken.operation->progress_ = 1.0f;
-    taken.operation->done_ = true;
+    giveBackLoadMemory();
 }
 
 void SceneManager::activateNow(std::string_view name) {
     activate(parseContentFile(sceneFile(name), std::string(name)), std::string(name));
+    giveBackLoadMemory();
 }
 
 void SceneManager::activate(const ContentFile& scene, const std::string& name) {

@@ -17,8 +17,8 @@ namespace platform {
 class SceneManager final : public EngineFacility {
 public:
     void beginFrame() override { poll(); }
-    // Loads on the next frame; the file is read now. A broken or missing scene logs an error and
-    // the current scene stays.
+    // Loads on the next frame; the file is read now. A broken or missing scene is a broken
+    // installation (reportBrokenInstallation): the current scene stays until the run ends.
     static void loadScene(std::string_view name);
     // Reads the scene in the background; it becomes active on the first frame after it is read
     // and allowSceneActivation is true.

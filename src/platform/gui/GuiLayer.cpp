@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <epoxy/gl.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -35,6 +36,33 @@ ImFont* loadFont(ImGuiIO& io, const char* file, float size) {
     return io.Fonts->AddFontFromFileTTF(path.c_str(), size, &config, ranges);
 }
 
+// The backend uploads the glyph atlas as RGBA, white with the coverage in alpha: four times the
+// memory of the coverage alone, which a software driver keeps in main memory. The same texture
+// is given the coverage as one channel instead, read back as (1, 1, 1, coverage), so the text
+// draws exactly as before. Neither the atlas's pixels nor the font files are needed once the
+// texture holds them (the atlas is never rebuilt), so they go too.
+void compactFontAtlas(ImGuiIO& io) {
+    unsigned char* coverage = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&coverage, &width, &height);
+    const auto texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(io.Fonts->TexID));
+    if (texture && coverage) {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    }
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+}
+
 }  // namespace
 
 struct GuiLayer::State {
@@ -42,6 +70,7 @@ struct GuiLayer::State {
     GuiTarget target;
     GuiTextureCache textures;
     bool inFrame = false;
+    bool fontsCompacted = false;
 };
 
 GuiLayer::GuiLayer(void* nativeWindow, void* glContext) : state_(std::make_unique<State>()) {
@@ -88,6 +117,12 @@ void GuiLayer::processEvent(const void* event) { ImGui_ImplSDL2_ProcessEvent(sta
 
 void GuiLayer::beginFrame() {
     ImGui_ImplOpenGL3_NewFrame();
+    // The backend makes its font texture in its first NewFrame; the atlas is unlocked until
+    // ImGui::NewFrame.
+    if (!state_->fontsCompacted) {
+        compactFontAtlas(ImGui::GetIO());
+        state_->fontsCompacted = true;
+    }
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     GuiTarget target = state_->target;

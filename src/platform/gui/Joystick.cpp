@@ -87,8 +87,14 @@ void Joystick::update() {
     const StickState virtualStick = stick.empty() ? StickState{} : Input::stick(stick);
     const bool virtualPressed = virtualStick.held && !virtualWasHeld_;
     virtualWasHeld_ = virtualStick.held;
-    const ScreenRect here = area();
-    const bool started = grip_ == Grip::None && interactable() && grab(here, virtualPressed);
+    // Where the stick sits is a walk up the layout, so it is asked only when a press starts or a
+    // pointer holds the stick: most frames of a flight have neither.
+    const bool canGrab = grip_ == Grip::None && interactable();
+    bool pressing = Input::getMouseButtonDown(0);
+    for (int i = 0; i < Input::touchCount() && !pressing; ++i) pressing = Input::getTouch(i).phase == TouchPhase::Began;
+    const bool pointerHolds = grip_ == Grip::Mouse || grip_ == Grip::Touch;
+    const ScreenRect here = (canGrab && pressing) || pointerHolds ? area() : ScreenRect{};
+    const bool started = canGrab && grab(here, virtualPressed);
     if (grip_ != Grip::None) follow(here, virtualStick);
     publish(started);
 }

@@ -199,8 +199,23 @@ void removeSwapped(std::vector<std::unique_ptr<T>>& list, T& item) {
 
 }  // namespace
 
+namespace {
+
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, about 4 MB
+// that stays resident. A flight keeps a handful of pairs in contact (ten at most over the
+// flight scenarios, cargo and crashes included), so a few hundred leave ample room; past them
+// Bullet takes more from the heap rather than failing.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

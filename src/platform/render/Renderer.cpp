@@ -279,6 +279,7 @@ struct Frame {
 
 struct Renderer::State {
     std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
+    std::array<bool, kShadowTaps.size()> litFailed{};
     GLuint sky = 0, depth = 0, puff = 0;
     SkyUniforms skyU{};
     PuffUniforms puffU{};
@@ -610,6 +611,45 @@ struct Renderer::State {
         }
     }
 
+    // The lit variants of one shadow mode, one per surface. A preset draws with one mode, and on
+    // a software driver every linked variant holds about 2 MB, so a mode is built when first
+    // needed and kept for a later switch back.
+    bool buildLit(size_t mode, std::string& error) {
+        if (lit[0][mode].program) return true;
+        if (litFailed[mode]) return false;
+        for (int surface = 0; surface < SurfaceCount; ++surface) {
+            const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
+                                        std::to_string(kShadowTaps[mode]) + "\n";
+            LitProgram& p = lit[static_cast<size_t>(surface)][mode];
+            p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
+            if (!p.program) {
+                for (auto& other : lit) {
+                    if (other[mode].program) glDeleteProgram(other[mode].program);
+                    other[mode] = {};
+                }
+                litFailed[mode] = true;
+                return false;
+            }
+            auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
+            p.u = {at("uModel"), at("uNormalMatrix"), at("uViewProj"), at("uColor"), at("uEmission"),
+                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
+                   at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
+                   at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
+                   at("uShadowDepthBias"), at("uShadowSphere")};
+        }
+        return true;
+    }
+
+    bool ensureLit(size_t mode) {
+        if (lit[0][mode].program) return true;
+        if (litFailed[mode]) return false;
+        std::string error;
+        if (buildLit(mode, error)) return true;
+        Log::error("the renderer's shaders for shadow mode " + std::to_string(mode) +
+                   " did not build, lit surfaces are not drawn: " + error);
+        return false;
+    }
+
     // Draws lit surfaces in the list's order, switching programs only where the surface does.
     void drawLit(const std::vector<const DrawItem*>& list, size_t shadowMode) {
         const LitProgram* current = nullptr;
@@ -774,23 +814,10 @@ struct Renderer::State {
 Renderer::Renderer() : state_(std::make_unique<State>()) {
     State& s = *state_;
     std::string error;
-    bool built = true;
-    for (int surface = 0; surface < SurfaceCount && built; ++surface) {
-        for (size_t taps = 0; taps < kShadowTaps.size() && built; ++taps) {
-            const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
-                                        std::to_string(kShadowTaps[taps]) + "\n";
-            LitProgram& p = s.lit[static_cast<size_t>(surface)][taps];
-            p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
-            built = p.program != 0;
-            if (!built) break;
-            auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
-            p.u = {at("uModel"), at("uNormalMatrix"), at("uViewProj"), at("uColor"), at("uEmission"),
-                   at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
-                   at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
-                   at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
-                   at("uShadowDepthBias"), at("uShadowSphere")};
-        }
-    }
+    // The preset's own variants now, so that a driver that cannot build them says so at once;
+    // the other shadow modes' when a frame first draws with them.
+    const ShadowQuality preset = QualitySettings::shadows();
+    bool built = s.buildLit(preset == ShadowQuality::Disable ? 0u : preset == ShadowQuality::HardOnly ? 1u : 2u, error);
     if (built) s.sky = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (s.sky) s.puff = shaders::build(shaders::kPuffVertex, shaders::kPuffFragment, error);
     if (s.puff) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
@@ -843,6 +870,11 @@ void Renderer::render(World& world, int width, int height) {
     s.collect();
     Frame frame = s.setUpCamera(width, height);
     frame.shadow = s.fitShadows(frame);
+    if (!s.ensureLit(frame.shadow.mode)) {
+        State::clearPicture();
+        s.endFrame();
+        return;
+    }
     s.sortVisible(frame);
     s.drawShadows(frame);
     State::clearPicture();

@@ -385,6 +385,10 @@ unsigned build(const char* vertex, const char* fragment, std::string& error, con
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // An attached shader outlives glDeleteShader with its source and compiled form; the linked
+    // program needs neither, and on a software driver they are megabytes per variant.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
