@@ -15,14 +15,14 @@ namespace {
 using platform::GameObject;
 using platform::Vector3;
 
-constexpr float kLoadDistance = 5500.0f;
-constexpr int kFramesPerCheck = 160;  // a little over the loader's 3-second interval at 0.02 s
+constexpr float kSilhouetteLoadDistance = 5500.0f;
+constexpr int kSilhouetteFramesPerCheck = 160;  // a little over the loader's 3-second interval at 0.02 s
 
 class FarSceneryTest : public game_testing::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        Aerolith::GameSettings::instance().objectLoadDistance = kLoadDistance;
+        Aerolith::GameSettings::instance().objectLoadDistance = kSilhouetteLoadDistance;
         engine->resources().setWaitForBackgroundWork(true);
     }
 
@@ -59,7 +59,7 @@ TEST_F(FarSceneryTest, ShowsExactlyWhileTheSceneryIsMissing) {
         SCOPED_TRACE(c.what);
         FarScenery* far = makeScene(c.follows, c.distance);
         if (!c.rootActive) GameObject::find("Island")->setActive(false);
-        frames(kFramesPerCheck);
+        frames(kSilhouetteFramesPerCheck);
         EXPECT_EQ(far->shown(), c.shown);
         EXPECT_EQ(hillShown(*far), c.shown);
         EXPECT_TRUE(far->gameObject().activeSelf()) << "the silhouette's own object keeps its timer running";
@@ -70,20 +70,20 @@ TEST_F(FarSceneryTest, ShowsExactlyWhileTheSceneryIsMissing) {
 
 TEST_F(FarSceneryTest, ComesBackWhenTheIslandUnloadsAndGoesWhenItReturns) {
     FarScenery* far = makeScene("Rocky", 100.0f);
-    frames(kFramesPerCheck);
+    frames(kSilhouetteFramesPerCheck);
     ASSERT_FALSE(hillShown(*far));
     GameObject::findWithTag("Player")->transform().setPosition(Vector3{0.0f, 300.0f, 20000.0f});
-    frames(kFramesPerCheck);
+    frames(kSilhouetteFramesPerCheck);
     EXPECT_TRUE(hillShown(*far));
     GameObject::findWithTag("Player")->transform().setPosition(Vector3{0.0f, 300.0f, 100.0f});
-    frames(2 * kFramesPerCheck);
+    frames(2 * kSilhouetteFramesPerCheck);
     EXPECT_FALSE(hillShown(*far));
 }
 
 TEST_F(FarSceneryTest, AFarSilhouetteIsDrawnNearerAndSmallerOnTheSameLineOfSight) {
     FarScenery* far = makeScene("Rocky", 20000.0f);
     const auto roots = buildScene(R"([{"name": "Eye", "position": [0, 300, 20000], "components": [{"class": "Camera"}]}])");
-    frames(kFramesPerCheck);
+    frames(kSilhouetteFramesPerCheck);
     ASSERT_TRUE(far->shown());
     const Vector3 eye{0.0f, 300.0f, 20000.0f};
     const Vector3 home{0.0f};
@@ -96,7 +96,7 @@ TEST_F(FarSceneryTest, AFarSilhouetteIsDrawnNearerAndSmallerOnTheSameLineOfSight
 
     // Hidden once the island is there, and put back where the island lies.
     GameObject::findWithTag("Player")->transform().setPosition(Vector3{0.0f, 300.0f, 100.0f});
-    frames(2 * kFramesPerCheck);
+    frames(2 * kSilhouetteFramesPerCheck);
     ASSERT_FALSE(far->shown());
     EXPECT_EQ(far->transform().position(), home);
     EXPECT_EQ(far->transform().localScale(), Vector3{1.0f});

@@ -592,7 +592,7 @@ def footing(t, x, z, w, d):
 
 def forest():
     rng = random.Random(404)
-    t = {"seed": 53, "resolution": 257, "size": 1600.0, "baseHeight": 3.0, "islandRadius": 700.0,
+    t = {"seed": 53, "resolution": 129, "size": 1600.0, "baseHeight": 3.0, "islandRadius": 700.0,
          "coastWidth": 0.18, "hillHeight": 90.0, "noiseScale": 320.0, "octaves": 5,
          "peakSharpness": 1.3, "padRadius": 40.0, "padBlend": 160.0, "padHeight": 1.0}
     objs = [terrain_object(t)]
