@@ -253,7 +253,8 @@ def ground_cover(name, t, mat, beach):
     leaving a band of beach `beach` metres wide at the water."""
     near, _ = waterline(t, 0.0)
     d = 2.0 * (near - beach)
-    return solid(name, "Cylinder", (0, t["padHeight"] + 0.03, 0), (d, 0.06, d), mat, collider=False)
+    # Its top a hand's breadth over the level ground, so the two do not flicker at a distance.
+    return solid(name, "Cylinder", (0, t["padHeight"], 0), (d, 0.24, d), mat, collider=False)
 
 
 def far_view(name, t, centre, extras):
@@ -314,7 +315,7 @@ def city():
     y = t["padHeight"]
     objs += shore(t, (0.0, centre_z))
     # Pavement under the whole grid, so the blocks between buildings read as town, not sand.
-    objs.append(solid("Pavement", "Box", (0, y + 0.02, centre_z), (extent + street + 8, 0.08, extent + street + 8),
+    objs.append(solid("Pavement", "Box", (0, y, centre_z), (extent + street + 8, 0.14, extent + street + 8),
                       "Pavement", collider=False))
     for i in range(n + 1):
         c = -extent / 2 + i * pitch
@@ -506,10 +507,10 @@ def airport():
             children += runway_number(number, end * (length / 2 - 80), -end, "%s" % ("A" if end < 0 else "B"))
         objs.append(solid(name, "Box", (x, y + 0.1, z), (45, 0.2, length), "Runway", rot=(0, 90 + heading, 0),
                           children=children))
-    objs.append(solid("Taxiway", "Box", (0, y + 0.08, 110), (900, 0.16, 22), "Asphalt", collider=False, children=[
-        solid("Taxi Line", "Box", (0, 0.09, 0), (896, 0.02, 0.5), "TaxiMark", collider=False)]))
-    objs.append(solid("Taxiway Link", "Box", (200, y + 0.07, 95), (22, 0.14, 30), "Asphalt", collider=False))
-    objs.append(solid("Apron", "Box", (200, y + 0.08, 0), (260, 0.16, 160), "Concrete", collider=False))
+    objs.append(solid("Taxiway", "Box", (0, y + 0.1, 110), (900, 0.2, 22), "Asphalt", collider=False, children=[
+        solid("Taxi Line", "Box", (0, 0.11, 0), (896, 0.02, 0.5), "TaxiMark", collider=False)]))
+    objs.append(solid("Taxiway Link", "Box", (200, y + 0.09, 95), (22, 0.18, 30), "Asphalt", collider=False))
+    objs.append(solid("Apron", "Box", (200, y + 0.1, 0), (260, 0.2, 160), "Concrete", collider=False))
     objs.append(solid("Tower", "Cylinder", (120, y + 20, -60), (8, 40, 8), "Tower", children=[
         solid("Cab", "Cylinder", (0, 22, 0), (14, 5, 14), "TowerGlass"),
         solid("Roof", "Cone", (0, 26, 0), (16, 3, 16), "Tower", collider=False),
