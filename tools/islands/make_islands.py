@@ -29,7 +29,7 @@ MATERIALS = {
     "Tower": ("#d8d8d2", 0.4), "TowerGlass": ("#3d6f8f", 0.9), "Hangar": ("#9fa8ae", 0.55),
     "Trunk": ("#5b4330", 0.1), "LeavesA": ("#2f6b34", 0.1), "LeavesB": ("#3d7d3a", 0.1),
     "LeavesC": ("#24552c", 0.1), "RockA": ("#6d6a66", 0.15), "RockB": ("#57524d", 0.15),
-    "Surf": ("#e9f3f1", 0.35), "Shallows": ("#3f9cad", 0.7), "Pavement": ("#b9b4aa", 0.2),
+    "Surf": ("#b0d6d4", 0.2), "Shallows": ("#3f9cad", 0.7), "Pavement": ("#b9b4aa", 0.2),
     "LaneMark": ("#e8e6dc", 0.2), "TaxiMark": ("#e2b53a", 0.2), "Grass": ("#4f8a3c", 0.1),
     "Pond": ("#2f6f86", 0.8), "RoofPlant": ("#7d8186", 0.3), "Helipad": ("#3b3f45", 0.2),
     "Bollard": ("#2c2e31", 0.4), "HullRed": ("#8e2a24", 0.35), "HullBlue": ("#26456e", 0.35),
