@@ -3,6 +3,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "world/DaySkyScript.h"
 #include "world/DayTimeScript.h"
+#include "world/FarScenery.h"
 #include "world/ObjectLoader.h"
 #include "world/ProceduralTerrain.h"
 #include "world/ResourceLoaderScript.h"
@@ -11,6 +12,7 @@
 void registerWorldTypes() {
     using platform::TypeRegistry;
     TypeRegistry::add<ObjectLoader>();
+    TypeRegistry::add<FarScenery>();
     TypeRegistry::add<ResourceLoaderScript>();
     TypeRegistry::add<ProceduralTerrain>();
     TypeRegistry::add<SunLightScript>();

@@ -162,7 +162,7 @@ TEST_F(ProceduralTerrainTest, AnUnsupportedResolutionIsReportedAndReplaced) {
     EXPECT_TRUE(log.mentions("resolution 100"));
 }
 
-TEST_F(ProceduralTerrainTest, TreesAndRocksStandOnTheGeneratedGround) {
+TEST_F(ProceduralTerrainTest, TreesRocksAndHousesStandOnTheGeneratedGround) {
     for (const char* name : {"Forest", "Rocky"}) {
         SCOPED_TRACE(name);
         auto prefab = platform::Resources::load<platform::Prefab>(std::string("Islands/") + name);
@@ -176,7 +176,9 @@ TEST_F(ProceduralTerrainTest, TreesAndRocksStandOnTheGeneratedGround) {
         ASSERT_NE(ground, nullptr);
         for (platform::Transform* child : island->transform().children()) {
             const std::string& n = child->gameObject().name();
-            if (n.rfind("Tree", 0) != 0 && n.rfind("Spire", 0) != 0) continue;
+            const bool standing = n.rfind("Tree", 0) == 0 || n.rfind("Spire", 0) == 0 || n.rfind("Cabin", 0) == 0 ||
+                                  n.rfind("Hut", 0) == 0 || n.rfind("Lighthouse", 0) == 0;
+            if (!standing) continue;
             const auto* mesh = child->gameObject().getComponent<platform::MeshRenderer>();
             const Vector3 p = child->position();
             const float bottom = p.y - 0.5f * mesh->size.y;
