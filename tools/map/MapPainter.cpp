@@ -63,8 +63,7 @@ std::vector<Vector3> outlinePoints(platform::MeshShape shape, const Vector3& siz
     const Vector3 h = size * 0.5f;
     std::vector<Vector3> out;
     const bool round = shape == platform::MeshShape::Cylinder || shape == platform::MeshShape::Cone ||
-                       shape == platform::MeshShape::Sphere || shape == platform::MeshShape::Capsule ||
-                       shape == platform::MeshShape::Torus;
+                       shape == platform::MeshShape::Sphere || shape == platform::MeshShape::Capsule;
     if (!round) {
         for (float x : {-h.x, h.x})
             for (float y : {-h.y, h.y})
@@ -113,7 +112,9 @@ void readIsland(IslandOnMap& island) {
     std::vector<platform::MeshRenderer*> meshes;
     root->getComponentsInChildren(meshes, false);
     for (const platform::MeshRenderer* mesh : meshes) {
-        if (!mesh->enabled()) continue;
+        // A ring's convex outline is a full disc: the surf and shallows around a coast would
+        // paint the sea between them over the whole island, clipped to its square.
+        if (!mesh->enabled() || mesh->shape == platform::MeshShape::Torus) continue;
         Footprint print;
         std::vector<Vector2> ground;
         print.top = -1e9f;
