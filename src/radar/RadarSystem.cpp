@@ -101,32 +101,7 @@ void AbstractRadarSystem::addLockedIslands() {
             for (const platform::ComponentDesc& component : child.components) {
                 if (!component.info || component.info->name() != "ProceduralTerrain") continue;
                 ProceduralTerrain terrain;
-                const platform::ContentValue f = component.fields;
-                const auto number = [&f](std::string_view key, float fallback) {
-                    return f.contains(key) && f[key].isNumber() ? static_cast<float>(f[key].asNumber()) : fallback;
-                };
-                terrain.seed = static_cast<int>(number("seed", static_cast<float>(terrain.seed)));
-                terrain.resolution = static_cast<int>(number("resolution", static_cast<float>(terrain.resolution)));
-                terrain.size = number("size", terrain.size);
-                terrain.baseHeight = number("baseHeight", terrain.baseHeight);
-                terrain.seaDepth = number("seaDepth", terrain.seaDepth);
-                terrain.islandRadius = number("islandRadius", terrain.islandRadius);
-                terrain.coastWidth = number("coastWidth", terrain.coastWidth);
-                terrain.hillHeight = number("hillHeight", terrain.hillHeight);
-                terrain.noiseScale = number("noiseScale", terrain.noiseScale);
-                terrain.octaves = static_cast<int>(number("octaves", static_cast<float>(terrain.octaves)));
-                terrain.persistence = number("persistence", terrain.persistence);
-                terrain.cliffSteepness = number("cliffSteepness", terrain.cliffSteepness);
-                terrain.peakSharpness = number("peakSharpness", terrain.peakSharpness);
-                terrain.ridge = number("ridge", terrain.ridge);
-                terrain.padRadius = number("padRadius", terrain.padRadius);
-                terrain.padBlend = number("padBlend", terrain.padBlend);
-                terrain.padHeight = number("padHeight", terrain.padHeight);
-                if (f.contains("padCenter") && f["padCenter"].isArray() && f["padCenter"].size() == 3) {
-                    const platform::ContentValue c = f["padCenter"];
-                    terrain.padCenter = {static_cast<float>(c[0].asNumber()), static_cast<float>(c[1].asNumber()),
-                                         static_cast<float>(c[2].asNumber())};
-                }
+                platform::readFields(component, terrain);
                 addLand(terrain, base + child.position, true);
             }
         }

@@ -429,4 +429,10 @@ const ClassInfo* TypeRegistry::find(std::string_view name) {
     return it == registry().end() ? nullptr : it->second;
 }
 
+void readFields(const ComponentDesc& desc, Object& target) {
+    LoadContext context;
+    context.checking = false;
+    applyFields(*desc.info, target, desc.fields, desc.pointer, context);
+}
+
 }  // namespace platform

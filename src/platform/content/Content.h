@@ -16,6 +16,7 @@ namespace platform {
 
 class ClassInfo;
 class GameObject;
+class Object;
 class Asset;
 class Transform;
 
@@ -140,6 +141,10 @@ std::vector<GameObject*> buildObjects(const ContentFile& content, Transform* par
                                       const Placement* placement = nullptr);
 // Fills a new data asset from its file.
 std::shared_ptr<Asset> buildAsset(const ContentFile& content);
+// Reads a described component's fields into `target`, an object of the described class made
+// apart from any scene (to learn what a prefab would build without building it). References to
+// objects are not bound, so this suits classes whose fields are values and assets.
+void readFields(const ComponentDesc& desc, Object& target);
 
 
 }  // namespace platform
