@@ -2,6 +2,7 @@
 
 #include "input/DesctopInputsScript.h"
 #include "input/GamepadInputScript.h"
+#include "input/InputManager.h"
 #include "input/UIInputData.h"
 #include "platform/content/Fields.h"
 
@@ -10,4 +11,5 @@ void registerInputTypes() {
     platform::TypeRegistry::add<UIInputData>();
     platform::TypeRegistry::add<DesctopInputsScript>();
     platform::TypeRegistry::add<GamepadInputScript>();
+    platform::TypeRegistry::add<InputManager>();
 }

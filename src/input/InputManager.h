@@ -1,0 +1,58 @@
+#pragma once
+// The fixed-wing pilot's controls: one record for the whole program, written by the on-screen
+// yoke and throttle stick, the keys, the gamepad or the device's tilt, and read by the aeroplane's
+// flight model and its moving parts.
+//
+// The record outlives scenes; the scene's InputManager puts it back to rest when it starts and
+// clears the one-frame values (brake, reverse, the yoke and stick touches, the clicked button)
+// at the top of every frame, so every writer runs after it within the frame and every reader
+// sees what this frame wrote. In tilt mode (GYROSCOPE) it writes roll and pitch from the
+// device's attitude; in UI mode the yoke writes them.
+//
+// Main thread only.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+}
+
+namespace Aerolith {
+
+class InputManager : public platform::Component {
+public:
+    // The control record.
+    static inline float roll = 0.0f;    // bank, -1..1
+    static inline float pitch = 0.0f;   // -1..1
+    static inline float rudder = 0.0f;  // eased toward newRudder every frame
+    static inline float lift = 0.0f;    // throttle
+    static inline float flaps = 0.0f;   // -1 while the flaps are out
+    static inline bool landingGear = true;
+    static inline bool groundBrake = false;  // one frame
+    static inline float reverse = 0.0f;      // 1 while reverse thrust is commanded; one frame
+    static inline std::string clickedButton;  // one frame
+    static inline platform::Vector2 yokeJoystickPosition{0.0f, 0.0f};
+    static inline bool yokeJoystickPressed = false;  // one frame
+    static inline bool yokeJoystickHolded = false;   // one frame
+    static inline float throttleStickYPosition = 0.0f;
+    static inline bool isThrottleStickPressed = false;  // one frame
+
+    static constexpr float gyroMaxRoll = 90.0f;   // degrees
+    static constexpr float gyroMaxPitch = 70.0f;  // degrees
+
+    // The rudder target of this frame; a writer sets it after this component's update.
+    float newRudder = 0.0f;
+
+    static void reflect(platform::ClassBuilder<InputManager>& b);
+
+    void start() override;
+    void update() override;
+
+    // Puts the record back as a program starts: controls centred, throttle closed, gear down.
+    static void resetControls();
+};
+
+}  // namespace Aerolith
