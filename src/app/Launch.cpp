@@ -13,6 +13,7 @@
 #include "audio/AudioGameTypes.h"
 #include "audio/SoundEffects.h"
 #include "contracts/ContractsTypes.h"
+#include "levels/LevelsTypes.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
@@ -131,6 +132,7 @@ void registerTypes() {
     registerUiTypes();
     registerWorldTypes();
     registerContractsTypes();
+    registerLevelsTypes();
 }
 
 int runGame(const LaunchOptions& options) {
@@ -228,6 +230,10 @@ int runGame(const LaunchOptions& options) {
     if (options.mode) {
         GameManager::instance().gameMode = *options.mode;
         Log::info("game mode " + std::string(enumName(*options.mode)));
+        if (options.level) {
+            GameManager::instance().chooseLevel(*options.mode, options.level);
+            Log::info("level \"" + options.level->name + "\"");
+        }
     }
     // Analytics are written beside the preferences file; the services outlive the engine.
     services::LocalServices localServices(prefsPath.parent_path());

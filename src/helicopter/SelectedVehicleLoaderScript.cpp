@@ -1,6 +1,7 @@
 #include "helicopter/SelectedVehicleLoaderScript.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/TimerUtil.h"
@@ -17,6 +18,7 @@
 #include "progress/PlayerModel.h"
 
 namespace {
+constexpr std::string_view kLevelStartName = "LevelStart";
 constexpr float kDropHeight = 2.0f;      // above a start point
 constexpr float kResumeHeight = 1.0f;    // above a saved position
 }  // namespace
@@ -36,6 +38,18 @@ platform::Transform* SelectedVehicleLoaderScript::getStartPosition() const {
     return positions.empty() ? nullptr : &positions.front()->transform();
 }
 
+platform::Transform* SelectedVehicleLoaderScript::getLevelStartPosition() {
+    platform::GameObject* start = platform::GameObject::find(kLevelStartName);
+    return start ? &start->transform() : nullptr;
+}
+
+std::string SelectedVehicleLoaderScript::levelVehiclePath() {
+    GameManager& manager = GameManager::instance();
+    if (!manager.isMissionOrTraining()) return {};
+    const std::shared_ptr<const Level> level = manager.getCurrentLevel();
+    return level ? "Planes/" + level->vehicleName : std::string();
+}
+
 platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
     // Every component of the scene finishes its creation before the helicopter exists.
     co_await platform::nextFrame();
@@ -45,7 +59,19 @@ platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
     platform::Vector3 position;
     platform::Quaternion rotation;
     std::string from = "saved position";
-    if (const platform::Transform* start = getStartPosition()) {
+    // A mission or training level flies its own aircraft from its own start, exactly where the
+    // level puts it (on a runway's threshold, in a hangar): its wheels are already on the ground.
+    const std::string levelPath = levelVehiclePath();
+    const platform::Transform* levelStart = levelPath.empty() ? nullptr : getLevelStartPosition();
+    if (!levelPath.empty() && !levelStart) {
+        platform::Log::warning("SelectedVehicleLoaderScript: the level has no \"" + std::string(kLevelStartName) +
+                               "\"; its aircraft starts at the helicopters' start point");
+    }
+    if (levelStart) {
+        position = levelStart->position();
+        rotation = levelStart->rotation();
+        from = kLevelStartName;
+    } else if (const platform::Transform* start = getStartPosition()) {
         position = start->position() + platform::math::up * kDropHeight;
         rotation = start->rotation();
         if (const auto* marker = start->gameObject().getComponent<Aerolith::HelicopterLoadPosition>()) {
@@ -56,8 +82,14 @@ platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
         rotation = player.getSavedRotation();
     }
 
-    const std::string path = "Helicopters/" + std::string(platform::enumName(player.currentHelicopterType()));
-    const auto prefab = platform::Resources::load<platform::Prefab>(path);
+    const std::string helicopterPath = "Helicopters/" + std::string(platform::enumName(player.currentHelicopterType()));
+    std::string path = levelPath.empty() ? helicopterPath : levelPath;
+    auto prefab = platform::Resources::load<platform::Prefab>(path);
+    if (!prefab && path != helicopterPath) {
+        // The load has logged the missing aircraft; the level is still flown, with the helicopter.
+        path = helicopterPath;
+        prefab = platform::Resources::load<platform::Prefab>(path);
+    }
     // The content error (file and field) has been logged already; a world without the
     // helicopter is no game, so the run ends instead of showing an empty island.
     platform::GameObject* copy = prefab ? platform::instantiate(*prefab, position, rotation) : nullptr;
