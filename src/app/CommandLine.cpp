@@ -152,7 +152,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "F12 screenshot.");
     LaunchOptions options;
     std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content, audioOut;
-    std::string windowSize, level, group;
+    std::string windowSize, level, group, vehicle;
 
     cli.add_flag("--headless", options.headless, "Run without a window, at a fixed frame time");
     cli.add_option("--window", windowSize, "Window size in pixels (default: 1280x720)")->type_name("WxH");
@@ -174,6 +174,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                    "training level, 0 to 11 across the groups TAKEOFF, FLIGHT, LANDING, or 0 to 3 within --group")
         ->type_name("N");
     cli.add_option("--group", group, "With --mode Training and --level: the training group, TAKEOFF, FLIGHT or LANDING")
+        ->type_name("NAME");
+    cli.add_option("--vehicle", vehicle,
+                   "Fly an aeroplane from the Airport's runway instead of the chosen helicopter: its name as the "
+                   "levels write it (\"PLZ 104\") or its resource path (\"Planes/PLZ 104\")")
         ->type_name("NAME");
     cli.add_option("--frame-dt", frameDt,
                    "Fixed frame time, from 0.001 to 0.25 (default: 1/45 headless; with a window, frames then step by "
@@ -216,6 +220,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         notEmpty("--content", content, "a folder");
         notEmpty("--audio-out", audioOut, "a WAV file to write");
         notEmpty("--window", windowSize, "a size written as WxH");
+        notEmpty("--vehicle", vehicle, "an aeroplane's name");
+        options.vehicle = vehicle;
 
         if (given("--window")) {
             const auto size = readWindowSize(windowSize);

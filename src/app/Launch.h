@@ -24,6 +24,7 @@ struct LaunchOptions {
     std::optional<GameMode> mode;
     // The mission or training level of --level, chosen on the game manager with the mode.
     std::shared_ptr<const Level> level;
+    std::string vehicle;                       // empty: the chosen helicopter; else an aeroplane's name
     double frameSeconds = 1.0 / 45.0;
     // --frame-dt was given: a windowed run then steps by frameSeconds too, not by the wall clock.
     bool fixedFrames = false;

@@ -43,11 +43,23 @@ platform::Transform* SelectedVehicleLoaderScript::getLevelStartPosition() {
     return start ? &start->transform() : nullptr;
 }
 
-std::string SelectedVehicleLoaderScript::levelVehiclePath() {
+platform::GameObject* SelectedVehicleLoaderScript::spawnLevelPlane() {
     GameManager& manager = GameManager::instance();
-    if (!manager.isMissionOrTraining()) return {};
+    if (!manager.isMissionOrTraining()) return nullptr;
     const std::shared_ptr<const Level> level = manager.getCurrentLevel();
-    return level ? "Planes/" + level->vehicleName : std::string();
+    if (!level) return nullptr;
+    const platform::Transform* start = getLevelStartPosition();
+    if (!start) {
+        platform::Log::error("the level \"" + level->name + "\" has no \"" + std::string(kLevelStartName) +
+                             "\"; it is flown with the helicopter from its pad");
+        return nullptr;
+    }
+    if (!levelPlaneSpawner) {
+        platform::Log::error("no aeroplanes in this build; the level \"" + level->name + "\" is flown with the helicopter");
+        return nullptr;
+    }
+    // Exactly where the level puts it (on a runway's threshold, in a hangar), facing its way.
+    return levelPlaneSpawner(level->vehicleName, start->position(), start->rotation());
 }
 
 platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
@@ -55,23 +67,23 @@ platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
     co_await platform::nextFrame();
     TimerUtil::pause();
 
+    if (vehicleSpawner) {
+        if (!vehicleSpawner()) platform::reportBrokenInstallation("the chosen vehicle cannot be put into the world");
+        TimerUtil::release();
+        co_return;
+    }
+
+    // A level's own aeroplane; the helicopter when it cannot be had (logged).
+    if (spawnLevelPlane()) {
+        TimerUtil::release();
+        co_return;
+    }
+
     PlayerModel& player = PlayerModel::instance();
     platform::Vector3 position;
     platform::Quaternion rotation;
     std::string from = "saved position";
-    // A mission or training level flies its own aircraft from its own start, exactly where the
-    // level puts it (on a runway's threshold, in a hangar): its wheels are already on the ground.
-    const std::string levelPath = levelVehiclePath();
-    const platform::Transform* levelStart = levelPath.empty() ? nullptr : getLevelStartPosition();
-    if (!levelPath.empty() && !levelStart) {
-        platform::Log::warning("SelectedVehicleLoaderScript: the level has no \"" + std::string(kLevelStartName) +
-                               "\"; its aircraft starts at the helicopters' start point");
-    }
-    if (levelStart) {
-        position = levelStart->position();
-        rotation = levelStart->rotation();
-        from = kLevelStartName;
-    } else if (const platform::Transform* start = getStartPosition()) {
+    if (const platform::Transform* start = getStartPosition()) {
         position = start->position() + platform::math::up * kDropHeight;
         rotation = start->rotation();
         if (const auto* marker = start->gameObject().getComponent<Aerolith::HelicopterLoadPosition>()) {
@@ -82,14 +94,8 @@ platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
         rotation = player.getSavedRotation();
     }
 
-    const std::string helicopterPath = "Helicopters/" + std::string(platform::enumName(player.currentHelicopterType()));
-    std::string path = levelPath.empty() ? helicopterPath : levelPath;
-    auto prefab = platform::Resources::load<platform::Prefab>(path);
-    if (!prefab && path != helicopterPath) {
-        // The load has logged the missing aircraft; the level is still flown, with the helicopter.
-        path = helicopterPath;
-        prefab = platform::Resources::load<platform::Prefab>(path);
-    }
+    const std::string path = "Helicopters/" + std::string(platform::enumName(player.currentHelicopterType()));
+    const auto prefab = platform::Resources::load<platform::Prefab>(path);
     // The content error (file and field) has been logged already; a world without the
     // helicopter is no game, so the run ends instead of showing an empty island.
     platform::GameObject* copy = prefab ? platform::instantiate(*prefab, position, rotation) : nullptr;
