@@ -31,8 +31,7 @@ float FinishPositionScript::currentFlightSpeed() const {
     const platform::Transform* vehicle = GameManager::instance().currentVehicleTransform.get();
     const platform::Rigidbody* body = vehicle ? vehicle->gameObject().getComponent<platform::Rigidbody>() : nullptr;
     if (!body) return GameplayData::instance().flightSpeed;
-    const platform::Vector3 v = body->velocity();
-    return std::trunc(std::hypot(v.x, v.z) * kSpeedSampleSeconds);
+    return std::trunc(glm::length(body->velocity()) * kSpeedSampleSeconds);
 }
 
 bool FinishPositionScript::onFinalPosition() {

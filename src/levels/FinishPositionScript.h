@@ -4,9 +4,11 @@
 // valid stop and is reported to the flight's goal rule, which wins the level once every
 // checkpoint on the way was passed.
 //
-// The speed is measured as the game's flight speed is, in whole metres covered in half a
-// second, but from the aircraft's own body at that moment: the flight speed of the pilot panel
-// is sampled by the helicopters' state component, which an aeroplane does not have.
+// The speed is in the unit of the game's flight speed, whole metres covered in half a second,
+// but measured from the aircraft's own body at that moment and in every direction: the flight
+// speed of the pilot panel is sampled by the helicopters' state component (an aeroplane has
+// none), and it counts only the ground covered, so an aircraft sinking onto the zone, or
+// bouncing on it, would count as stopped.
 //
 // Main thread only.
 #include "platform/core/Component.h"

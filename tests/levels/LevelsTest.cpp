@@ -206,18 +206,19 @@ TEST_F(LevelsTest, ARandomChainSpawnsEachNextCheckpointAtANeighbourOfTheLast) {
 TEST_F(LevelsTest, TheFinishWinsOnASlowAlignedStopOnly) {
     const struct {
         const char* what;
-        float speed;  // m/s along x
+        platform::Vector3 velocity;  // m/s
         float yaw;    // degrees
         const char* layer;
         bool wins;
     } cases[] = {
-        {"at rest, aligned", 0.0f, 0.0f, "Player", true},
-        {"rolling under 2 m/s", 1.9f, 5.0f, "Player", true},
-        {"rolling at 2 m/s", 2.0f, 0.0f, "Player", false},
-        {"at rest, 14 degrees off", 0.0f, 14.0f, "Player", true},
-        {"at rest, 16 degrees off", 0.0f, -16.0f, "Player", false},
-        {"facing the other way", 0.0f, 180.0f, "Player", false},
-        {"not the aircraft", 0.0f, 0.0f, "Default", false},
+        {"at rest, aligned", {0, 0, 0}, 0.0f, "Player", true},
+        {"rolling under 2 m/s", {1.9f, 0, 0}, 5.0f, "Player", true},
+        {"rolling at 2 m/s", {0, 0, 2.0f}, 0.0f, "Player", false},
+        {"sinking onto the zone", {0, -3.0f, 0}, 0.0f, "Player", false},
+        {"at rest, 14 degrees off", {0, 0, 0}, 14.0f, "Player", true},
+        {"at rest, 16 degrees off", {0, 0, 0}, -16.0f, "Player", false},
+        {"facing the other way", {0, 0, 0}, 180.0f, "Player", false},
+        {"not the aircraft", {0, 0, 0}, 0.0f, "Default", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +229,7 @@ TEST_F(LevelsTest, TheFinishWinsOnASlowAlignedStopOnly) {
         GameObject* plane = at("Aircraft");
         plane->setLayer(platform::Layers::nameToLayer(c.layer));
         plane->transform().setRotation(platform::math::euler(0.0f, c.yaw, 0.0f));
-        plane->getComponent<platform::Rigidbody>()->setVelocity({c.speed, 0.0f, 0.0f});
+        plane->getComponent<platform::Rigidbody>()->setVelocity(c.velocity);
         manager().currentVehicleTransform = &plane->transform();
         component<FinishPositionScript>("Finish")->onTriggerStay(aircraft());
         EXPECT_EQ(manager().isGameFinished, c.wins);
