@@ -1,9 +1,8 @@
-// Missions and training levels through the built game, judged by its trace. The levels are the
-// small test layout of tests/levels/content laid over the shipped content, flown with the
-// automation pilot; the test's aircraft is the Devezorad under each level's aeroplane name, so
-// that the pilot can fly it. What is judged is the level's side: its scenery switched on, the
-// aircraft at the level's start, checkpoints, the finish zone and the timer reporting to the goal
-// rule, the win or the time-out with its events, pages and stored progress.
+// Missions and training levels through the built game, judged by its trace, on the test layout
+// (LevelContent.h) flown with the automation pilot. What is judged is the level's side: its
+// scenery switched on, the aircraft at the level's start, checkpoints, the finish zone and the
+// timer reporting to the goal rule, the win or the time-out with its events, pages and stored
+// progress.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,29 +12,16 @@
 #include <vector>
 
 #include "../app/AppTestSupport.h"
+#include "LevelContent.h"
 #include "support/GameRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using app_test::TempDir;
 using nlohmann::json;
 using testing_support::GameRun;
 using testing_support::play;
-
-// The shipped content with the test layout over it, and a stand-in under every aeroplane name
-// the levels of the layout fly.
-fs::path levelContent(const TempDir& dir) {
-    const fs::path content = dir / "content";
-    fs::copy(AEROLITH_CONTENT_DIR, content, fs::copy_options::recursive);
-    fs::copy(AEROLITH_TEST_DIR "/levels/content", content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(content / "Planes");
-    for (const char* plane : {"PLZ 104", "Piper PA46"}) {
-        fs::copy_file(content / "Helicopters" / "Devezorad.json", content / "Planes" / (std::string(plane) + ".json"),
-                      fs::copy_options::overwrite_existing);
-    }
-    return content;
-}
+using levels_testing::levelContent;
 
 GameRun playLevel(const TempDir& dir, const std::string& mode, const std::string& level, const std::string& script,
                   std::vector<std::string> extra = {}) {
