@@ -263,7 +263,7 @@ Aerolith::PlaneReading planeReadingOf(const Aerolith::PlaneScript& plane) {
     return r;
 }
 
-// The runway nearest the aeroplane, landed in the direction it is flying along it.
+// The runway nearest the aeroplane, landed from the end on its side.
 bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& out) {
     const int layer = platform::Layers::nameToLayer("Runway");
     if (layer < 0) return false;
@@ -284,10 +284,10 @@ bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& 
         const float distance = glm::length(Vector3{centre.x - reading.position.x, 0.0f, centre.z - reading.position.z});
         if (distance >= best) continue;
         best = distance;
-        Vector3 travel{reading.velocity.x, 0.0f, reading.velocity.z};
-        if (glm::length(travel) < 1.0f) travel = Vector3{reading.forward.x, 0.0f, reading.forward.z};
+        // Landed towards the far end from where the aeroplane is: the way in is on its side.
+        const Vector3 from{reading.position.x - centre.x, 0.0f, reading.position.z - centre.z};
         out.centre = centre;
-        out.direction = glm::dot(axis, travel) >= 0.0f ? axis : -axis;
+        out.direction = glm::dot(axis, from) <= 0.0f ? axis : -axis;
         out.length = alongZ ? size.z : size.x;
     }
     return std::isfinite(best);
@@ -321,11 +321,15 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
         }
         planePilot_.land(runway, reading);
         const float way = glm::length(planePilot_.target() - reading.position) + Aerolith::PlanePilot::kTurnInLength;
-        limit_ = 1.5 * way / std::max(1.0f, Aerolith::PlanePilot::approachSpeed(figures)) + 120.0;
+        const float approach = std::max(1.0f, Aerolith::PlanePilot::approachSpeed(figures));
+        const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(approach * 1.3f) / approach;
+        limit_ = 1.5 * way / approach + 2.0 * turn + 120.0;
     } else {
         planePilot_.flyTo(pending_.position, cruise, reading);
         const Vector3 offset = pending_.position - reading.position;
-        limit_ = 1.5 * std::hypot(offset.x, offset.z) / cruise + std::fabs(offset.y) / 3.0 + 60.0 +
+        // Straight there, plus a full turn and the climb, plus the take-off.
+        const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(cruise) / cruise;
+        limit_ = 1.5 * std::hypot(offset.x, offset.z) / cruise + turn + std::fabs(offset.y) / 3.0 + 60.0 +
                  (reading.grounded ? 90.0 : 0.0);
     }
     begun_ = true;

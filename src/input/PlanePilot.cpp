@@ -37,6 +37,8 @@ float PlaneFigures::pitchRateAt(float speed) const {
     return pitchRate * (std::clamp(speed, 10.0f, 50.0f) - 9.0f) / 41.0f;
 }
 
+float PlanePilot::turnRadius(float speed) { return speed * speed / (9.81f * std::tan(kMaxBank / kDeg)); }
+
 float PlanePilot::arrivalRadius(float speed) { return std::max(80.0f, 3.0f * speed); }
 
 float PlanePilot::cruiseSpeed(float asked, const PlaneFigures& figures) {
@@ -65,6 +67,7 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     progress_ = PlaneProgress::Working;
     target_ = target;
     speed_ = speed;
+    extending_ = false;
     if (reading.grounded) {
         phase_ = Phase::TakeoffRoll;
         runwayHeading_ = headingOf(level(reading.forward));
@@ -79,6 +82,7 @@ void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
     landing_ = true;
     progress_ = PlaneProgress::Working;
     runway_ = runway;
+    extending_ = false;
     runway_.direction = glm::normalize(level(runway.direction));
     // Touching down a little past the near end leaves the rest to stop on.
     threshold_ = runway_.centre - runway_.direction * (0.5f * runway_.length - std::min(200.0f, 0.15f * runway_.length));
@@ -93,6 +97,15 @@ void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
                  ? Phase::Final
                  : Phase::ToTurnIn;
     if (reading.grounded) phase_ = Phase::Rollout;
+}
+
+// A point inside the turning circle cannot be flown to: fly on until it can, then turn.
+float PlanePilot::reachable(float wanted, float distance, float heading, float speed) {
+    const float radius = turnRadius(std::max(speed, 1.0f));
+    const float off = std::fabs(wrapDegrees(wanted - heading));
+    if (!extending_ && off > 60.0f && distance < 2.0f * radius) extending_ = true;
+    if (extending_ && distance > 2.6f * radius) extending_ = false;
+    return extending_ ? heading : wanted;
 }
 
 float PlanePilot::glideHeight(const Vector3& position) const {
@@ -169,6 +182,7 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                 const float radius = arrivalRadius(cruise) * 1.5f;
                 wanted += clampf(90.0f - (distance - radius) * 0.3f, 0.0f, 150.0f);
             }
+            if (phase_ == Phase::Cruise) wanted = reachable(wanted, distance, heading, v);
             c = fly(reading, figures, wanted, target_.y, cruise, over < 40.0f ? kLowBank : kMaxBank);
             if (phase_ == Phase::Cruise && distance < arrivalRadius(v) && std::fabs(target_.y - reading.position.y) < 25.0f) {
                 phase_ = Phase::Loiter;
@@ -177,28 +191,43 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
             return c;
         }
         case Phase::ToTurnIn: {
-            const Vector3 turnIn = threshold_ - runway_.direction * kTurnInLength;
+            // Slowed down for the way in already, gear and flaps out: the turns are tighter. The
+            // turn-in point is far enough out that the turn onto the line is over before the
+            // final begins.
+            const float wayIn = approachSpeed(figures) * 1.1f;
+            const Vector3 turnIn = threshold_ - runway_.direction * (kTurnInLength + 3.0f * turnRadius(wayIn));
             const float height = glideHeight(turnIn);
             const Vector3 to = level(turnIn - reading.position);
-            c = fly(reading, figures, headingOf(to), height, std::max(approachSpeed(figures) * 1.3f, 0.8f * cruise),
-                    kMaxBank);
-            if (glm::length(to) < 300.0f) phase_ = Phase::Final;
+            c = fly(reading, figures, reachable(headingOf(to), glm::length(to), heading, v), height, wayIn, kMaxBank);
+            c.landingGear = true;
+            c.flaps = -1.0f;
+            c.lift = clampf(0.6f + 0.1f * (wayIn - v), 0.52f, 1.0f);
+            if (glm::length(to) < std::max(300.0f, 0.5f * turnRadius(wayIn))) phase_ = Phase::Final;
             return c;
         }
         case Phase::Final: {
             const Vector3 offset = level(reading.position - threshold_);
             const float along = glm::dot(offset, runway_.direction);  // negative before the threshold
-            const Vector3 aim = threshold_ + runway_.direction * (along + kLookAhead);
-            const float height = glideHeight(reading.position);
-            const bool close = along > -kFinalLength * 1.2f;
-            c = fly(reading, figures, headingOf(level(aim - reading.position)), height,
-                    close ? approachSpeed(figures) : std::max(approachSpeed(figures) * 1.3f, 0.8f * cruise),
-                    close ? 15.0f : kMaxBank);
-            if (close) {
-                c.landingGear = true;
-                c.flaps = -1.0f;
-                c.lift = clampf(0.6f + 0.1f * (approachSpeed(figures) - v), 0.52f, 1.0f);
+            const float across = glm::dot(offset, Vector3{runway_.direction.z, 0.0f, -runway_.direction.x});
+            // Aiming further along the line than a turn takes, so that it rolls out on it
+            // instead of swinging across.
+            const float lookAhead = std::max(kLookAhead, 1.5f * turnRadius(std::max(v, 1.0f)));
+            const Vector3 aim = threshold_ + runway_.direction * (along + lookAhead);
+            // Off the line it stays up at the height of the way in until it is back on it.
+            float height = glideHeight(reading.position);
+            if (std::fabs(across) > 150.0f) height = std::max(height, glideHeight(threshold_ - runway_.direction * kFinalLength));
+            // Not lined up by the last few hundred metres: round again.
+            if (along > -400.0f && (std::fabs(across) > 40.0f || reading.position.y > height + 30.0f)) {
+                phase_ = Phase::ToTurnIn;
+                return fly(reading, figures, runwayHeading_, glideHeight(threshold_ - runway_.direction * kTurnInLength),
+                           cruise, kMaxBank);
             }
+            const bool close = along > -kFinalLength * 1.2f;
+            c = fly(reading, figures, headingOf(level(aim - reading.position)), height, approachSpeed(figures),
+                    close ? 15.0f : kMaxBank);
+            c.landingGear = true;
+            c.flaps = -1.0f;
+            c.lift = clampf(0.6f + 0.1f * (approachSpeed(figures) - v), 0.52f, 1.0f);
             if (reading.position.y - runway_.centre.y < kFlareHeight && along > -600.0f) phase_ = Phase::Flare;
             if (reading.grounded && along > -600.0f) phase_ = Phase::Rollout;
             return c;
@@ -206,7 +235,7 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
         case Phase::Flare: {
             const Vector3 offset = level(reading.position - threshold_);
             const float along = glm::dot(offset, runway_.direction);
-            const Vector3 aim = threshold_ + runway_.direction * (along + kLookAhead);
+            const Vector3 aim = threshold_ + runway_.direction * (along + std::max(kLookAhead, 1.5f * turnRadius(std::max(v, 1.0f))));
             // Sink at a fixed rate whatever the height: the wanted height is always just below.
             c = fly(reading, figures, headingOf(level(aim - reading.position)),
                     reading.position.y - kFlareSink / kHeightGain, approachSpeed(figures), 5.0f);

@@ -80,6 +80,8 @@ public:
     // How close counts as there: an aeroplane cannot stop, so it passes within this radius (m)
     // horizontally and 25 m in height, and then circles the point.
     static float arrivalRadius(float speed);
+    // Of a turn at the pilot's largest bank.
+    static float turnRadius(float speed);
     // The speed flown: the one asked for, but never slower than 1.4 x full-lift speed nor faster
     // than 0.9 x the top speed.
     static float cruiseSpeed(float asked, const PlaneFigures& figures);
@@ -106,6 +108,7 @@ private:
     PlaneControls fly(const PlaneReading& reading, const PlaneFigures& figures, float headingWanted, float heightWanted,
                       float speedWanted, float maxBank);
     float glideHeight(const platform::Vector3& position) const;
+    float reachable(float wanted, float distance, float heading, float speed);
 
     bool engaged_ = false;
     PlaneProgress progress_ = PlaneProgress::Working;
@@ -115,6 +118,7 @@ private:
     float runwayHeading_ = 0.0f;  // held along the ground on take-off
     float takeoffHeight_ = 0.0f;
     bool landing_ = false;
+    bool extending_ = false;  // flying on past a point too close to turn onto
     RunwayLine runway_;
     platform::Vector3 threshold_{0.0f};
 };
