@@ -48,6 +48,7 @@
 #include "services/LocalServices.h"
 #include "services/ServicesTypes.h"
 #include "ui/UiTypes.h"
+#include "world/ObjectLoader.h"
 #include "world/WorldTypes.h"
 
 namespace app {
@@ -120,6 +121,21 @@ std::string missingEssentials() {
     return "the installation is broken: missing " + missing;
 }
 
+
+// A level's aeroplane stands on a runway of its island's streamed scenery, which the streaming's
+// first look (made before the level's start was switched on) may not have brought in: bring in
+// every island the start lies on before the aeroplane is put there.
+platform::GameObject* spawnLevelPlane(std::string_view vehicleName, const platform::Vector3& position,
+                                      const platform::Quaternion& rotation) {
+    std::vector<ObjectLoader*> loaders;
+    platform::findObjectsOfType(loaders);
+    for (ObjectLoader* loader : loaders) {
+        if (loader->loadedObject || !loader->isActiveAndEnabled()) continue;
+        if (ObjectLoader::calculateDistance(position, loader->ownPosition) < loader->objectRadius) loader->loadObject();
+    }
+    return Aerolith::spawnPlane(vehicleName, position, rotation);
+}
+
 }  // namespace
 
 void registerTypes() {
@@ -139,7 +155,7 @@ void registerTypes() {
     registerLevelsTypes();
     registerPlaneTypes();
     // A level's aeroplane is made by the plane room, which sits above the world's vehicle loader.
-    SelectedVehicleLoaderScript::levelPlaneSpawner = Aerolith::spawnPlane;
+    SelectedVehicleLoaderScript::levelPlaneSpawner = spawnLevelPlane;
 }
 
 int runGame(const LaunchOptions& options) {

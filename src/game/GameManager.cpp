@@ -150,8 +150,17 @@ void GameManager::setIslands(bool onAwake) {
         platform::findObjectsOfType(found, true);
         islands.assign(found.begin(), found.end());
     }
+    // Missions and training are laid out across every island, bought or not: a level's runway
+    // must be there to take off from.
+    const bool everyIsland = isMissionOrTraining();
     for (const auto& island : islands) {
-        if (IslandLoaderScript* loader = island.get()) loader->setIsland();
+        IslandLoaderScript* loader = island.get();
+        if (!loader) continue;
+        if (everyIsland) {
+            loader->gameObject().setActive(true);
+        } else {
+            loader->setIsland();
+        }
     }
 }
 

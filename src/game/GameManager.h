@@ -77,7 +77,8 @@ public:
     // freed, clock running, per-flight flags cleared, islands shown by their unlocked state, and
     // in missions and training the level timer and goal rule.
     void awakeGame();
-    // Shows or hides each island root by its unlocked state. The roots are searched again on
+    // Shows or hides each island root by its unlocked state (in missions and training every
+    // island is shown: the levels are laid out across them). The roots are searched again on
     // awake, and whenever none of those held is left (a scene change).
     void setIslands(bool onAwake = false);
 

@@ -10,11 +10,12 @@
 
 namespace levels_testing {
 
-inline std::filesystem::path levelContent(const app_test::TempDir& dir) {
+inline std::filesystem::path levelContent(const app_test::TempDir& dir, bool standIns = true) {
     namespace fs = std::filesystem;
     const fs::path content = dir / "content";
     fs::copy(AEROLITH_CONTENT_DIR, content, fs::copy_options::recursive);
     fs::copy(AEROLITH_TEST_DIR "/levels/content", content, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (!standIns) return content;
     fs::create_directories(content / "Planes");
     for (const char* plane : {"PLZ 104", "Piper PA46", "Beech Baron"}) {
         fs::copy_file(content / "Helicopters" / "Devezorad.json", content / "Planes" / (std::string(plane) + ".json"),

@@ -24,8 +24,8 @@ using testing_support::play;
 using levels_testing::levelContent;
 
 GameRun playLevel(const TempDir& dir, const std::string& mode, const std::string& level, const std::string& script,
-                  std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--content", levelContent(dir).string(), "--scene", "World New", "--mode", mode,
+                  std::vector<std::string> extra = {}, bool standIns = true) {
+    std::vector<std::string> args = {"--content", levelContent(dir, standIns).string(), "--scene", "World New", "--mode", mode,
                                      "--level", level, "--script", std::string(AEROLITH_TEST_DIR) + "/scenarios/" + script,
                                      "--max-seconds", "600"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -96,6 +96,22 @@ TEST(LevelScenario, ATrainingLevelOfEachGroupIsWonWithThreeStars) {
         EXPECT_FALSE(stored.count("level_stars_count_0")) << "no mission's rating is touched";
         EXPECT_EQ(pages(run).back(), "WinPageScript");
     }
+}
+
+// In its own aeroplane: the level's start on the Airport's runway (an island a new game has not
+// bought), the take-off roll and the climb-out through the gate, which the aeroplane flies
+// through without taking it for the ground.
+TEST(LevelScenario, ALevelsAeroplaneTakesOffThroughItsGate) {
+    TempDir dir;
+    const GameRun run = playLevel(dir, "Training", "1", "level_takeoff_plane.txt", {"--group", "TAKEOFF"}, false);
+    ASSERT_EQ(run.of("spawn").size(), 1u);
+    EXPECT_EQ(run.of("spawn")[0]["name"], "DHC-2 Beaver");
+    EXPECT_TRUE(run.of("death").empty());
+    EXPECT_TRUE(has(run.gameplayEventNames(), "win_Training_1"));
+    const auto stored = storedInts(run);
+    EXPECT_EQ(stored.at("level_stars_count_takeoff_1"), 3);
+    EXPECT_EQ(stored.at("training_current_level_for_takeoff"), 2);
+    EXPECT_EQ(pages(run).back(), "WinPageScript");
 }
 
 // Frames of one physics step each, so that the timer's seven minutes are seven minutes of play.
