@@ -1,6 +1,7 @@
 // Pictures of levels from real windowed runs on the test layout (LevelContent.h), kept under the
 // build folder (artefacts/levels) for a person to look at: a mission's gates ahead of the start,
-// the level timer in its warning and problem colours, the finish zone on its pad, the win page,
+// the level timer in its warning and problem colours and the death page once it has run out, the
+// finish zone on its pad, the win page,
 // and the missions and training page of the main menu. Runs only where a display is available
 // (Xvfb in CI); each picture must be the window's size, not blank, and show what it was taken for.
 #include <cstdlib>
@@ -66,7 +67,8 @@ TEST(LevelScreenshots, LevelsAndTheirPagesAsAPlayerSeesThem) {
         // "25 - CheckPoints": 30 s for three stars and 30 s on the clock, so the stars go at once.
         app_test::TempDir dir;
         shoot(dir, {"--scene", "World New", "--mode", "Mission", "--level", "24"},
-              "wait 2\n" + shot("timer-warning") + "wait 7\n" + shot("timer-problem") + "quit\n");
+              "wait 2\n" + shot("timer-warning") + "wait 7\n" + shot("timer-problem") + "wait 26\n" + shot("death-time") +
+                  "quit\n");
     }
     {
         app_test::TempDir dir;
@@ -95,6 +97,12 @@ TEST(LevelScreenshots, LevelsAndTheirPagesAsAPlayerSeesThem) {
         {"checkpoints", [](const platform::Image& image) { EXPECT_GT(countIn(image, 320, 60, 960, 500, ring), 800); }},
         {"timer-warning", [&](const platform::Image& image) { EXPECT_GT(timerBand(image, warningText), 30); }},
         {"timer-problem", [&](const platform::Image& image) { EXPECT_GT(timerBand(image, problemText), 30); }},
+        {"death-time",
+         [&](const platform::Image& image) {
+             const auto [x0, y0] = size.at(0.5, 0.5, -200, -176);  // the title's band
+             const auto [x1, y1] = size.at(0.5, 0.5, 200, -124);
+             EXPECT_GT(countIn(image, x0, y0, x1, y1, problemText), 100) << "TIME IS UP";
+         }},
         {"finish-zone", [](const platform::Image& image) { EXPECT_GT(countIn(image, 500, 200, 1280, 720, zoneGreen), 2000); }},
         {"win-page",
          [&](const platform::Image& image) {
