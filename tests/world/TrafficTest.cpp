@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../game/GameFixture.h"
 #include "platform/core/Transform.h"
@@ -162,6 +164,48 @@ TEST_F(TrafficTest, AShipSwaysBetweenItsAmplitudesAndRollsAboutItsStartRoll) {
     }
     EXPECT_FLOAT_EQ(ShipMovement::pingPong(-1.0f, 4.0f), 1.0f) << "a negative time still runs on the wave";
     EXPECT_FLOAT_EQ(ShipMovement::pingPong(3.0f, 0.0f), 0.0f) << "no amplitude, no sway";
+}
+
+// The world's own traffic: every loop's waypoints are there, the airliners come round their
+// whole circuit (through the touchdown, the taxi and the pause), and the ships keep to their
+// moorings or their routes.
+TEST_F(TrafficTest, TheWorldsTrafficComesRoundItsLoops) {
+    buildScene(R"([{"instance": "World/Traffic/Airport"}, {"instance": "World/Traffic/Sea"}, {"instance": "World/Traffic/Port"}])");
+    frames(1);
+    std::vector<WaypointFollower*> followers;
+    platform::findObjectsOfType(followers);
+    ASSERT_EQ(followers.size(), 5u) << "two airliners, a light aircraft, two ships";
+    std::vector<int> most(followers.size(), 0), laps(followers.size(), 0), last(followers.size(), 0);
+    std::vector<ShipMovement*> boats;
+    platform::findObjectsOfType(boats);
+    ASSERT_FALSE(boats.empty());
+    std::vector<Vector3> moored;
+    for (ShipMovement* boat : boats) moored.push_back(boat->startPos);
+    // Ten minutes of game time in 0.1 s frames.
+    for (int frame = 0; frame < 6000; ++frame) {
+        frames(1, 0.1);
+        for (size_t i = 0; i < followers.size(); ++i) {
+            most[i] = std::max(most[i], followers[i]->count);
+            if (followers[i]->current < last[i]) ++laps[i];
+            last[i] = followers[i]->current;
+        }
+        for (size_t i = 0; i < boats.size(); ++i) {
+            const Vector3 off = boats[i]->transform().position() - moored[i];
+            ASSERT_LE(std::abs(off.x), boats[i]->PositionDistanceX + 1e-3f) << boats[i]->gameObject().name();
+            ASSERT_LE(std::abs(off.z), boats[i]->PositionDistanceZ + 1e-3f) << boats[i]->gameObject().name();
+        }
+    }
+    for (size_t i = 0; i < followers.size(); ++i) {
+        SCOPED_TRACE(followers[i]->gameObject().name());
+        if (dynamic_cast<ShipTakoff*>(followers[i])) {
+            EXPECT_GE(most[i], 3) << "under way between the islands";
+            continue;
+        }
+        EXPECT_GE(laps[i], 1) << "came round to its first waypoint";
+        if (dynamic_cast<PlaneTakoff*>(followers[i])) {
+            EXPECT_EQ(most[i], 12) << "through the touchdown, taxi and pause";
+        }
+    }
 }
 
 }  // namespace
