@@ -114,6 +114,22 @@ TEST(LevelScenario, ALevelsAeroplaneTakesOffThroughItsGate) {
     EXPECT_EQ(pages(run).back(), "WinPageScript");
 }
 
+// The shipped layout of "TAKEOFF 1" (the levels tool's), its shipped PLZ 104 and the aeroplane
+// pilot: nothing of the test layout.
+TEST(LevelScenario, TheShippedFirstTakeoffIsWonInItsOwnAeroplane) {
+    TempDir dir;
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Training", "--level", "0", "--script",
+                                   std::string(AEROLITH_TEST_DIR) + "/scenarios/level_real_takeoff.txt", "--max-seconds", "600"});
+    ASSERT_EQ(run.of("spawn").size(), 1u);
+    EXPECT_EQ(run.of("spawn")[0]["name"], "PLZ 104");
+    EXPECT_TRUE(run.of("death").empty());
+    EXPECT_TRUE(has(run.gameplayEventNames(), "win_Training_0"));
+    ASSERT_EQ(run.of("win").size(), 1u);
+    EXPECT_EQ(run.of("win")[0]["stars"], 3);
+    EXPECT_EQ(storedInts(run).at("level_stars_count_takeoff_0"), 3);
+    EXPECT_EQ(pages(run).back(), "WinPageScript");
+}
+
 // Frames of one physics step each, so that the timer's seven minutes are seven minutes of play.
 TEST(LevelScenario, ATrainingLevelWhoseTimeRunsOutEndsOnTheDeathPage) {
     TempDir dir;
