@@ -118,6 +118,11 @@ PlaneControlsScript::Grip PlaneControlsScript::pointerStart(const platform::Rect
 }
 
 void PlaneControlsScript::update() {
+    // The yoke hides itself for tilt steering; a pilot who picks the sticks again mid-flight (on
+    // the pause page's settings) gets it back rather than a flight with no yoke.
+    if (YokeJoystickScript* y = yoke.get();
+        y && !y->gameObject().activeSelf() && GameSettings::instance().inputMode() == InputMode::UI)
+        y->gameObject().setActive(true);
     driveYoke();
     driveThrottle();
     driveOthers();

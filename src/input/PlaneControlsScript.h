@@ -24,7 +24,8 @@
 // the thrust while held.
 //
 // Where the yoke is hidden (tilt steering) or missing, the keys write roll and pitch themselves;
-// without a lever they write the throttle.
+// without a lever they write the throttle. A yoke hidden for tilt is shown again once the control
+// mode is back to UI.
 //
 // Runs before the yoke and the lever: it sits on their parent, which is shown (and so enabled)
 // after the scene's InputManager has cleared the one-frame values. Main thread only; a frame

@@ -541,6 +541,17 @@ TEST_F(PlaneControlsTest, WithTheYokeHiddenByTiltTheArrowsStillSteer) {
     Input::setGamepadStick(platform::GamepadStick::Left, {-1.0f, 0.0f});
     frames(1);
     EXPECT_FLOAT_EQ(InputManager::roll, 1.0f);
+    Input::setGamepadStick(platform::GamepadStick::Left, {0.0f, 0.0f});
+
+    // Back to the sticks on the pause page's settings: the yoke comes back for this flight.
+    setMode(InputMode::UI);
+    run(1.5);
+    EXPECT_TRUE(yoke->gameObject().activeSelf());
+    EXPECT_NE(GameObject::find("Sticks/PlaneControls/Controls/YokeArea/Base"), nullptr);
+    Input::setKey(Key::Right, true);
+    frames(2);
+    EXPECT_NEAR(InputManager::roll, -1.0f, 1e-4f);
+    EXPECT_NEAR(yoke->transform().position().x - yoke->startPosition.x, 0.13f, 1e-4f) << "through the yoke again";
 }
 
 }  // namespace
