@@ -83,6 +83,11 @@ void PlaneControlsScript::onDisable() {
     keysRolled_ = false;
 }
 
+bool PlaneControlsScript::heldByPointer() const {
+    auto pointer = [](const Grip& grip) { return grip.hand == Hand::Mouse || grip.hand == Hand::Touch; };
+    return pointer(yokeGrip_) || pointer(throttleGrip_);
+}
+
 float PlaneControlsScript::windowPixelsPerUnit() const {
     return pixelsPerUnit * platform::CanvasScaler::scaleOf(gameObject());
 }

@@ -66,6 +66,9 @@ public:
     void update() override;
     void lateUpdate() override;
 
+    // Whether the mouse or a finger holds the yoke or the lever: the on-screen controls are in use.
+    bool heldByPointer() const;
+
     // The point of the controls' plane under a screen pixel, for a control at rest `rest` whose
     // area is centred at `areaCentre` (pixels), with `pixelsPerWorldUnit` window pixels a unit.
     static platform::Vector2 planePoint(platform::Vector2 pixel, platform::Vector2 areaCentre, platform::Vector3 rest,
