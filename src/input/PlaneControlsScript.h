@@ -11,7 +11,8 @@
 //   a gamepad: the left stick is the yoke, the right stick's up and down the throttle.
 // The hand that began last holds each control; when it lets go, one still holding takes over.
 // The keys and the gamepad keep holding the lever where they left it until another hand takes
-// it, so a throttle set from the keyboard stays set; a finger's lever springs back when let go.
+// it (a pause or a page in between included), so a throttle set from the keyboard stays set; a
+// finger's lever springs back when let go.
 //
 // The controls' plane: the yoke's and the lever's world positions, with one world unit drawn as
 // pixelsPerUnit canvas units. A control's rest is the middle of its area. In lateUpdate, after

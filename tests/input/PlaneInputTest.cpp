@@ -459,6 +459,13 @@ TEST_F(PlaneControlsTest, TheArrowsPushTheYokeAndWsSetAThrottleThatStays) {
     EXPECT_NEAR(set, 0.5f, 0.03f) << "half the range a second";
     run(10.0);
     EXPECT_FLOAT_EQ(InputManager::lift, set) << "the keys keep the lever where they left it";
+    // A page over the flight (the pause page) hides the controls; back in flight it is still set.
+    GameObject* controls = GameObject::find("Sticks/PlaneControls/Controls");
+    controls->setActive(false);
+    frames(5);
+    controls->setActive(true);
+    run(5.0);
+    EXPECT_FLOAT_EQ(InputManager::lift, set) << "across a pause";
     hold(Key::S, 3.0);
     EXPECT_EQ(InputManager::lift, 0.0f) << "closed, never below";
 
