@@ -341,7 +341,7 @@ protected:
     // The yoke's middle and the lever's rest in window pixels (y up) at 1280x720: the prefab's
     // layout, with one canvas unit a pixel and 480 of them a world unit.
     static constexpr Vector2 kYokeMiddle{175.0f, 170.0f};
-    static constexpr Vector2 kLeverRest{1280.0f - 120.0f, 215.0f};
+    static constexpr Vector2 kLeverRest{1280.0f - 120.0f, 195.0f};
     static constexpr float kUnit = 480.0f;
 
     // The aircraft is an aeroplane when it carries `flownClass`: here the stand-in class of the
@@ -415,7 +415,7 @@ TEST_F(PlaneControlsTest, TheMouseDragsTheYokeAndTheLever) {
     EXPECT_NEAR(InputManager::roll, 0.0f, 1e-3f);
 
     // A press beside the lever's area takes nothing; one on it drags it.
-    Input::setMousePosition({900.0f, 215.0f});
+    Input::setMousePosition({900.0f, 195.0f});
     Input::setMouseButton(0, true);
     frames(1);
     Input::endFrame();
