@@ -69,8 +69,9 @@ TEST(PlaneControlsPicture, TheYokeAndTheLeverOnTheDisplay) {
                                shot("held") + "key up W\nmouse up\nwait 1.5\n" + shot("let-go") + "quit\n";
     app_test::writeFile(dir / "shots.txt", script);
     const app_test::ProcessResult run = app_test::runAerolith(
-        {"--scene", "World New", "--mode", "Free", "--seed", "7", "--clock", "2026-06-01T10:30:00", "--window",
-         "1280x720", "--content", content.string(), "--prefs", (dir / "prefs.sqlite3").string(), "--script",
+        // Fixed frames: a busy machine draws slowly, and the keys' push on the lever is timed.
+        {"--scene", "World New", "--mode", "Free", "--seed", "7", "--clock", "2026-06-01T10:30:00", "--frame-dt",
+         "0.02", "--window", "1280x720", "--content", content.string(), "--prefs", (dir / "prefs.sqlite3").string(), "--script",
          (dir / "shots.txt").string()},
         dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
