@@ -18,6 +18,7 @@
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
 #include "navigation/NavigationTypes.h"
+#include "plane/PlanePartsTypes.h"
 #include "radar/RadarTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/Audio.h"
@@ -131,6 +132,7 @@ void registerTypes() {
     registerUiTypes();
     registerWorldTypes();
     registerContractsTypes();
+    registerPlanePartsTypes();
 }
 
 int runGame(const LaunchOptions& options) {
