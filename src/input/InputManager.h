@@ -6,7 +6,8 @@
 // The record outlives scenes; the scene's InputManager puts it back to rest when it starts and
 // clears the one-frame values (brake, reverse, the yoke and stick touches, the clicked button)
 // at the top of every frame, so every writer runs after it within the frame and every reader
-// sees what this frame wrote. In tilt mode (GYROSCOPE) it writes roll and pitch from the
+// sees what this frame wrote. The clicked button is then the one touched since the last frame
+// (any Button reports its press), so it reads as that name for exactly one frame. In tilt mode (GYROSCOPE) it writes roll and pitch from the
 // device's attitude; in UI mode the yoke writes them.
 //
 // Main thread only.
