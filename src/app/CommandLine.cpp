@@ -109,7 +109,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "F12 screenshot.");
     LaunchOptions options;
     std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content, audioOut;
-    std::string windowSize;
+    std::string windowSize, vehicle;
 
     cli.add_flag("--headless", options.headless, "Run without a window, at a fixed frame time");
     cli.add_option("--window", windowSize, "Window size in pixels (default: 1280x720)")->type_name("WxH");
@@ -126,6 +126,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->type_name("PATH");
     cli.add_option("--scene", scene, "Scene to start in (default: Intro)")->type_name("NAME");
     cli.add_option("--mode", mode, "Game mode: " + namesOf<GameMode>())->type_name("NAME");
+    cli.add_option("--vehicle", vehicle,
+                   "Fly an aeroplane from the Airport's runway instead of the chosen helicopter: its name as the "
+                   "levels write it (\"PLZ 104\") or its resource path (\"Planes/PLZ 104\")")
+        ->type_name("NAME");
     cli.add_option("--frame-dt", frameDt,
                    "Fixed frame time, from 0.001 to 0.25 (default: 1/45 headless; with a window, frames then step by "
                    "it instead of the wall clock and follow each other as fast as they are drawn)")
@@ -167,6 +171,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         notEmpty("--content", content, "a folder");
         notEmpty("--audio-out", audioOut, "a WAV file to write");
         notEmpty("--window", windowSize, "a size written as WxH");
+        notEmpty("--vehicle", vehicle, "an aeroplane's name");
+        options.vehicle = vehicle;
 
         if (given("--window")) {
             const auto size = readWindowSize(windowSize);

@@ -18,6 +18,10 @@
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
 #include "navigation/NavigationTypes.h"
+#include "plane/PlaneSpawn.h"
+#include "plane/PlaneTypes.h"
+#include "helicopter/SelectedVehicleLoaderScript.h"
+#include "progress/Registry.h"
 #include "plane/PlanePartsTypes.h"
 #include "radar/RadarTypes.h"
 #include "platform/PlatformTypes.h"
@@ -132,6 +136,7 @@ void registerTypes() {
     registerUiTypes();
     registerWorldTypes();
     registerContractsTypes();
+    registerPlaneTypes();
     registerPlanePartsTypes();
 }
 
@@ -146,6 +151,12 @@ int runGame(const LaunchOptions& options) {
     if (!SceneManager::sceneExists(options.scene)) {
         printError("--scene: no scene \"" + options.scene + "\" in " + (contentRoot() / "Scenes").string() +
                    " (scenes: " + sceneNames() + ")");
+        return kExitUsage;
+    }
+
+    if (!options.vehicle.empty() && !Aerolith::planeExists(options.vehicle)) {
+        printError("--vehicle: no aeroplane \"" + options.vehicle + "\" (" +
+                   platform::resourceFile(Aerolith::planeResourcePath(options.vehicle)).string() + " is missing)");
         return kExitUsage;
     }
 
@@ -230,6 +241,14 @@ int runGame(const LaunchOptions& options) {
     if (options.mode) {
         GameManager::instance().gameMode = *options.mode;
         Log::info("game mode " + std::string(enumName(*options.mode)));
+    }
+    // An aeroplane instead of the helicopter: the world's vehicle loader hands the spawn over.
+    OnExit forgetVehicle([] { SelectedVehicleLoaderScript::vehicleSpawner = nullptr; });
+    if (!options.vehicle.empty()) {
+        const std::string name = options.vehicle.substr(0, 7) == "Planes/" ? options.vehicle.substr(7) : options.vehicle;
+        Registry::setSelectedVehicle(name);
+        SelectedVehicleLoaderScript::vehicleSpawner = [name] { return Aerolith::spawnPlaneAtStart(name); };
+        Log::info("flying the aeroplane " + name);
     }
     // Analytics are written beside the preferences file; the services outlive the engine.
     services::LocalServices localServices(prefsPath.parent_path());

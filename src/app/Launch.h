@@ -20,6 +20,7 @@ struct LaunchOptions {
     std::string scene = "Intro";
     // Set on the game manager before the first scene loads.
     std::optional<GameMode> mode;
+    std::string vehicle;                       // empty: the chosen helicopter; else an aeroplane's name
     double frameSeconds = 1.0 / 45.0;
     // --frame-dt was given: a windowed run then steps by frameSeconds too, not by the wall clock.
     bool fixedFrames = false;

@@ -41,6 +41,12 @@ platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
     co_await platform::nextFrame();
     TimerUtil::pause();
 
+    if (vehicleSpawner) {
+        if (!vehicleSpawner()) platform::reportBrokenInstallation("the chosen vehicle cannot be put into the world");
+        TimerUtil::release();
+        co_return;
+    }
+
     PlayerModel& player = PlayerModel::instance();
     platform::Vector3 position;
     platform::Quaternion rotation;

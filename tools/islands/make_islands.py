@@ -525,7 +525,16 @@ def airport():
         objs.append(aircraft("Aircraft %d" % i, (130 + i * 55, y, 35)))
     objs += shore(t)
     objs.append(ground_cover("Airfield", t, "Grass", 90.0))
+    on_runway_layer(objs)
     return {"prefab": {"name": "Airport Island", "children": objs}}
+
+
+def on_runway_layer(objs):
+    """Puts the runways' own surfaces on the layer "Runway": an aeroplane touching down tells a
+    runway from the rest of the ground by it. Their markings stay ground scenery."""
+    for o in objs:
+        if o["name"].startswith("Runway "):
+            o["layer"] = "Runway"
 
 
 # Seven-segment digits: which of the strokes top, top right, bottom right, bottom, bottom left,
