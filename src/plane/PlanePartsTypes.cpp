@@ -1,5 +1,7 @@
 #include "plane/PlanePartsTypes.h"
 
+#include "plane/GearScript.h"
+
 #include "plane/PlaneGear.h"
 #include "plane/PlaneParts.h"
 #include "platform/content/Fields.h"
@@ -18,4 +20,5 @@ void registerPlanePartsTypes() {
     TypeRegistry::add<GearLight>();
     TypeRegistry::add<PA46>();
     TypeRegistry::add<ActivateTrails>();
+    TypeRegistry::add<Aerolith::GearScript>();
 }

@@ -571,6 +571,10 @@ def main():
             write(os.path.join(CONTENT, "Materials", "Planes", p["name"], slot + ".json"), material)
     for name, prefab in effects().items():
         write(os.path.join(CONTENT, "Other", name + ".json"), prefab)
+    for p in PLANES:
+        wheels, _ = undercarriage(p, layout(p))
+        for path, clip in parts.clips_for(p, wheels).items():
+            write(os.path.join(CONTENT, path + ".json"), clip)
 
 
 if __name__ == "__main__":
