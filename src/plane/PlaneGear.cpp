@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/InputManager.h"
+#include "plane/PlaneScript.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/Fields.h"
@@ -75,3 +76,18 @@ void PA46::update() {
 }
 
 void ActivateTrails::reflect(platform::ClassBuilder<ActivateTrails>& b) { b.field("emitters", &ActivateTrails::emitters); }
+
+void ActivateTrails::start() {
+    plane_ = gameObject().getComponentInParent<Aerolith::PlaneScript>();
+    rates_.clear();
+    rates_.reserve(emitters.size());
+    for (const auto& e : emitters) rates_.push_back(e ? e->rate : 0.0f);
+    update();
+}
+
+void ActivateTrails::update() {
+    const bool trailing = plane_ && Aerolith::PlaneScript::wingTrails;
+    for (size_t i = 0; i < emitters.size(); ++i) {
+        if (platform::PuffEmitter* e = emitters[i].get()) e->rate = trailing ? rates_[i] : 0.0f;
+    }
+}

@@ -68,10 +68,19 @@ public:
     void update() override;
 };
 
-// The wing-tip trail emitters of a model.
+// The wing-tip trail emitters of a model. They trail while the flight model says the wing tips
+// would (PlaneScript's wingTrails: hard manoeuvres high and fast) on the aeroplane they belong
+// to, and emit nothing otherwise; an emitter is never switched off, so the puffs already out
+// fade as they should instead of hanging in the air.
 class ActivateTrails : public platform::Component {
 public:
     std::vector<platform::Ref<platform::PuffEmitter>> emitters;
 
     static void reflect(platform::ClassBuilder<ActivateTrails>& b);
+    void start() override;
+    void update() override;
+
+private:
+    std::vector<float> rates_;  // each emitter's designed rate, while trailing
+    platform::Ref<platform::Component> plane_;
 };

@@ -7,11 +7,14 @@
 #include "input/InputManager.h"
 #include "plane/PlaneGear.h"
 #include "plane/PlaneParts.h"
+#include "plane/PlaneScript.h"
+#include "platform/render/Effects.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/input/Input.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -263,6 +266,49 @@ TEST_F(PlanePartsTest, DesktopKeysRaiseAndLowerTheGearFlags) {
     press(platform::Key::V);
     EXPECT_FALSE(a->getBool("Lon"));
     EXPECT_FALSE(a->getBool("Gear"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanePartsTest, WingTipTrailsRunWhileTheFlightModelAsksForThemAndFadeAfter) {
+    GameObject* plane = GameObject::create("Plane");
+    {
+        // A flight model with no body says so and stays out of the way: here only its say on
+        // the trails counts.
+        testing_support::LogCapture quiet;
+        plane->addComponent<Aerolith::PlaneScript>();
+    }
+    GameObject* tip = GameObject::create("AileronLeft");
+    tip->transform().setParent(&plane->transform(), false);
+    auto* emitter = tip->addComponent<platform::PuffEmitter>();
+    emitter->rate = 40.0f;
+    emitter->lifetime = 1.5f;
+    auto* trails = tip->addComponent<ActivateTrails>();
+    trails->emitters = {emitter};
+    // A trail emitter off any aeroplane never trails.
+    GameObject* loose = GameObject::create("Loose");
+    auto* looseEmitter = loose->addComponent<platform::PuffEmitter>();
+    looseEmitter->rate = 40.0f;
+    loose->addComponent<ActivateTrails>()->emitters = {looseEmitter};
+
+    struct Step {
+        bool wingTrails;
+        float rate;
+    };
+    for (const Step& s : {Step{false, 0.0f}, Step{true, 40.0f}, Step{false, 0.0f}, Step{true, 40.0f}}) {
+        Aerolith::PlaneScript::wingTrails = s.wingTrails;
+        frames(1);
+        EXPECT_FLOAT_EQ(emitter->rate, s.rate) << "wingTrails " << s.wingTrails;
+        EXPECT_TRUE(emitter->enabled()) << "never switched off, so its puffs fade";
+        EXPECT_FLOAT_EQ(looseEmitter->rate, 0.0f);
+    }
+    frames(45);
+    EXPECT_FALSE(emitter->puffs().empty());
+    Aerolith::PlaneScript::wingTrails = false;
+    frames(150);
+    EXPECT_TRUE(emitter->puffs().empty()) << "the trail fades once it stops";
 }
 
 }  // namespace

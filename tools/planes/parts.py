@@ -17,7 +17,8 @@ components' own formulas (-29 x pitch on every elevator share, +29 x roll on a L
 aeroplane as the flight model does: the multipliers only choose which shares a surface takes.
 
   ailerons     PlaneAileron LEFT/RIGHT, multiplier 0 (no elevator share), multiplierForRoll 1;
-               a delta's are elevons: multiplier 1 as well.
+               a delta's are elevons: multiplier 1 as well. Each carries a wing-tip trail
+               emitter, and the left one the ActivateTrails that runs both.
   elevator     PlaneAileron CENTER, multiplier 1.
   rudder       PlaneRudder, multiplier 1.
   flaps        PlaneFlaps: 29 degrees down on small aeroplanes (multiplier 1), 25 on the heavies.
@@ -34,6 +35,9 @@ aeroplane as the flight model does: the multipliers only choose which shares a s
 import math
 
 PROPELLER_SPIN = "Animations/Planes/PropellerSpin"
+# A thin white trail off the outer wing, as damp air leaves it in a hard turn.
+TRAIL = {"look": "Smoke", "rate": 40, "lifetime": 1.6, "startSize": 0.35, "endSize": 1.4, "velocity": [0, 0, 0],
+         "spread": 0.15, "drag": 0.2, "startColor": [1, 1, 1, 0.55], "endColor": [1, 1, 1, 0], "maxPuffs": 64}
 HEAVY = ("airliner", "widebody", "jumbo", "highwing_liner")
 
 
@@ -45,9 +49,13 @@ def components_for(part_name, plane_row):
     delta = plane_row["look"] == "delta"
     heavy = plane_row["look"] in HEAVY
     if part_name in ("AileronLeft", "AileronRight"):
-        return [{"class": "PlaneAileron", "fields": {
-            "part": "LEFT" if part_name == "AileronLeft" else "RIGHT",
-            "multiplier": 1 if delta else 0, "multiplierForRoll": 1}}]
+        comps = [{"class": "PlaneAileron", "fields": {
+                      "part": "LEFT" if part_name == "AileronLeft" else "RIGHT",
+                      "multiplier": 1 if delta else 0, "multiplierForRoll": 1}},
+                 {"class": "PuffEmitter", "fields": TRAIL}]
+        if part_name == "AileronLeft":
+            comps.append({"class": "ActivateTrails", "fields": {"emitters": ["Body/AileronLeft", "Body/AileronRight"]}})
+        return comps
     if part_name == "Elevator":
         return [{"class": "PlaneAileron", "fields": {"part": "CENTER", "multiplier": 1}}]
     if part_name == "Rudder":
