@@ -137,6 +137,7 @@ void PlaneScript::updateGrounded() {
 }
 
 void PlaneScript::update() {
+    if (groundTouch_ != GroundTouch::None) settleGroundTouch();
     if (isDamaged || !sensors) return;
     updateGrounded();
     if (!wheels.hasLandingGear) InputManager::landingGear = true;
@@ -174,6 +175,7 @@ void PlaneScript::rotateFrontWheel(float angle) {
 }
 
 void PlaneScript::fixedUpdate() {
+    if (groundTouch_ != GroundTouch::None) settleGroundTouch();
     if (isDamaged || !sensors) return;
     updatePlaneRotation();
     applyWheelMotorForces();
@@ -183,7 +185,9 @@ void PlaneScript::fixedUpdate() {
                                                                        : nullptr;
     Vector3 wind = DayTimeModel::instance().getWindVector(level) * kWindScale;
     if (isGrounded) wind /= kGroundWindDivisor;
-    thisRigidbody->addTorque(wind);
+    // The wind pushes the aircraft; it is not also added as a torque. A force vector taken as a
+    // turning moment, the same for every airframe, rolled and pitched a light aircraft in a storm
+    // with a third of its control authority about every axis at once, and an airliner not at all.
     const Vector3 total = force + wind;
     if (!isZero(total)) thisRigidbody->addForce(total);
 }
@@ -348,17 +352,34 @@ void PlaneScript::onTriggerEnter(platform::Collider& other) {
     }
     if (volume.compareTag("PlaneWheelCollider") || volume.compareTag("Plane")) return;
     const float vertical = std::fabs(thisRigidbody->velocity().y);
+    const bool runway = runwayLayer_ >= 0 && volume.layer() == runwayLayer_;
     if (!isGrounded) {
-        if (runwayLayer_ >= 0 && volume.layer() == runwayLayer_) {
+        if (runway) {
+            // The runway is what it came down on, whatever else the same step touched.
+            groundTouch_ = GroundTouch::None;
             if (v > speedSettings.maxRunwaySpeed || vertical > speedSettings.maxFallVerticalSpeed)
                 crash(DeathReason::BAD_LANDING_RUNWAY, 1, "destroyed because of wheel collision with runway");
         } else if (volume.layer() != detectorLayer_) {
-            if (v > speedSettings.maxTerrainSpeed || vertical > 1.5f * speedSettings.maxFallVerticalSpeed)
-                crash(DeathReason::BAD_LANDING, 1,
-                      "destroyed because of wheel collision with other object " + std::to_string(vertical));
+            // Judged once every contact of the step is in: a wheel coming down hard can reach
+            // the ground under a runway's slab in the same step as the slab itself.
+            const bool hard = v > speedSettings.maxTerrainSpeed || vertical > 1.5f * speedSettings.maxFallVerticalSpeed;
+            if (groundTouch_ != GroundTouch::Hard) groundTouch_ = hard ? GroundTouch::Hard : GroundTouch::Soft;
+            groundTouchVertical_ = std::max(groundTouchVertical_, vertical);
+            return;
         }
     }
     if (volume.layer() != detectorLayer_) setIsGrounded();
+}
+
+void PlaneScript::settleGroundTouch() {
+    const GroundTouch touch = groundTouch_;
+    groundTouch_ = GroundTouch::None;
+    const float vertical = groundTouchVertical_;
+    groundTouchVertical_ = 0.0f;
+    if (touch == GroundTouch::None || gameObject().layer() == damagedLayer_) return;
+    if (touch == GroundTouch::Hard)
+        crash(DeathReason::BAD_LANDING, 1, "destroyed because of wheel collision with other object " + std::to_string(vertical));
+    setIsGrounded();
 }
 
 void PlaneScript::onCollisionEnter(const platform::Collision& collision) {

@@ -16,7 +16,10 @@
 //     on the layer "Runway"         faster than maxRunwaySpeed or sinking or rising faster than
 //                                   maxFallVerticalSpeed: BAD_LANDING_RUNWAY
 //     anything but "PlayerDetector" faster than maxTerrainSpeed or a vertical speed over
-//                                   1.5 x maxFallVerticalSpeed: BAD_LANDING
+//                                   1.5 x maxFallVerticalSpeed: BAD_LANDING, judged once the
+//                                   step's contacts are all in, so that a runway touched in the
+//                                   same step (a hard wheel reaches the ground under its slab)
+//                                   decides instead
 //   a hull collider ("PlaneCollider") hitting anything: in the air faster than
 //                                   0.7 x maxCollisionSpeed or sinking faster than
 //                                   maxFallVerticalSpeed: HIT_CRASH_IN_AIR; on the ground faster
@@ -153,6 +156,8 @@ public:
 
 private:
     void updatePlaneRotation();
+    // A touch of ground other than a runway, judged after the step's other contacts.
+    void settleGroundTouch();
     void updateGrounded();
     void moveToDamagedLayer();
     void crash(DeathReason reason, int effectNumber, const std::string& logLine);
@@ -162,6 +167,9 @@ private:
     int detectorLayer_ = -1;
     int damagedLayer_ = -1;
     bool noseDowning_ = false;
+    enum class GroundTouch { None, Soft, Hard };
+    GroundTouch groundTouch_ = GroundTouch::None;
+    float groundTouchVertical_ = 0.0f;
     bool deathReported_ = false;
 };
 

@@ -18,18 +18,26 @@ How the numbers are found (the flight model's formulas are in src/plane/PlaneScr
                               and every force scale together; the model is written per unit of
                               mass throughout, so m itself changes nothing of the handling.
   maxThrust (kN)              T = thrust * m, thrust the row's full-throttle acceleration
-                              (m/s^2). The engines spool up slowly (a rise rate of 0.035/s: a
-                              third of T after 12 s at full throttle, two thirds after 30 s),
-                              so the take-off roll runs on the wheels first, then on a part of T.
-  baseDragMultiplier          top speed: T = 0.2 * base * m * top^2 at full spool, so
-                              base = thrust / (0.2 * top^2); maxVelocity = top, past which the
-                              thrust fades with the cube of the speed ratio.
+                              (m/s^2): 20, 30 for the fighter. The engines spool up slowly (a
+                              rise rate of 0.035/s: a sixth of T after 5 s at full throttle, a
+                              third after 12 s), so T is large and the take-off roll runs on the
+                              wheels first, then on a part of T: about 3 m/s^2 throughout.
+  baseDragMultiplier          top speed: T = 0.2 * base * m * (1.15 * top)^2 at full spool, so
+                              base = thrust / (0.2 * (1.15 * top)^2); maxVelocity = top, past
+                              which the thrust fades with the cube of the speed ratio, so the
+                              aeroplane settles a little past top.
   velocityRangeForLift (x, y) lift starts at the stall speed x and is full at y. With the flaps
                               out and the throttle past half, lift is 1.32 x weight at y, so it
                               carries the aeroplane from x + 0.76 (y - x): the lift-off and
                               touch-down speed. Without flaps full lift is 0.99 x weight: clean
                               flight needs y and a little nose-up thrust.
-  landing gear / flaps drag   x 1.5 and x 1.8 on the backward drag; the ground x 2 (rolling).
+  landing gear / flaps drag   the gear x 1.2 and the ground x 1.2 (rolling) on the backward drag;
+                              the flaps so that with gear and flaps out at throttle 0.55 (lift
+                              needs more than half) the speed settles at 1.05 x full-lift
+                              speed, below maxRunwaySpeed: flaps = 0.55 (1.15 top /
+                              (1.05 full))^2 / 1.2, about 2 to 3. The drag follows its
+                              coefficient over some 20 s (a rise rate of 0.05/s), so on the
+                              take-off roll, early in the flight, the flaps cost little.
   wheelTorqueThrust           below the stall speed the wheels drive: every wheel gets
                               wtt * m * throttle of torque, so the roll accelerates at
                               n * wtt * throttle / r; wtt = roll * r / n for a roll of 3 m/s^2.
@@ -72,40 +80,40 @@ G = 9.81
 # pitch, yaw; gear: "tail" (tail wheel) or "nose"; retract: the gear folds away; r wheel radius;
 # paint: body, trim, accent colours.
 PLANES = [
-    dict(name="PLZ 104", look="lowwing_ag", L=9.0, S=12.0, D=1.3, m=1400, stall=18, full=34, top=62, thrust=7.5,
+    dict(name="PLZ 104", look="lowwing_ag", L=9.0, S=12.0, D=1.3, m=1400, stall=18, full=34, top=62, thrust=20.0,
          rates=(1.6, 0.7, 0.5), gear="tail", retract=False, r=0.33, engines="prop1",
          paint=("#e6c229", "#2f6b34", "#1d1f22")),
-    dict(name="DHC-2 Beaver", look="highwing", L=9.2, S=14.6, D=1.5, m=2300, stall=18, full=33, top=62, thrust=7.0,
+    dict(name="DHC-2 Beaver", look="highwing", L=9.2, S=14.6, D=1.5, m=2300, stall=18, full=33, top=62, thrust=20.0,
          rates=(1.3, 0.6, 0.45), gear="tail", retract=False, r=0.36, engines="prop1",
          paint=("#d8392b", "#f2efe6", "#22262b")),
-    dict(name="Piper PA46", look="lowwing", L=8.8, S=13.1, D=1.4, m=1900, stall=22, full=38, top=80, thrust=8.0,
+    dict(name="Piper PA46", look="lowwing", L=8.8, S=13.1, D=1.4, m=1900, stall=22, full=38, top=80, thrust=20.0,
          rates=(1.5, 0.65, 0.5), gear="nose", retract=True, r=0.3, engines="prop1",
          paint=("#f4f4f0", "#1f4e8c", "#c9a23a")),
-    dict(name="Cessna 182", look="highwing", L=8.8, S=11.0, D=1.3, m=1200, stall=18, full=34, top=66, thrust=7.5,
+    dict(name="Cessna 182", look="highwing", L=8.8, S=11.0, D=1.3, m=1200, stall=18, full=34, top=66, thrust=20.0,
          rates=(1.5, 0.65, 0.5), gear="nose", retract=False, r=0.3, engines="prop1",
          paint=("#f4f4f0", "#b3262e", "#3a3d42")),
-    dict(name="Airliner7", look="airliner", L=34.0, S=34.0, D=3.8, m=60000, stall=34, full=58, top=120, thrust=8.5,
+    dict(name="Airliner7", look="airliner", L=34.0, S=34.0, D=3.8, m=60000, stall=34, full=58, top=120, thrust=20.0,
          rates=(0.7, 0.3, 0.22), gear="nose", retract=True, r=0.55, engines="jet2wing",
          paint=("#f2f4f6", "#2d63b5", "#e2a02c")),
-    dict(name="Beech Baron", look="lowwing", L=9.1, S=11.5, D=1.4, m=2300, stall=24, full=40, top=88, thrust=8.5,
+    dict(name="Beech Baron", look="lowwing", L=9.1, S=11.5, D=1.4, m=2300, stall=24, full=40, top=88, thrust=20.0,
          rates=(1.4, 0.6, 0.45), gear="nose", retract=True, r=0.3, engines="prop2",
          paint=("#f4f4f0", "#6b1f2a", "#b8b8b0")),
     dict(name="Airliner ATR 42", look="highwing_liner", L=22.7, S=24.6, D=2.9, m=16000, stall=28, full=48, top=100,
-         thrust=8.0, rates=(0.9, 0.4, 0.3), gear="nose", retract=True, r=0.45, engines="prop2",
+         thrust=20.0, rates=(0.9, 0.4, 0.3), gear="nose", retract=True, r=0.45, engines="prop2",
          paint=("#f4f5f7", "#1c8a6e", "#2c3340")),
     dict(name="Antonov An-22", look="highwing_liner", L=57.9, S=64.4, D=5.6, m=150000, stall=34, full=56, top=110,
-         thrust=8.0, rates=(0.55, 0.25, 0.18), gear="nose", retract=True, r=0.7, engines="prop4",
+         thrust=20.0, rates=(0.55, 0.25, 0.18), gear="nose", retract=True, r=0.7, engines="prop4",
          paint=("#c9ced3", "#3a67b0", "#d23a2a"), twin_tail=True),
-    dict(name="Amphian", look="amphibian", L=11.5, S=15.0, D=1.8, m=3500, stall=20, full=36, top=72, thrust=7.5,
+    dict(name="Amphian", look="amphibian", L=11.5, S=15.0, D=1.8, m=3500, stall=20, full=36, top=72, thrust=20.0,
          rates=(1.2, 0.55, 0.42), gear="nose", retract=True, r=0.35, engines="prop2high",
          paint=("#f3d23c", "#1f3f7a", "#f4f4f0")),
-    dict(name="Boeing 777", look="widebody", L=63.7, S=60.9, D=6.2, m=200000, stall=36, full=60, top=125, thrust=8.5,
+    dict(name="Boeing 777", look="widebody", L=63.7, S=60.9, D=6.2, m=200000, stall=36, full=60, top=125, thrust=20.0,
          rates=(0.55, 0.25, 0.18), gear="nose", retract=True, r=0.7, engines="jet2wing",
          paint=("#f4f5f7", "#24407a", "#9aa3ad")),
-    dict(name="Airbus A380", look="jumbo", L=72.7, S=79.8, D=7.2, m=400000, stall=38, full=62, top=125, thrust=8.5,
+    dict(name="Airbus A380", look="jumbo", L=72.7, S=79.8, D=7.2, m=400000, stall=38, full=62, top=125, thrust=20.0,
          rates=(0.45, 0.22, 0.15), gear="nose", retract=True, r=0.8, engines="jet4",
          paint=("#f4f5f7", "#1e3c78", "#c23b3b")),
-    dict(name="Eurofighter", look="delta", L=15.9, S=11.0, D=1.7, m=15000, stall=40, full=64, top=150, thrust=14.0,
+    dict(name="Eurofighter", look="delta", L=15.9, S=11.0, D=1.7, m=15000, stall=40, full=64, top=150, thrust=30.0,
          rates=(2.5, 0.9, 0.6), gear="nose", retract=True, r=0.4, engines="jetfighter",
          paint=("#8c969f", "#5d666e", "#2a2f35")),
 ]
@@ -448,12 +456,14 @@ def tuning(p, g, boxes):
     roll, pitch, yaw = p["rates"]
     T = p["thrust"] * m
     max_thrust = max(1, round(T / 1000.0))
-    base = (max_thrust * 1000.0 / m) / (0.2 * p["top"] ** 2)
+    base = (max_thrust * 1000.0 / m) / (0.2 * (1.15 * p["top"]) ** 2)
     cruise = 0.8 * p["top"]
     # A bank of 30 degrees turns at g tan(30) / cruise with the coupling alone.
     want_turn = G * math.tan(math.radians(30)) / cruise
     convention = want_turn / (0.5 * yaw)
     touchdown = p["stall"] + 0.76 * (p["full"] - p["stall"])
+    # Gear and flaps out at throttle 0.55 the speed settles at 1.05 x full-lift speed.
+    flaps_drag = max(1.3, 0.55 * (1.15 * p["top"] / (1.05 * p["full"])) ** 2 / 1.2)
     wheel_n = 3
     return dict(
         angularDrag=angular_drag,
@@ -468,6 +478,7 @@ def tuning(p, g, boxes):
         maxTerrainSpeed=0.85 * 1.25 * p["full"],
         maxFallVerticalSpeed=4.0 if heavy else 6.0,
         touchdown=touchdown,
+        flapsDrag=flaps_drag,
     )
 
 
@@ -513,8 +524,8 @@ def plane_prefab(p):
                          "pitchSensitivity": r3(t["pitchSensitivity"]),
                          "rollToRudderConvention": r3(t["rollToRudderConvention"])},
             "destroyEffects": ["Other/PlaneSplash", "Other/PlaneCrash"],
-            "dragSettings": {"baseDragMultiplier": round(t["baseDragMultiplier"], 6), "groundDragMultiplier": 2,
-                             "landingGearDragMultiplier": 1.5, "flapsDragMultiplier": 1.8},
+            "dragSettings": {"baseDragMultiplier": round(t["baseDragMultiplier"], 6), "groundDragMultiplier": 1.2,
+                             "landingGearDragMultiplier": 1.2, "flapsDragMultiplier": r3(t["flapsDrag"])},
             "liftSettings": {"flapsLiftParameter": 0.3, "velocityLiftParameter": 0.9,
                              "velocityRangeForLift": [p["stall"], p["full"]]},
             "speedSettings": {"maxVelocity": p["top"], "maxTerrainSpeed": r3(t["maxTerrainSpeed"]),

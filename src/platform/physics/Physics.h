@@ -177,6 +177,8 @@ public:
     Vector3 velocity() const;
     void setVelocity(const Vector3& value);
     Vector3 angularVelocity() const;  // radians per second, world axes
+    // The moments of inertia about the principal axes of the mass (kg m^2); zero before the body exists.
+    Vector3 inertiaTensor() const;
     void setAngularVelocity(const Vector3& value);
     // In the body's local frame; set explicitly it stays where it was put. Otherwise the centroid
     // of the colliders (by volume; the object's origin when there are none).
