@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,6 +119,28 @@ TEST(PlaneLaunch, AnUnknownAeroplaneIsAUsageError) {
         app_test::runAerolith({"--headless", "--scene", "World New", "--vehicle", "Sopwith Camel"}, dir);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--vehicle: no aeroplane \"Sopwith Camel\""), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The aeroplanes are the generator's output: content edited by hand, or a generator changed
+// without running it, shows here.
+TEST(PlaneContent, IsWhatTheGeneratorMakes) {
+    TempDir dir;
+    const std::string command = "python3 '" + std::string(AEROLITH_TEST_DIR) + "/../tools/planes/make_planes.py' --out '" +
+                                dir.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "Planes" / "Cessna 182.json"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        const auto relative = std::filesystem::relative(entry.path(), dir.path());
+        SCOPED_TRACE(relative.string());
+        EXPECT_EQ(app_test::readFile(entry.path()),
+                  app_test::readFile(std::filesystem::path(AEROLITH_CONTENT_DIR) / relative))
+            << "run python3 tools/planes/make_planes.py";
+    }
 }
 
 }  // namespace

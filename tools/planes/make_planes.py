@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the aeroplane prefabs content/Planes/<name>.json, their paint materials and the two
-destroy effects (content/Other/PlaneSplash.json, content/Other/PlaneCrash.json).
+destroy effects (content/Other/PlaneSplash.json, content/Other/PlaneCrash.json); with --out DIR,
+the same files under DIR.
 
 Every aeroplane the levels name is a row of PLANES; its shape, its undercarriage and its tuning
 all follow from the row, so the output is committed and this script is its source (a test fails
@@ -576,16 +577,18 @@ def write(path, data):
 
 
 def main():
+    # --out DIR writes the same files under DIR instead of content/ (the drift test compares them).
+    out = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else CONTENT
     for p in PLANES:
-        write(os.path.join(CONTENT, "Planes", p["name"] + ".json"), plane_prefab(p))
+        write(os.path.join(out, "Planes", p["name"] + ".json"), plane_prefab(p))
         for slot, material in materials(p).items():
-            write(os.path.join(CONTENT, "Materials", "Planes", p["name"], slot + ".json"), material)
+            write(os.path.join(out, "Materials", "Planes", p["name"], slot + ".json"), material)
     for name, prefab in effects().items():
-        write(os.path.join(CONTENT, "Other", name + ".json"), prefab)
+        write(os.path.join(out, "Other", name + ".json"), prefab)
     for p in PLANES:
         wheels, _ = undercarriage(p, layout(p))
         for path, clip in parts.clips_for(p, wheels).items():
-            write(os.path.join(CONTENT, path + ".json"), clip)
+            write(os.path.join(out, path + ".json"), clip)
 
 
 if __name__ == "__main__":
