@@ -78,9 +78,15 @@ void PlaneControlsScript::onEnable() {
 // at that moment keeps steering the next aeroplane.
 void PlaneControlsScript::onDisable() {
     yokeGrip_ = {};
-    throttleGrip_ = {};
+    // A throttle set from the keys or the pad stays set across a pause; a finger's is let go.
+    if (throttleGrip_.hand == Hand::Mouse || throttleGrip_.hand == Hand::Touch) throttleGrip_ = {};
     if (keysRolled_) InputManager::roll = InputManager::pitch = 0.0f;
     keysRolled_ = false;
+}
+
+bool PlaneControlsScript::heldByPointer() const {
+    auto pointer = [](const Grip& grip) { return grip.hand == Hand::Mouse || grip.hand == Hand::Touch; };
+    return pointer(yokeGrip_) || pointer(throttleGrip_);
 }
 
 float PlaneControlsScript::windowPixelsPerUnit() const {
@@ -118,6 +124,11 @@ PlaneControlsScript::Grip PlaneControlsScript::pointerStart(const platform::Rect
 }
 
 void PlaneControlsScript::update() {
+    // The yoke hides itself for tilt steering; a pilot who picks the sticks again mid-flight (on
+    // the pause page's settings) gets it back rather than a flight with no yoke.
+    if (YokeJoystickScript* y = yoke.get();
+        y && !y->gameObject().activeSelf() && GameSettings::instance().inputMode() == InputMode::UI)
+        y->gameObject().setActive(true);
     driveYoke();
     driveThrottle();
     driveOthers();
@@ -158,6 +169,9 @@ void PlaneControlsScript::driveYoke() {
     if (pointer.hand != Hand::None) yokeGrip_ = pointer;
     else if (anyDown(kYokeKeys)) yokeGrip_ = {Hand::Keys, 0};
     else if (padFree && stickStarted) yokeGrip_ = {Hand::Pad, 0};
+    // Nothing on it: keys or a stick still held (across a pause, say) take it.
+    else if (yokeGrip_.hand == Hand::None && arrowsHeld) yokeGrip_ = {Hand::Keys, 0};
+    else if (yokeGrip_.hand == Hand::None && padFree && !isZero(stick)) yokeGrip_ = {Hand::Pad, 0};
     bool began = yokeGrip_.hand != before || pointer.hand != Hand::None;
 
     const Vector3 rest = y->startPosition;

@@ -11,7 +11,8 @@
 //   a gamepad: the left stick is the yoke, the right stick's up and down the throttle.
 // The hand that began last holds each control; when it lets go, one still holding takes over.
 // The keys and the gamepad keep holding the lever where they left it until another hand takes
-// it, so a throttle set from the keyboard stays set; a finger's lever springs back when let go.
+// it (a pause or a page in between included), so a throttle set from the keyboard stays set; a
+// finger's lever springs back when let go.
 //
 // The controls' plane: the yoke's and the lever's world positions, with one world unit drawn as
 // pixelsPerUnit canvas units. A control's rest is the middle of its area. In lateUpdate, after
@@ -24,7 +25,8 @@
 // the thrust while held.
 //
 // Where the yoke is hidden (tilt steering) or missing, the keys write roll and pitch themselves;
-// without a lever they write the throttle.
+// without a lever they write the throttle. A yoke hidden for tilt is shown again once the control
+// mode is back to UI.
 //
 // Runs before the yoke and the lever: it sits on their parent, which is shown (and so enabled)
 // after the scene's InputManager has cleared the one-frame values. Main thread only; a frame
@@ -64,6 +66,9 @@ public:
     void onDisable() override;
     void update() override;
     void lateUpdate() override;
+
+    // Whether the mouse or a finger holds the yoke or the lever: the on-screen controls are in use.
+    bool heldByPointer() const;
 
     // The point of the controls' plane under a screen pixel, for a control at rest `rest` whose
     // area is centred at `areaCentre` (pixels), with `pixelsPerWorldUnit` window pixels a unit.

@@ -62,15 +62,16 @@ TEST(PlaneControlsPicture, TheYokeAndTheLeverOnTheDisplay) {
     const fs::path content = contentWithPlaneControlsShown(dir.path());
     const fs::path out = testing_support::artefactFolder("input");
     auto shot = [&](const std::string& name) { return testing_support::screenshotLines(out / (name + ".png")); };
-    // The yoke's middle is 175, 170 canvas units from the bottom left, the lever's 120, 215 from
+    // The yoke's middle is 175, 170 canvas units from the bottom left, the lever's 120, 195 from
     // the bottom right; at 1280x720 a canvas unit is a pixel.
     const std::string script = "wait 2.5\n" + shot("rest") +
                                "mouse down 175 550\nmouse move 205 520\nmouse move 215 510\nkey down W\nwait 1.5\n" +
                                shot("held") + "key up W\nmouse up\nwait 1.5\n" + shot("let-go") + "quit\n";
     app_test::writeFile(dir / "shots.txt", script);
     const app_test::ProcessResult run = app_test::runAerolith(
-        {"--scene", "World New", "--mode", "Free", "--seed", "7", "--clock", "2026-06-01T10:30:00", "--window",
-         "1280x720", "--content", content.string(), "--prefs", (dir / "prefs.sqlite3").string(), "--script",
+        // Fixed frames: a busy machine draws slowly, and the keys' push on the lever is timed.
+        {"--scene", "World New", "--mode", "Free", "--seed", "7", "--clock", "2026-06-01T10:30:00", "--frame-dt",
+         "0.02", "--window", "1280x720", "--content", content.string(), "--prefs", (dir / "prefs.sqlite3").string(), "--script",
          (dir / "shots.txt").string()},
         dir);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -93,7 +94,7 @@ TEST(PlaneControlsPicture, TheYokeAndTheLeverOnTheDisplay) {
         ASSERT_TRUE(image);
         EXPECT_EQ(accentNear(*image, e.x, e.y), e.shows) << "at " << e.x << "," << e.y << "; see " << out / (e.shot + ".png");
     }
-    // The lever's grip, found down its column: at rest 215 units up; W held for 1.5 s at half the
+    // The lever's grip, found down its column: at rest 195 units up; W held for 1.5 s at half the
     // range a second pushes it three quarters of its 158 units of travel up; let go, it stays.
     auto gripRow = [&](const std::string& name) {
         const auto image = testing_support::readShot(out / (name + ".png"), 16u);
@@ -104,8 +105,8 @@ TEST(PlaneControlsPicture, TheYokeAndTheLeverOnTheDisplay) {
         return -1;
     };
     const int rest = gripRow("rest"), held = gripRow("held"), letGo = gripRow("let-go");
-    EXPECT_NEAR(rest, 505, 4);
-    EXPECT_NEAR(held, 505 - 0.75 * 158, 15);
+    EXPECT_NEAR(rest, 525, 4);
+    EXPECT_NEAR(held, 525 - 0.75 * 158, 15);
     EXPECT_NEAR(letGo, held, 15) << "the keys keep the lever where they left it";
     EXPECT_GT(letGo, 0);
 }

@@ -341,7 +341,7 @@ protected:
     // The yoke's middle and the lever's rest in window pixels (y up) at 1280x720: the prefab's
     // layout, with one canvas unit a pixel and 480 of them a world unit.
     static constexpr Vector2 kYokeMiddle{175.0f, 170.0f};
-    static constexpr Vector2 kLeverRest{1280.0f - 120.0f, 215.0f};
+    static constexpr Vector2 kLeverRest{1280.0f - 120.0f, 195.0f};
     static constexpr float kUnit = 480.0f;
 
     // The aircraft is an aeroplane when it carries `flownClass`: here the stand-in class of the
@@ -415,7 +415,7 @@ TEST_F(PlaneControlsTest, TheMouseDragsTheYokeAndTheLever) {
     EXPECT_NEAR(InputManager::roll, 0.0f, 1e-3f);
 
     // A press beside the lever's area takes nothing; one on it drags it.
-    Input::setMousePosition({900.0f, 215.0f});
+    Input::setMousePosition({900.0f, 195.0f});
     Input::setMouseButton(0, true);
     frames(1);
     Input::endFrame();
@@ -459,6 +459,13 @@ TEST_F(PlaneControlsTest, TheArrowsPushTheYokeAndWsSetAThrottleThatStays) {
     EXPECT_NEAR(set, 0.5f, 0.03f) << "half the range a second";
     run(10.0);
     EXPECT_FLOAT_EQ(InputManager::lift, set) << "the keys keep the lever where they left it";
+    // A page over the flight (the pause page) hides the controls; back in flight it is still set.
+    GameObject* controls = GameObject::find("Sticks/PlaneControls/Controls");
+    controls->setActive(false);
+    frames(5);
+    controls->setActive(true);
+    run(5.0);
+    EXPECT_FLOAT_EQ(InputManager::lift, set) << "across a pause";
     hold(Key::S, 3.0);
     EXPECT_EQ(InputManager::lift, 0.0f) << "closed, never below";
 
@@ -541,6 +548,17 @@ TEST_F(PlaneControlsTest, WithTheYokeHiddenByTiltTheArrowsStillSteer) {
     Input::setGamepadStick(platform::GamepadStick::Left, {-1.0f, 0.0f});
     frames(1);
     EXPECT_FLOAT_EQ(InputManager::roll, 1.0f);
+    Input::setGamepadStick(platform::GamepadStick::Left, {0.0f, 0.0f});
+
+    // Back to the sticks on the pause page's settings: the yoke comes back for this flight.
+    setMode(InputMode::UI);
+    run(1.5);
+    EXPECT_TRUE(yoke->gameObject().activeSelf());
+    EXPECT_NE(GameObject::find("Sticks/PlaneControls/Controls/YokeArea/Base"), nullptr);
+    Input::setKey(Key::Right, true);
+    frames(2);
+    EXPECT_NEAR(InputManager::roll, -1.0f, 1e-4f);
+    EXPECT_NEAR(yoke->transform().position().x - yoke->startPosition.x, 0.13f, 1e-4f) << "through the yoke again";
 }
 
 }  // namespace
