@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,39 @@ TEST(PlaneContent, IsWhatTheGeneratorMakes) {
         EXPECT_EQ(app_test::readFile(entry.path()),
                   app_test::readFile(std::filesystem::path(AEROLITH_CONTENT_DIR) / relative))
             << "run python3 tools/planes/make_planes.py";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the moving parts and the cameras are found by: every aeroplane carries the names the
+// parts' animation and the camera switcher look for, a propeller or a jet, and a retractable
+// gear's root exactly when its flight model says it has one.
+TEST(PlaneContent, EveryAeroplaneCarriesTheNamedParts) {
+    for (const std::string& plane : fleet()) {
+        SCOPED_TRACE(plane);
+        const json prefab =
+            json::parse(app_test::readFile(std::string(AEROLITH_CONTENT_DIR) + "/Planes/" + plane + ".json"))["prefab"];
+        std::vector<std::string> names;
+        std::function<void(const json&)> walk = [&](const json& object) {
+            names.push_back(object.value("name", ""));
+            for (const json& child : object.value("children", json::array())) walk(child);
+        };
+        walk(prefab);
+        auto has = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+        for (const char* name : {"AileronLeft", "AileronRight", "Elevator", "Rudder", "FlapLeft", "FlapRight", "CabinStick",
+                                 "CenterOfMass", "ChaseCameraPoint", "CockpitCamera"})
+            EXPECT_TRUE(has(name)) << "no " << name;
+        EXPECT_TRUE(has("Propeller") || (has("PropellerLeft") && has("PropellerRight")) || has("Jet"));
+        EXPECT_EQ(prefab["tag"], "Player");
+        EXPECT_EQ(prefab["layer"], "Player");
+        bool retractable = false;
+        for (const json& component : prefab["components"]) {
+            if (component["class"] == "PlaneScript") retractable = component["fields"]["wheels"]["hasLandingGear"];
+        }
+        EXPECT_EQ(has("Gear"), retractable);
     }
 }
 
