@@ -23,6 +23,7 @@
 #include "plane/PlaneTypes.h"
 #include "helicopter/SelectedVehicleLoaderScript.h"
 #include "progress/Registry.h"
+#include "plane/PlanePartsTypes.h"
 #include "radar/RadarTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/Audio.h"
@@ -154,6 +155,7 @@ void registerTypes() {
     registerContractsTypes();
     registerLevelsTypes();
     registerPlaneTypes();
+    registerPlanePartsTypes();
     // A level's aeroplane is made by the plane room, which sits above the world's vehicle loader.
     SelectedVehicleLoaderScript::levelPlaneSpawner = spawnLevelPlane;
 }
