@@ -13,11 +13,16 @@
 #include "audio/AudioGameTypes.h"
 #include "audio/SoundEffects.h"
 #include "contracts/ContractsTypes.h"
+#include "levels/LevelsTypes.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
 #include "navigation/NavigationTypes.h"
+#include "plane/PlaneSpawn.h"
+#include "plane/PlaneTypes.h"
+#include "helicopter/SelectedVehicleLoaderScript.h"
+#include "progress/Registry.h"
 #include "radar/RadarTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/Audio.h"
@@ -131,6 +136,10 @@ void registerTypes() {
     registerUiTypes();
     registerWorldTypes();
     registerContractsTypes();
+    registerLevelsTypes();
+    registerPlaneTypes();
+    // A level's aeroplane is made by the plane room, which sits above the world's vehicle loader.
+    SelectedVehicleLoaderScript::levelPlaneSpawner = Aerolith::spawnPlane;
 }
 
 int runGame(const LaunchOptions& options) {
@@ -144,6 +153,12 @@ int runGame(const LaunchOptions& options) {
     if (!SceneManager::sceneExists(options.scene)) {
         printError("--scene: no scene \"" + options.scene + "\" in " + (contentRoot() / "Scenes").string() +
                    " (scenes: " + sceneNames() + ")");
+        return kExitUsage;
+    }
+
+    if (!options.vehicle.empty() && !Aerolith::planeExists(options.vehicle)) {
+        printError("--vehicle: no aeroplane \"" + options.vehicle + "\" (" +
+                   platform::resourceFile(Aerolith::planeResourcePath(options.vehicle)).string() + " is missing)");
         return kExitUsage;
     }
 
@@ -228,6 +243,18 @@ int runGame(const LaunchOptions& options) {
     if (options.mode) {
         GameManager::instance().gameMode = *options.mode;
         Log::info("game mode " + std::string(enumName(*options.mode)));
+        if (options.level) {
+            GameManager::instance().chooseLevel(*options.mode, options.level);
+            Log::info("level \"" + options.level->name + "\"");
+        }
+    }
+    // An aeroplane instead of the helicopter: the world's vehicle loader hands the spawn over.
+    OnExit forgetVehicle([] { SelectedVehicleLoaderScript::vehicleSpawner = nullptr; });
+    if (!options.vehicle.empty()) {
+        const std::string name = options.vehicle.substr(0, 7) == "Planes/" ? options.vehicle.substr(7) : options.vehicle;
+        Registry::setSelectedVehicle(name);
+        SelectedVehicleLoaderScript::vehicleSpawner = [name] { return Aerolith::spawnPlaneAtStart(name); };
+        Log::info("flying the aeroplane " + name);
     }
     // Analytics are written beside the preferences file; the services outlive the engine.
     services::LocalServices localServices(prefsPath.parent_path());

@@ -525,7 +525,23 @@ def airport():
         objs.append(aircraft("Aircraft %d" % i, (130 + i * 55, y, 35)))
     objs += shore(t)
     objs.append(ground_cover("Airfield", t, "Grass", 90.0))
+    on_runway_layer(objs)
     return {"prefab": {"name": "Airport Island", "children": objs}}
+
+
+def on_runway_layer(objs):
+    """Puts the runways' own surfaces on the layer "Runway": an aeroplane touching down tells a
+    runway from the rest of the ground by it. Their markings stay ground scenery. The collider
+    reaches 2 m down into the ground under the slab, so that a wheel coming down hard meets the
+    runway a whole step before the ground beneath it."""
+    for o in objs:
+        if o["name"].startswith("Runway "):
+            o["layer"] = "Runway"
+            for c in o["components"]:
+                if c["class"] == "BoxCollider":
+                    size = c["fields"]["size"]
+                    c["fields"]["size"] = vec(size[0], 2.0 + size[1], size[2])
+                    c["fields"]["center"] = vec(0, -1.0, 0)
 
 
 # Seven-segment digits: which of the strokes top, top right, bottom right, bottom, bottom left,
