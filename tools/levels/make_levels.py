@@ -178,7 +178,7 @@ def read_runways():
 RUNWAYS = read_runways()
 R09 = RUNWAYS["Airport Runway 09"]
 R14 = RUNWAYS["Airport Runway 14"]
-AIRPORT_STRIP = RUNWAYS["Airport Strip 09"]
+AIRPORT_STRIP = RUNWAYS["Airport Strip 05"]
 PORT_STRIP = RUNWAYS["Port Strip 15"]
 FOREST_STRIP = RUNWAYS["Forest Strip 08"]
 
