@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,61 @@ TEST(PlaneLaunch, AnUnknownAeroplaneIsAUsageError) {
         app_test::runAerolith({"--headless", "--scene", "World New", "--vehicle", "Sopwith Camel"}, dir);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--vehicle: no aeroplane \"Sopwith Camel\""), std::string::npos) << run.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The aeroplanes are the generator's output: content edited by hand, or a generator changed
+// without running it, shows here.
+TEST(PlaneContent, IsWhatTheGeneratorMakes) {
+    TempDir dir;
+    const std::string command = "python3 '" + std::string(AEROLITH_TEST_DIR) + "/../tools/planes/make_planes.py' --out '" +
+                                dir.path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "Planes" / "Cessna 182.json"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        const auto relative = std::filesystem::relative(entry.path(), dir.path());
+        SCOPED_TRACE(relative.string());
+        EXPECT_EQ(app_test::readFile(entry.path()),
+                  app_test::readFile(std::filesystem::path(AEROLITH_CONTENT_DIR) / relative))
+            << "run python3 tools/planes/make_planes.py";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the moving parts and the cameras are found by: every aeroplane carries the names the
+// parts' animation and the camera switcher look for, a propeller or a jet, and a retractable
+// gear's root exactly when its flight model says it has one.
+TEST(PlaneContent, EveryAeroplaneCarriesTheNamedParts) {
+    for (const std::string& plane : fleet()) {
+        SCOPED_TRACE(plane);
+        const json prefab =
+            json::parse(app_test::readFile(std::string(AEROLITH_CONTENT_DIR) + "/Planes/" + plane + ".json"))["prefab"];
+        std::vector<std::string> names;
+        std::function<void(const json&)> walk = [&](const json& object) {
+            names.push_back(object.value("name", ""));
+            for (const json& child : object.value("children", json::array())) walk(child);
+        };
+        walk(prefab);
+        auto has = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+        for (const char* name : {"AileronLeft", "AileronRight", "Elevator", "Rudder", "FlapLeft", "FlapRight", "CabinStick",
+                                 "CenterOfMass", "ChaseCameraPoint", "CockpitCamera"})
+            EXPECT_TRUE(has(name)) << "no " << name;
+        EXPECT_TRUE(has("Propeller") || (has("PropellerLeft") && has("PropellerRight")) || has("Jet"));
+        EXPECT_EQ(prefab["tag"], "Player");
+        EXPECT_EQ(prefab["layer"], "Player");
+        bool retractable = false;
+        for (const json& component : prefab["components"]) {
+            if (component["class"] == "PlaneScript") retractable = component["fields"]["wheels"]["hasLandingGear"];
+        }
+        EXPECT_EQ(has("Gear"), retractable);
+    }
 }
 
 }  // namespace

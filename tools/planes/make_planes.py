@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the aeroplane prefabs content/Planes/<name>.json, their paint materials and the two
-destroy effects (content/Other/PlaneSplash.json, content/Other/PlaneCrash.json).
+destroy effects (content/Other/PlaneSplash.json, content/Other/PlaneCrash.json); with --out DIR,
+the same files under DIR.
 
 Every aeroplane the levels name is a row of PLANES; its shape, its undercarriage and its tuning
 all follow from the row, so the output is committed and this script is its source (a test fails
@@ -241,13 +242,15 @@ def wings(p, g):
             centre_x = sx * half / 2
             back = math.tan(math.radians(sweep)) * half / 2
             dihedral = 0.0 if g["high"] else 3.0
+            # A swept panel is longer than the half span it covers, so that its tip is at the span.
             out.append(part("Wing" + side, (centre_x, wy + half / 2 * math.sin(math.radians(dihedral)), wz - back),
-                            "Box", (half, t, chord), body, rot=(0, sx * sweep, -sx * dihedral)))
+                            "Box", (half / math.cos(math.radians(sweep)), t, chord), body,
+                            rot=(0, sx * sweep, -sx * dihedral)))
             out.append(part("WingTip" + side, (sx * (half - 0.1), wy + half * math.sin(math.radians(dihedral)),
                                                wz - 2 * back), "Sphere", (0.35, t * 1.2, chord * 0.9), trim))
             if g["heavy"] and p["look"] != "highwing_liner":
-                out.append(part("Winglet" + side, (sx * (half - 0.15), wy + half * 0.06 + 0.9, wz - 2 * back - 0.3 * chord),
-                                "Box", (0.2, 2.0, chord * 0.5), trim, rot=(-20, 0, sx * 10)))
+                out.append(part("Winglet" + side, (sx * (half - 0.15), wy + 0.9, wz - 2 * back - 0.1 * chord),
+                                "Box", (0.2, 2.0, chord * 0.5), trim, rot=(0, 0, -sx * 8)))
         ail_z = wz - chord / 2
         ail = [(s, sx * half * 0.78, ail_z - math.tan(math.radians(sweep)) * half * 0.78, half * 0.3)
                for s, sx in (("Left", -1), ("Right", 1))]
@@ -576,12 +579,14 @@ def write(path, data):
 
 
 def main():
+    # --out DIR writes the same files under DIR instead of content/ (the drift test compares them).
+    out = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else CONTENT
     for p in PLANES:
-        write(os.path.join(CONTENT, "Planes", p["name"] + ".json"), plane_prefab(p))
+        write(os.path.join(out, "Planes", p["name"] + ".json"), plane_prefab(p))
         for slot, material in materials(p).items():
-            write(os.path.join(CONTENT, "Materials", "Planes", p["name"], slot + ".json"), material)
+            write(os.path.join(out, "Materials", "Planes", p["name"], slot + ".json"), material)
     for name, prefab in effects().items():
-        write(os.path.join(CONTENT, "Other", name + ".json"), prefab)
+        write(os.path.join(out, "Other", name + ".json"), prefab)
 
 
 if __name__ == "__main__":
