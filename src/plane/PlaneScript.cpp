@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
+#include "progress/GameplayData.h"
 #include "progress/Registry.h"
 #include "world/DayTimeModel.h"
 
@@ -118,6 +119,26 @@ void PlaneScript::awake() {
     isDamaged = false;
     deathReason = DeathReason::UNKOWN;
     sensors = std::make_unique<Sensors>(*thisTransform, *thisRigidbody);
+}
+
+void PlaneScript::start() {
+    if (sensors) startRoutine(sampleFlight());
+}
+
+// The display shows the speed and height of whatever is flown; the helicopters write these every
+// half second (metres over the ground in that time, and the height), and an aeroplane does the same.
+platform::Routine PlaneScript::sampleFlight() {
+    GameplayData& gameplay = GameplayData::instance();
+    Vector3 cached = thisTransform->position();
+    gameplay.flightSpeed = 0.0f;
+    gameplay.flightAltitude = 0.0f;
+    for (;;) {
+        co_await platform::waitSeconds(0.5f);
+        const Vector3 position = thisTransform->position();
+        gameplay.flightAltitude = position.y;
+        gameplay.flightSpeed = std::trunc(glm::length(Vector3{position.x - cached.x, 0.0f, position.z - cached.z}));
+        cached = position;
+    }
 }
 
 void PlaneScript::onEnable() { platform::Trace::addSampleSource(*this); }

@@ -39,6 +39,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Trace.h"
 
 namespace platform {
@@ -145,6 +146,7 @@ public:
     float throttle() const;
 
     void awake() override;
+    void start() override;
     void update() override;
     void fixedUpdate() override;
     void onEnable() override;
@@ -156,6 +158,8 @@ public:
 
 private:
     void updatePlaneRotation();
+    // The flight display's speed and height, sampled as the helicopters sample theirs.
+    platform::Routine sampleFlight();
     // A touch of ground other than a runway, judged after the step's other contacts.
     void settleGroundTouch();
     void updateGrounded();

@@ -88,14 +88,14 @@ struct Counts {
 
 Counts count(const json& level) {
     Counts c;
-    for (const json& object : level.value("children", json::array())) {
-        if (hasComponent(object, "CheckpointScript")) ++c.checkpoints;
+    for (const json& object : level.at("children")) {
+        if (hasComponent(object, "CheckpointScript") || object.value("instance", "") == "Levels/Checkpoint") ++c.checkpoints;
         if (const json* born = component(object, "CheckpointBornPositionScript")) {
             ++c.bornPoints;
             if (born->at("fields").value("isStarter", false)) ++c.starters;
         }
         if (hasComponent(object, "FinishPositionScript")) ++c.finishes;
-        if (object["name"] == "LevelStart" && object.value("tag", "") == "StartPosition") ++c.starts;
+        if (object.value("name", "") == "LevelStart" && object.value("tag", "") == "StartPosition") ++c.starts;
     }
     return c;
 }

@@ -23,6 +23,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
+#include "progress/GameplayData.h"
 #include "progress/Registry.h"
 
 namespace {
@@ -429,6 +430,8 @@ TEST_F(PlaneTest, OnItsWheelsItTaxisSteersAndBrakesToAStop) {
     const float rolling = p.script->sensors->relativeForwardVelocity();
     EXPECT_GT(rolling, 4.0f);
     EXPECT_NEAR(p.object->transform().eulerAngles().y, 0.0f, 1.0f) << "straight ahead";
+    // The flight display reads the distance rolled in the last half second, as for a helicopter.
+    EXPECT_NEAR(GameplayData::instance().flightSpeed, std::trunc(0.5f * rolling), 1.0f);
 
     // Full rudder turns the nose wheel and the aeroplane with it.
     p.object->getComponent<PlaneScript>()->rudderInput = 1.0f;

@@ -764,7 +764,7 @@ def lighthouse(pos):
 # another island. Each lies where its island's ground is open and clear of the scenery and the
 # jobs; on uneven ground it stands on a levelled bank as high as the highest ground under it.
 SMALL_RUNWAYS = {
-    "Airport": [("Strip 09", (-150.0, 620.0), 90.0, 500.0)],
+    "Airport": [("Strip 05", (675.0, -500.0), 45.0, 500.0)],
     "Port": [("Strip 15", (-140.0, -60.0), 150.0, 600.0)],
     "Forest": [("Strip 08", (80.0, -460.0), 80.0, 600.0)],
 }

@@ -4,7 +4,8 @@
   content/Levels/Missions.json     the mission loader with one inactive level object per mission,
                                    in mission order (child i is mission id i)
   content/Levels/Training.json     the training loader with its three containers of four levels
-  content/Levels/Checkpoint.json   the checkpoint a random chain creates at its spawn points
+  content/Levels/Checkpoint.json   the checkpoint of every level, and the one a random chain creates
+  content/World/Levels.json        both loaders, as the world scene places them
   content/Materials/Levels/*.json  rings, finish areas and the levels' own scenery
   content/World/Traffic/*.json     aircraft on takeoff loops at the Airport, ships at the Port's
                                    berths and sailing between the islands
@@ -78,13 +79,15 @@ PLANES = {
 }
 SPARE = 1.0 / 6.0          # a sixth of the flying time left over for the pilot
 CLEARANCE = 35.0           # metres over ground and scenery on every leg, away from the runways
-RING = 34.0                # ring diameter of a checkpoint: an aeroplane is harder to aim than a helicopter
-GATE = (28.0, 28.0, 8.0)   # its trigger
+RING = 40.0                # ring diameter of a checkpoint: an aeroplane is harder to aim than a helicopter
+GATE = (36.0, 36.0, 6.0)   # its trigger
+# Level triggers sit on the layer an aeroplane's ground test leaves alone.
+DETECTOR = "PlayerDetector"
 
 MATERIALS = {
-    "Checkpoint": {"color": [1.0, 0.62, 0.12, 0.75], "smoothness": 0.6, "metallic": 0.0, "emission": [0.6, 0.32, 0.04, 1]},
+    "Checkpoint": {"color": [1.0, 0.62, 0.12, 0.55], "smoothness": 0.6, "metallic": 0.0, "emission": [0.5, 0.26, 0.03, 1]},
     "BornPoint": {"color": [1.0, 1.0, 1.0, 0.3], "smoothness": 0.0, "metallic": 0.0},
-    "Finish": {"color": [0.2, 0.95, 0.35, 0.35], "smoothness": 0.2, "metallic": 0.0, "emission": [0.05, 0.35, 0.1, 1]},
+    "Finish": {"color": [0.25, 0.95, 0.4, 0.45], "smoothness": 0.3, "metallic": 0.0, "emission": [0.05, 0.3, 0.08, 1]},
     "StartLine": {"color": [1.0, 1.0, 1.0, 0.8], "smoothness": 0.2, "metallic": 0.0, "emission": [0.3, 0.3, 0.3, 1]},
     "Stone": {"color": "#8b877e", "smoothness": 0.1, "metallic": 0.0},
     "StoneDark": {"color": "#66625b", "smoothness": 0.1, "metallic": 0.0},
@@ -140,12 +143,14 @@ class Runway:
 
     def __init__(self, island, child):
         rx, ry, rz = ISLAND_ROOTS[island]
-        size = next(c["fields"]["size"] for c in child["components"] if c["class"] == "BoxCollider")
+        box = next(c["fields"] for c in child["components"] if c["class"] == "BoxCollider")
+        size = box["size"]
         self.name, self.island = child["name"], island
         self.centre = (rx + child["position"][0], ry + child["position"][1], rz + child["position"][2])
         self.heading = child["rotation"][1]
         self.width, self.length = size[0], size[2]
-        self.top = self.centre[1] + size[1] / 2
+        # The collider may reach down into the ground below the surface; its top is the surface.
+        self.top = self.centre[1] + box.get("center", [0, 0, 0])[1] + size[1] / 2
 
     def direction(self, reverse=False):
         a = math.radians(self.heading + (180.0 if reverse else 0.0))
@@ -173,7 +178,7 @@ def read_runways():
 RUNWAYS = read_runways()
 R09 = RUNWAYS["Airport Runway 09"]
 R14 = RUNWAYS["Airport Runway 14"]
-AIRPORT_STRIP = RUNWAYS["Airport Strip 09"]
+AIRPORT_STRIP = RUNWAYS["Airport Strip 05"]
 PORT_STRIP = RUNWAYS["Port Strip 15"]
 FOREST_STRIP = RUNWAYS["Forest Strip 08"]
 
@@ -236,11 +241,19 @@ def yaw_between(a, b):
     return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])) % 360.0
 
 
+def checkpoint_body():
+    """The checkpoint every level uses, fixed or born of a chain: a trigger and the ring that
+    shrinks away once it is passed."""
+    return {"name": "Checkpoint", "tag": "Checkpoint", "layer": DETECTOR,
+            "components": [trigger(GATE), {"class": "CheckpointScript", "fields": {"checkpointTransform": "Ring"}}],
+            "children": [{"name": "Ring", "components": [mesh("Torus", (RING, RING, 3.0), "Checkpoint")]}]}
+
+
 def checkpoint(name, pos, yaw, time_to_add=0.0):
-    fields = {"timeToAdd": r2(time_to_add)}
-    return {"name": name, "tag": "Checkpoint", "layer": "Trigger", "position": vec(*pos), "rotation": vec(0, yaw, 0),
-            "components": [trigger(GATE), {"class": "CheckpointScript", "fields": fields}],
-            "children": [{"name": "Ring", "components": [mesh("Torus", (RING, RING, 2.2), "Checkpoint")]}]}
+    placed = {"instance": "Levels/Checkpoint", "name": name, "position": vec(*pos), "rotation": vec(0, yaw, 0)}
+    if time_to_add:
+        placed["overrides"] = [{"object": ".", "class": "CheckpointScript", "fields": {"timeToAdd": r2(time_to_add)}}]
+    return placed
 
 
 def checkpoints(points, start, bonuses=None):
@@ -248,8 +261,9 @@ def checkpoints(points, start, bonuses=None):
     for i, p in enumerate(points):
         prev = points[i - 1] if i else start
         nxt = points[i + 1] if i + 1 < len(points) else None
-        # Faces the way through: from the gate before to the gate after.
-        yaw = yaw_between(prev, nxt) if nxt else yaw_between(prev, p)
+        # Faces the way through: from the gate before to the gate after; a gate on the ground
+        # faces the way the aircraft taxis or rolls into it.
+        yaw = yaw_between(prev, nxt) if nxt and not on_ground(p) else yaw_between(prev, p)
         out.append(checkpoint("Checkpoint %d" % (i + 1), p, yaw, bonuses[i] if bonuses else 0.0))
     return out
 
@@ -259,9 +273,8 @@ def finish_zones(runway):
     size = (runway.width, 12.0, runway.length - 20.0)
     zones = []
     for reverse, name in ((False, "Finish"), (True, "Finish Reverse")):
-        # Tagged as part of the runway (a bare trigger volume is water to a helicopter); the radar
-        # marks the runway there.
-        zone = {"name": name, "tag": "RunwayMarker", "layer": "Trigger", "position": vec(*runway.along(0.0, reverse)),
+        # Tagged: a bare trigger volume is water to a helicopter.
+        zone = {"name": name, "tag": "Finish", "layer": DETECTOR, "position": vec(*runway.along(0.0, reverse)),
                 "rotation": vec(0, runway.yaw(reverse), 0),
                 "components": [trigger(size, (0, 6, 0)), {"class": "FinishPositionScript", "fields": {"maxSpeed": 0.3, "maxAngle": 15.0}}]}
         if not reverse:
@@ -611,7 +624,7 @@ def missions():
     r = row("5 - Landing", "Airliner7", 0, 0, 0, 300)
     start = level_start(at=(AIRPORT[0] - 450.0, R09.top, AIRPORT[2] + 160.0), yaw=0.0)
     far = PORT_STRIP.along(-PORT_STRIP.length / 2 - 3500.0, False, 300.0)
-    pts = [R09.along(0.0, False, 2.0), far]
+    pts = [R09.along(0.0, False, 14.0), far]
     levels.append((r, fixed_level(r, R09, pts, landing=PORT_STRIP, start=start, ground_gates=1)))
 
     # 6: to the far Forest and down on its strip.
@@ -829,7 +842,7 @@ def training():
     r = row("TAKEOFF 4", "Airbus A380", 0, 420, 0, 0)
     start = level_start(at=(AIRPORT[0] - 450.0, R09.top, AIRPORT[2] + 160.0), yaw=0.0)
     e = R09.along(R09.length / 2, False)
-    pts = [R09.along(0.0, False, 2.0)] + [at(e, 1500, 200, 0), at(e, 4500, 450, 1500), at(e, 3500, 750, 5000),
+    pts = [R09.along(0.0, False, 14.0)] + [at(e, 1500, 200, 0), at(e, 4500, 450, 1500), at(e, 3500, 750, 5000),
                                           at(e, -500, 1000, 5500)]
     groups["TAKEOFF"].append((r, fixed_level(r, R09, pts, start=start, ground_gates=1)))
 
@@ -1069,7 +1082,7 @@ def missions_prefab():
     levels = missions()
     assert len(levels) == 30
     children = [level_object(r["name"], kids) for r, kids in levels]
-    return {"prefab": {"name": "Levels", "components": [{"class": "LevelLoader"}], "children": children}}
+    return {"prefab": {"name": "Missions", "components": [{"class": "LevelLoader"}], "children": children}}
 
 
 def training_prefab():
@@ -1089,15 +1102,12 @@ def training_prefab():
         containers.append({"name": group, "active": False, "children": levels})
         fields[key + "LevelContainer"] = group
         fields[key + "Levels"] = [group + "/" + r["name"] for r, _ in groups[group]]
-    return {"prefab": {"name": "Training Levels", "components": [{"class": "TrainingLevelLoader", "fields": fields}],
+    return {"prefab": {"name": "Training", "components": [{"class": "TrainingLevelLoader", "fields": fields}],
                        "children": containers}}
 
 
 def checkpoint_template():
-    cp = checkpoint("Checkpoint", (0, 0, 0), 0.0)
-    del cp["position"]
-    del cp["rotation"]
-    return {"prefab": cp}
+    return {"prefab": checkpoint_body()}
 
 
 def outputs():
@@ -1107,6 +1117,9 @@ def outputs():
     files[os.path.join("Levels", "Missions.json")] = missions_prefab()
     files[os.path.join("Levels", "Training.json")] = training_prefab()
     files[os.path.join("Levels", "Checkpoint.json")] = checkpoint_template()
+    # What the world scene places: both loaders with every level below them.
+    files[os.path.join("World", "Levels.json")] = {"prefab": {"name": "Levels", "children": [
+        {"instance": "Levels/Missions"}, {"instance": "Levels/Training"}]}}
     files[os.path.join("World", "Traffic", "Airport.json")] = airport_traffic()
     files[os.path.join("World", "Traffic", "Sea.json")] = sea_traffic()
     files[os.path.join("World", "Courses", "AirTargets.json")] = air_target_course()
