@@ -22,6 +22,7 @@
 #include "plane/PlaneTypes.h"
 #include "helicopter/SelectedVehicleLoaderScript.h"
 #include "progress/Registry.h"
+#include "plane/PlanePartsTypes.h"
 #include "radar/RadarTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/Audio.h"
@@ -136,6 +137,7 @@ void registerTypes() {
     registerWorldTypes();
     registerContractsTypes();
     registerPlaneTypes();
+    registerPlanePartsTypes();
 }
 
 int runGame(const LaunchOptions& options) {

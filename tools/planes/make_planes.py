@@ -587,6 +587,10 @@ def main():
             write(os.path.join(out, "Materials", "Planes", p["name"], slot + ".json"), material)
     for name, prefab in effects().items():
         write(os.path.join(out, "Other", name + ".json"), prefab)
+    for p in PLANES:
+        wheels, _ = undercarriage(p, layout(p))
+        for path, clip in parts.clips_for(p, wheels).items():
+            write(os.path.join(out, path + ".json"), clip)
 
 
 if __name__ == "__main__":
