@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/GameManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/content/Fields.h"
 #include "platform/content/Resources.h"
 #include "platform/content/Tags.h"
@@ -44,6 +45,8 @@ void CheckpointScript::onTriggerEnter(platform::Collider& other) {
     std::vector<platform::Collider*> colliders;
     gameObject().getComponentsInChildren(colliders, true);
     for (platform::Collider* collider : colliders) collider->setEnabled(false);
+    // A checkpoint that sways or spins stops for its vanishing.
+    if (platform::Animator* animator = getComponent<platform::Animator>()) animator->setEnabled(false);
     makePassed();
 }
 

@@ -15,6 +15,7 @@
 #include "levels/TimerScript.h"
 #include "missions/Levels.h"
 #include "missions/TrainingLevels.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/gui/Widgets.h"
 #include "platform/physics/Physics.h"
@@ -123,7 +124,7 @@ const char* const kTwoGates = R"([
     {"name": "Level", "children": [
         {"name": "Gate A", "layer": "Trigger", "position": [0, 50, 0], "components": [
             {"class": "BoxCollider", "fields": {"size": [10, 10, 2], "isTrigger": true}},
-            {"class": "CheckpointScript", "fields": {"timeToAdd": 5}}]},
+            {"class": "CheckpointScript", "fields": {"timeToAdd": 5}}, {"class": "Animator"}]},
         {"name": "Gate B", "layer": "Trigger", "position": [0, 50, 200], "components": [
             {"class": "BoxCollider", "fields": {"size": [10, 10, 2], "isTrigger": true}},
             {"class": "CheckpointScript"}]}]},
@@ -150,6 +151,7 @@ TEST_F(LevelsTest, FixedCheckpointsAddTimeAndWinTheMissionWhenAllArePassed) {
     EXPECT_EQ(Registry::getInt("doRadarRefresh"), 1);
     EXPECT_NE(std::find(log.infos.begin(), log.infos.end(), "Is passed!"), log.infos.end());
     EXPECT_FALSE(gateA->getComponent<platform::Collider>()->enabled());
+    EXPECT_FALSE(gateA->getComponent<platform::Animator>()->enabled());
     gateA->onTriggerEnter(aircraft());
     EXPECT_EQ(manager().checkPointInfo, "1/2") << "a gate counts once";
     frames(1);
