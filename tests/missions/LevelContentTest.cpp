@@ -4,6 +4,7 @@
 // zone), with every reference naming an object that is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -18,6 +19,7 @@
 #include "missions/Level.h"
 #include "missions/Levels.h"
 #include "missions/TrainingLevels.h"
+#include "support/GameRun.h"
 
 namespace {
 
@@ -220,6 +222,22 @@ TEST(LevelContent, TheToolJudgedItsRoutesByTheCatalogsFigures) {
         EXPECT_FLOAT_EQ(row["checkPointTimeToAdd"].get<float>(), level.checkPointTimeToAdd);
         EXPECT_FLOAT_EQ(row["goodFinishTime"].get<float>(), level.goodFinishTime);
     }
+}
+
+// The shipped scenery played through the built game: the first takeoff lesson, flown off the
+// long runway through its two rings by the automation pilot, is won with three stars.
+TEST(LevelContent, TheFirstTakeoffLessonAsShippedIsWonThroughItsRings) {
+    app_test::TempDir dir;
+    const testing_support::GameRun run = testing_support::play(
+        dir, {"--scene", "World New", "--mode", "Training", "--level", "0", "--script",
+              std::string(AEROLITH_TEST_DIR) + "/scenarios/level_takeoff_1_shipped.txt"},
+        {{"island_unlocked_Airport", 1}});
+    const auto events = run.eventNames();
+    EXPECT_NE(std::find(events.begin(), events.end(), "win_Training_0"), events.end());
+    bool threeStars = false;
+    for (const json& log : run.of("log")) threeStars = threeStars || log["text"] == "you won: 3 stars";
+    EXPECT_TRUE(threeStars);
+    EXPECT_TRUE(run.of("death").empty());
 }
 
 }  // namespace
