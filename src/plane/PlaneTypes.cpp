@@ -1,6 +1,7 @@
 #include "plane/PlaneTypes.h"
 
 #include "plane/PilotFeedbackScript.h"
+#include "plane/PlaneAudioScript.h"
 #include "plane/PlaneScript.h"
 #include "plane/PlaneSpawn.h"
 #include "platform/content/Fields.h"
@@ -8,5 +9,6 @@
 void registerPlaneTypes() {
     platform::TypeRegistry::add<Aerolith::PlaneScript>();
     platform::TypeRegistry::add<Aerolith::PilotFeedbackScript>();
+    platform::TypeRegistry::add<Aerolith::PlaneAudioScript>();
     platform::TypeRegistry::add<Aerolith::PlaneStartPosition>();
 }

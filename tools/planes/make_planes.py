@@ -487,6 +487,21 @@ def tuning(p, g, boxes):
 
 # --- the prefab ----------------------------------------------------------------------------
 
+# The engine's voice by the kind of engine: a propeller's drone or a jet's roar and whine. A big
+# engine idles lower (its clip is slowed further at idle), so an airliner rumbles where a light
+# aircraft buzzes. The levels were set by recording a flight through the game's own mix: a take-off
+# and climb at the default sound level lands near the helicopters' loudness.
+ENGINE_SOUNDS = {"prop": ("Audio/PropEngine", 0.55, 0.58), "jet": ("Audio/JetEngine", 0.5, 0.6)}
+
+
+def sound(p, g):
+    clip, idle, volume = ENGINE_SOUNDS["jet" if p["engines"].startswith("jet") else "prop"]
+    if g["heavy"]:
+        idle -= 0.1
+    return {"engineSound": clip, "windSound": "Audio/AirRush", "crushSound": "Audio/Crash", "windSource": "AirRush",
+            "engineVolume": volume, "windVolume": 0.35, "idlePitch": r3(idle)}
+
+
 def plane_prefab(p):
     g = layout(p)
     boxes = hull_boxes(p, g)
@@ -512,6 +527,10 @@ def plane_prefab(p):
     children.append(obj("ChaseCameraPoint", (0, g["yc"] + chase_h, -chase_d), (12, 0, 0),
                         [{"class": "Camera", "fields": {"fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 5000,
                                                         "depth": 1}}]))
+    # The air's rush plays on a source of its own, so the engine's pitch does not bend it.
+    children.append(obj("AirRush", (0, g["yc"], 0), None, [
+        {"class": "AudioSource", "fields": {"playOnAwake": False, "loop": True, "volume": 0,
+                                            "outputAudioMixerGroup": "Sound"}}]))
     children.append(obj("CockpitCamera", (0, g["yc"] + 0.3 * g["D"], 0.3 * L if not g["heavy"] else 0.45 * L), (4, 0, 0),
                         [{"class": "Camera", "enabled": False, "fields": {"fieldOfView": 70, "nearClipPlane": 0.1,
                                                                           "farClipPlane": 5000, "depth": 2}}]))
@@ -540,6 +559,8 @@ def plane_prefab(p):
             "maxHeight": 400 if not g["heavy"] else 600,
             "brakeForce": 700}},
         {"class": "PilotFeedbackScript", "fields": {"audioClip": "Audio/PilotWarning", "soundFrequency": 0.5}},
+        {"class": "AudioSource", "fields": {"playOnAwake": False, "loop": True, "outputAudioMixerGroup": "Sound"}},
+        {"class": "PlaneAudioScript", "fields": sound(p, g)},
     ]
     return {"prefab": {"name": p["name"], "tag": "Player", "layer": "Player", "components": components,
                        "children": children}}
