@@ -1,5 +1,6 @@
 // The game's mix as a player hears it: the built game records its own output (--audio-out) in
-// the menu, in a short flight and through the intro, and the recordings are measured as a
+// the menu, in a short flight, in an aeroplane's climb-out and through the intro, and the
+// recordings are measured as a
 // loudness meter reads them. Frames run in step with the output while recording, so the runs are
 // short and run side by side.
 #include <algorithm>
@@ -32,6 +33,10 @@ constexpr double kPeakCeiling = -1.0;
 constexpr const char* kFlight = "wait 0.5\nkey down Up\nwait 8.5\nkey up Up\nwait 1\nkey down W\nwait 1\nkey up W\n"
                                 "key down Down\nwait 0.5\nkey up Down\n";
 constexpr double kFlightSeconds = 12.0;
+// The first mission's aeroplane down the Airport's runway, off the ground and climbing away: its
+// engine from idle to full power and the air rushing past faster and faster.
+constexpr const char* kPlaneFlight = "fly to -3300 80 2750\n";
+constexpr double kPlaneFlightSeconds = 30.0;
 // Only as far as the lift-off: enough to compare one level with another.
 constexpr const char* kLiftOff = "wait 0.5\nkey down Up\n";
 constexpr double kLiftOffSeconds = 5.0;
@@ -42,6 +47,7 @@ struct Recording {
     double seconds = 0.0;
     std::string script;  // empty: none
     std::vector<std::pair<std::string, int>> prefs;  // stored before the run
+    std::vector<std::string> mode = {"--mode", "Free"};  // in a flight scene
 };
 
 struct Heard {
@@ -61,7 +67,7 @@ Heard record(const Recording& r) {
     std::vector<std::string> args = {"--headless", "--audio-out", (dir / "heard.wav").string(), "--scene", r.scene,
                                      "--max-seconds", std::to_string(r.seconds), "--prefs", (dir / "prefs.sqlite3").string(),
                                      "--seed", "7", "--clock", "2026-06-01T10:30:00"};
-    if (r.scene != "OrlenMenu" && r.scene != "Intro") args.insert(args.end(), {"--mode", "Free"});
+    if (r.scene != "OrlenMenu" && r.scene != "Intro") args.insert(args.end(), r.mode.begin(), r.mode.end());
     if (!r.script.empty()) {
         app_test::writeFile(dir / "script.txt", r.script);
         args.insert(args.end(), {"--script", (dir / "script.txt").string()});
@@ -94,6 +100,7 @@ TEST(MixLoudness, TheMenuAndAFlightAtTheDefaultSettingsMeetTheTarget) {
     const std::vector<Recording> recordings = {
         {"menu", "OrlenMenu", 8.0, "", {}},
         {"flight", "World New", kFlightSeconds, kFlight, {}},
+        {"aeroplane flight", "World New", kPlaneFlightSeconds, kPlaneFlight, {}, {"--mode", "Mission", "--level", "0"}},
     };
     const std::vector<Heard> heard = recordAll(recordings);
     for (size_t i = 0; i < heard.size(); ++i) {
