@@ -35,6 +35,7 @@ class World;
 struct RenderStats {
     bool cameraFound = false;
     int drawCalls = 0;        // opaque, blended and terrain
+    int triangles = 0;        // of those draw calls
     int shadowDrawCalls = 0;
     int culled = 0;
     int shadowMapSize = 0;    // 0 without shadows
