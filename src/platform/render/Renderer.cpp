@@ -27,6 +27,8 @@ namespace {
 // Shadows cover this far from the camera: the helicopter, what it flies over and the next
 // buildings; beyond it the map would be too coarse to show anything.
 constexpr float kShadowDistance = 70.0f;
+// Parts narrower than this on the picture are left out (pixels across).
+constexpr float kSmallestPixels = 0.75f;
 // Casters this far above the covered sphere still shadow into it (depth is clamped beyond).
 constexpr float kShadowCasterReach = 150.0f;
 // The sun of a scene without a Light, so that a test scene or a menu is never drawn black.
@@ -321,6 +323,9 @@ struct Frame {
     float fov = 0.0f, aspect = 1.0f, farClip = 0.0f;
     // Pixels of the picture across one metre seen one metre ahead.
     float focalPixels = 1.0f;
+    // Beyond this distance the fog has closed to within half a step of an 8-bit colour: a
+    // surface wholly past it would draw as the fog itself.
+    float fogEnd = 0.0f;
     glm::mat4 viewProj{1.0f};
     glm::mat4 skyInverse{1.0f};  // inverse of the projection times the view's rotation alone
     std::array<Plane, 6> planes{};
@@ -658,6 +663,8 @@ struct Renderer::State {
         const float fogDistance = std::min(f.farClip, std::max(settings.fogDistance, 1.0f));
         // At the fog distance the fog has all but closed (98 %).
         f.fogDensity = 1.975f / fogDistance;
+        // exp(-x^2) < 0.5 / 255 from x = 2.5 on.
+        f.fogEnd = 2.6f / f.fogDensity;
         return f;
     }
 
@@ -692,7 +699,7 @@ struct Renderer::State {
     // Sort into what is seen, opaque and blended.
     void sortVisible(const Frame& f) {
         for (DrawItem& item : items) {
-            if (!sphereVisible(f.planes, item.center, item.radius)) {
+            if (!sphereVisible(f.planes, item.center, item.radius) || tooFarOrSmall(f, item)) {
                 ++stats.culled;
                 continue;
             }
@@ -708,6 +715,15 @@ struct Renderer::State {
             if (a->surface != b->surface) return a->surface < b->surface;
             return a->viewDepth - a->radius < b->viewDepth - b->radius;
         });
+    }
+
+    // What the picture would not show: a surface wholly inside the closed fog, or a part smaller
+    // than a pixel across (a bollard a kilometre off), which would only sparkle as it flickers in
+    // and out of the pixels' centres.
+    static bool tooFarOrSmall(const Frame& f, const DrawItem& item) {
+        const float distance = glm::length(item.center - f.eye) - item.radius;
+        if (distance > f.fogEnd) return true;
+        return distance > 0.0f && 2.0f * item.radius * f.focalPixels < kSmallestPixels * distance;
     }
 
     // A terrain block as fine as its nearest point needs: a far block's triangles are smaller than
