@@ -11,6 +11,8 @@
 //   mouse down 160 560            left button down at window pixels from the top left, as a
 //   mouse move 200 520              screenshot shows them; move drags with the button as it is
 //   mouse up                      left button up where the pointer is
+//   tilt 20 -5                    holds the device at that roll and pitch in degrees (-180..180),
+//                                 as its accelerometer would report it: the tilt steering reads it
 //   click Canvas/Menu/Play        object names from the scene root joined by '/'
 //   toggle Canvas/Settings/Sound on|off
 //   slider Canvas/Settings/Volume 0.75
@@ -34,7 +36,7 @@
 namespace app {
 
 enum class CommandKind {
-    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Click, Toggle, Slider, Screenshot, FlyTo, Land, Quit
+    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Tilt, Click, Toggle, Slider, Screenshot, FlyTo, Land, Quit
 };
 
 struct ScriptCommand {
@@ -45,6 +47,7 @@ struct ScriptCommand {
     std::string target;                   // stick name, object path or screenshot file
     platform::Vector2 stick{0.0f, 0.0f};  // Stick
     platform::Vector2 point{0.0f, 0.0f};  // MouseDown, MouseMove: pixels, y down from the top
+    platform::Vector2 tilt{0.0f, 0.0f};   // Tilt: roll and pitch, degrees
     bool on = false;                      // Toggle
     float value = 0.0f;                   // Slider
     platform::Vector3 position{0.0f};     // FlyTo: world point, metres
@@ -73,7 +76,7 @@ private:
 // tolerance so that 0.3 s at 0.1 s a frame is 3 frames and not 4.
 long framesForWait(double seconds, double frameSeconds);
 
-// Applies a command that acts on input or on a widget (keys, sticks, mouse, click, toggle, slider), the
+// Applies a command that acts on input or on a widget (keys, sticks, mouse, tilt, click, toggle, slider), the
 // same in every driver; the drivers handle waits, screenshots and quit themselves.
 void applyInputCommand(const ScriptCommand& command);
 

@@ -40,6 +40,8 @@ inline constexpr std::string_view playerFirstRun = "player_first_run";  // int; 
 inline constexpr int playerFirstRunDefault = 0;
 // int; 1 once the first flight has taught the controls (take off, then steer).
 inline constexpr std::string_view controlsHintShown = "controls_hint_shown";
+// int; 1 once the first flight of an aeroplane has taught its controls.
+inline constexpr std::string_view planeControlsHintShown = "plane_controls_hint_shown";
 // Text "yyyy-MM-ddTHH:mm:ss" of the local date-time of the first start; empty until then.
 inline constexpr std::string_view gameStartDatetime = "game_start_datetime";
 

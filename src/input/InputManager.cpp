@@ -1,9 +1,13 @@
 #include "input/InputManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "common/SharedTypes.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "progress/GameSettings.h"
 
 namespace Aerolith {
 
@@ -16,10 +20,28 @@ void InputManager::resetControls() {
 
 void InputManager::start() { resetControls(); }
 
+platform::Vector2 InputManager::tiltControls(float r, float p) {
+    if (std::abs(r) < gyroRollDeadBand) r = 0.0f;
+    if (std::abs(p) < gyroPitchDeadBand) p = 0.0f;
+    return {std::clamp(2.0f * r / gyroMaxRoll, -1.0f, 1.0f), std::clamp(2.0f * p / gyroMaxPitch, -1.0f, 1.0f)};
+}
+
+platform::Vector2 InputManager::deviceAttitude() {
+    using platform::Input;
+    // An accelerometer, or a script holding a device, reports the attitude; a desktop stands in.
+    if (Input::accelerometerPresent() || Input::deviceTiltReported()) return Input::deviceTilt();
+    return desktopTilt_.read();
+}
+
 void InputManager::update() {
     isThrottleStickPressed = false;
-    // Tilt steering (GYROSCOPE mode) writes roll and pitch here, before the one-frame values
-    // are cleared.
+    if (GameSettings::instance().inputMode() == InputMode::GYROSCOPE) {
+        if (!platform::Input::gyroscopeEnabled()) platform::Input::enableGyroscope();
+        const platform::Vector2 attitude = deviceAttitude();
+        const platform::Vector2 controls = tiltControls(attitude.x, attitude.y);
+        roll = controls.x;
+        pitch = controls.y;
+    }
     groundBrake = yokeJoystickPressed = yokeJoystickHolded = false;
     reverse = 0.0f;
     clickedButton.clear();
