@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -296,35 +298,46 @@ MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<flo
         }
     }
 
-    // A skirt hangs below the edges blocks share, deeper than the largest error of any level: the
-    // crack between a block and a coarser neighbour is never taller than that.
-    float depth = 0.0f;
-    for (const MeshBlock& block : mesh.blocks) depth = std::max(depth, block.error.back());
-    depth += 0.25f;
-    std::vector<uint32_t> lowered(static_cast<size_t>(n) * static_cast<size_t>(n), ~0u);
+    // A skirt hangs below each edge two blocks share, a little deeper than the larger of their
+    // coarsest errors: the crack between a block and a neighbour at another level is never taller
+    // than that, and a shallow skirt leaves the rasteriser less to reject where the ground is flat.
+    const int columns = (n - 2) / kTerrainBlockCells + 1;
+    const auto neighbour = [columns](size_t k, int dx, int dz) {
+        return static_cast<size_t>(static_cast<std::ptrdiff_t>(k) + dz * columns + dx);
+    };
+    const auto edgeDepth = [&](size_t k, int dx, int dz) {
+        return std::max(mesh.blocks[k].error.back(), mesh.blocks[neighbour(k, dx, dz)].error.back()) + 0.25f;
+    };
     const auto position = [&mesh](uint32_t v) {
         return Vector3{mesh.vertices[v * 6], mesh.vertices[v * 6 + 1], mesh.vertices[v * 6 + 2]};
     };
-    const auto skirtVertex = [&](int x, int z) {
-        uint32_t& v = lowered[index(x, z)];
-        if (v == ~0u) {
-            const size_t top = static_cast<size_t>(index(x, z)) * 6;
-            const Vector3 p{mesh.vertices[top], mesh.vertices[top + 1] - depth, mesh.vertices[top + 2]};
-            const Vector3 normal{mesh.vertices[top + 3], mesh.vertices[top + 4], mesh.vertices[top + 5]};
-            // The lowered copy keeps the ground's normal, so a skirt is lit as the ground beside it.
-            v = b.vertex(p, normal);
-        }
-        return v;
+    // The lowered copies, shared by the two blocks of an edge and by all their levels.
+    std::unordered_map<uint64_t, uint32_t> loweredAt;
+    std::vector<uint32_t> lowered;
+    const auto skirtVertex = [&](uint64_t edge, int x, int z, float depth) {
+        const auto [at, made] = loweredAt.try_emplace(edge << 32 | index(x, z), 0u);
+        if (!made) return at->second;
+        const size_t top = static_cast<size_t>(index(x, z)) * 6;
+        const Vector3 p{mesh.vertices[top], mesh.vertices[top + 1] - depth, mesh.vertices[top + 2]};
+        const Vector3 normal{mesh.vertices[top + 3], mesh.vertices[top + 4], mesh.vertices[top + 5]};
+        // The lowered copy keeps the ground's normal, so a skirt is lit as the ground beside it.
+        at->second = b.vertex(p, normal);
+        return at->second;
     };
-    // One strip of skirt along the edge at `fixed`, its faces turned away from the block.
-    const auto skirt = [&](const std::vector<int>& along, bool alongX, int fixed, float outward) {
-        const Vector3 out = alongX ? Vector3{0.0f, 0.0f, outward} : Vector3{outward, 0.0f, 0.0f};
+    // One strip of skirt along the edge the block k shares with its neighbour (dx, dz), its faces
+    // turned away from the block.
+    const auto skirt = [&](const std::vector<int>& along, size_t k, int dx, int dz, int fixed) {
+        const bool alongX = dx == 0;
+        const Vector3 out{static_cast<float>(dx), 0.0f, static_cast<float>(dz)};
+        const float depth = edgeDepth(k, dx, dz);
+        const uint64_t edge = std::min(k, neighbour(k, dx, dz)) * 2 + (alongX ? 1u : 0u);
+        lowered.clear();
+        for (int a : along) lowered.push_back(alongX ? skirtVertex(edge, a, fixed, depth) : skirtVertex(edge, fixed, a, depth));
         for (size_t i = 0; i + 1 < along.size(); ++i) {
             const int a0 = along[i], a1 = along[i + 1];
             const uint32_t p = alongX ? index(a0, fixed) : index(fixed, a0);
             const uint32_t q = alongX ? index(a1, fixed) : index(fixed, a1);
-            const uint32_t pl = alongX ? skirtVertex(a0, fixed) : skirtVertex(fixed, a0);
-            const uint32_t ql = alongX ? skirtVertex(a1, fixed) : skirtVertex(fixed, a1);
+            const uint32_t pl = lowered[i], ql = lowered[i + 1];
             // Clockwise seen from outside: the face's cross product points at the viewer.
             if (glm::dot(glm::cross(position(q) - position(p), position(ql) - position(p)), out) > 0.0f) {
                 b.triangle(p, q, ql);
@@ -348,13 +361,18 @@ MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<flo
             }
             orientTriangles(mesh, first);
             // The field's own edges have no neighbour to meet.
-            if (sp.z0 > 0) skirt(xs, true, sp.z0, -1.0f);
-            if (sp.z1 < n - 1) skirt(xs, true, sp.z1, 1.0f);
-            if (sp.x0 > 0) skirt(zs, false, sp.x0, -1.0f);
-            if (sp.x1 < n - 1) skirt(zs, false, sp.x1, 1.0f);
+            if (sp.z0 > 0) skirt(xs, k, 0, -1, sp.z0);
+            if (sp.z1 < n - 1) skirt(xs, k, 0, 1, sp.z1);
+            if (sp.x0 > 0) skirt(zs, k, -1, 0, sp.x0);
+            if (sp.x1 < n - 1) skirt(zs, k, 1, 0, sp.x1);
             block.levels[static_cast<size_t>(level)] = {first, static_cast<uint32_t>(mesh.indices.size()) - first};
         }
-        if (sp.x0 > 0 || sp.z0 > 0 || sp.x1 < n - 1 || sp.z1 < n - 1) block.min.y -= depth;
+        float deepest = 0.0f;
+        if (sp.z0 > 0) deepest = std::max(deepest, edgeDepth(k, 0, -1));
+        if (sp.z1 < n - 1) deepest = std::max(deepest, edgeDepth(k, 0, 1));
+        if (sp.x0 > 0) deepest = std::max(deepest, edgeDepth(k, -1, 0));
+        if (sp.x1 < n - 1) deepest = std::max(deepest, edgeDepth(k, 1, 0));
+        block.min.y -= deepest;
     }
     return mesh;
 }
