@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "input/FlightPilot.h"
+#include "input/InputManager.h"
 #include "platform/gui/Layout.h"
 #include "platform/gui/Widgets.h"
 #include "platform/input/Input.h"
@@ -168,12 +169,25 @@ public:
         } else if (verb == "land") {
             command.kind = CommandKind::Land;
             noMore(text, "land");
+        } else if (verb == "controls") {
+            command.kind = CommandKind::Controls;
+            const char* names[3] = {"ROLL", "PITCH", "THROTTLE"};
+            for (int i = 0; i < 3; ++i) {
+                const std::string_view word = takeWord(text);
+                double number = 0.0;
+                const double low = i == 2 ? 0.0 : -1.0;
+                if (!parseNumber(word, number) || number < low || number > 1.0)
+                    fail(std::string("controls ") + names[i] + " must be a number from " + (i == 2 ? "0" : "-1") +
+                         " to 1, got \"" + std::string(word) + "\"");
+                command.position[i] = static_cast<float>(number);
+            }
+            noMore(text, "controls ROLL PITCH THROTTLE");
         } else if (verb == "quit") {
             command.kind = CommandKind::Quit;
             noMore(text, "quit");
         } else {
             fail("unknown command \"" + std::string(verb) +
-                 "\" (commands: wait, key, stick, mouse, tilt, click, toggle, slider, screenshot, fly, land, quit)");
+                 "\" (commands: wait, key, stick, mouse, tilt, click, toggle, slider, screenshot, fly, land, controls, quit)");
         }
         return command;
     }
@@ -289,6 +303,11 @@ void applyInputCommand(const ScriptCommand& command) {
         case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
         case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
         case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
+        case CommandKind::Controls:
+            Aerolith::InputManager::roll = command.position.x;
+            Aerolith::InputManager::pitch = command.position.y;
+            Aerolith::InputManager::lift = command.position.z;
+            break;
         case CommandKind::Wait:
         case CommandKind::Quit:
         case CommandKind::FlyTo:

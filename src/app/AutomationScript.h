@@ -21,6 +21,9 @@
 //                                 the speed in km/h (default 60); later lines wait for it to get
 //                                 there (app/ScriptPilot.h), taking off first from the ground
 //   land                          the pilot sets it down below where it is; later lines wait
+//                                 (an aeroplane: on the nearest runway, see app/ScriptPilot.h)
+//   controls 0.2 -0.5 1           an aeroplane's roll, pitch (+ nose down) and throttle, held
+//                                 until changed; the pilot lets go of an aeroplane it holds
 //   quit
 //
 // Object names may contain spaces: the path is everything between the command and its value.
@@ -36,7 +39,7 @@
 namespace app {
 
 enum class CommandKind {
-    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Tilt, Click, Toggle, Slider, Screenshot, FlyTo, Land, Quit
+    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Tilt, Click, Toggle, Slider, Screenshot, FlyTo, Land, Controls, Quit
 };
 
 struct ScriptCommand {
@@ -50,7 +53,7 @@ struct ScriptCommand {
     platform::Vector2 tilt{0.0f, 0.0f};   // Tilt: roll and pitch, degrees
     bool on = false;                      // Toggle
     float value = 0.0f;                   // Slider
-    platform::Vector3 position{0.0f};     // FlyTo: world point, metres
+    platform::Vector3 position{0.0f};     // FlyTo: world point, metres; Controls: roll, pitch, throttle
     float speed = 0.0f;                   // FlyTo: km/h
 };
 

@@ -90,6 +90,11 @@ inline std::string join(std::string_view a, std::string_view b, int index) {
 inline std::string homeIsBought(std::string_view homeName) { return detail::join("home_is_bought_", homeName); }
 // int; default 0.
 inline std::string levelStarsCount(int levelId) { return detail::join("level_stars_count_", std::to_string(levelId)); }
+// int; default 0. A training level's rating, kept apart from the missions' (whose ids 0 to 3 the
+// training levels of every group share): "level_stars_count_takeoff_2". Lower-cased as below.
+inline std::string trainingLevelStarsCount(std::string_view groupName, int levelId) {
+    return detail::join(detail::join("level_stars_count_", platform::toLowerInvariant(groupName)), "_", levelId);
+}
 // int; default 0. Lower-cased so "Takeoff" and "TAKEOFF" share one key; invariant, so a device
 // language with its own case rules (Turkish dotted i) cannot move the key.
 inline std::string trainingCurrentLevelFor(std::string_view groupName) {

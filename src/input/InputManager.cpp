@@ -6,6 +6,7 @@
 #include "common/SharedTypes.h"
 #include "platform/content/Fields.h"
 #include "platform/core/Time.h"
+#include "platform/gui/Widgets.h"
 #include "platform/input/Input.h"
 #include "progress/GameSettings.h"
 
@@ -18,7 +19,11 @@ void InputManager::resetControls() {
     landingGear = true;
 }
 
-void InputManager::start() { resetControls(); }
+void InputManager::start() {
+    resetControls();
+    clickedButton.clear();
+    platform::Button::forgetPressed();
+}
 
 platform::Vector2 InputManager::tiltControls(float r, float p) {
     if (std::abs(r) < gyroRollDeadBand) r = 0.0f;
@@ -44,7 +49,10 @@ void InputManager::update() {
     }
     groundBrake = yokeJoystickPressed = yokeJoystickHolded = false;
     reverse = 0.0f;
-    clickedButton.clear();
+    // The button touched since the last frame (by the pointer in the GUI pass, or by a script)
+    // is this frame's clicked button: taken here, after the clear, every reader of the frame sees
+    // it once, whichever runs first.
+    platform::Button::takePressedName(clickedButton);
     // The rudder eases toward the target the controls set during the last frame, and the target
     // is cleared after that: cleared first, it would always be 0 and the rudder would never move.
     const float t = std::clamp(3.0f * platform::Time::deltaTime(), 0.0f, 1.0f);

@@ -6,8 +6,9 @@
 // The record outlives scenes; the scene's InputManager puts it back to rest when it starts and
 // clears the one-frame values (brake, reverse, the yoke and stick touches, the clicked button)
 // at the top of every frame, so every writer runs after it within the frame and every reader
-// sees what this frame wrote. In tilt mode (GYROSCOPE) it writes roll and pitch from the
-// device's attitude; in UI mode the yoke writes them.
+// sees what this frame wrote. The clicked button is then the one touched since the last frame
+// (any Button reports its press), so it reads as that name for exactly one frame. In tilt mode
+// (GYROSCOPE) it writes roll and pitch from the device's attitude; in UI mode the yoke writes them.
 //
 // The tilt is the device's attitude where it has an accelerometer (the window reads it once the
 // gyroscope is on), or the desktop's stand-in for it (DesktopTilt) where it has none.
