@@ -221,6 +221,7 @@ std::string labelText(benchmark::State& state, const Range& range, const platfor
     text += "/" + std::string(platform::enumName(QualitySettings::shadowResolution()));
     text += " shadowmap=" + std::to_string(stats.shadowMapSize);
     text += " draws=" + std::to_string(stats.drawCalls);
+    text += " tris=" + std::to_string(stats.triangles);
     return text;
 }
 

@@ -66,9 +66,10 @@ TEST_F(PuffEmitterTest, PuffsHangStillWhileThePauseLasts) {
     EXPECT_FLOAT_EQ(emitter->puffs().front().age, age);
 }
 
-// The renderer culls and draws each block of a terrain on its own, so the blocks must hold every
-// triangle exactly once and bound what they hold.
-TEST(TerrainMesh, BlocksHoldEveryTriangleOnceAndBoundTheirVertices) {
+// The renderer culls and draws each block of a terrain on its own, at the level of detail its
+// distance needs, so every level of a block must cover the block's ground exactly once (no hole,
+// no double layer), stay inside the block's bounds, and its skirts must hang only below its edges.
+TEST(TerrainMesh, EveryLevelCoversItsBlockOnceWithinItsBounds) {
     // A grid a block fits evenly, one that leaves a narrow last block, and one smaller than a block.
     for (int resolution : {kTerrainBlockCells + 1, 2 * kTerrainBlockCells + 4, 5}) {
         SCOPED_TRACE(resolution);
@@ -77,22 +78,85 @@ TEST(TerrainMesh, BlocksHoldEveryTriangleOnceAndBoundTheirVertices) {
         const MeshData mesh = buildTerrain(resolution, {300.0f, 0.0f, 200.0f}, heights);
         const int blocksAlong = (resolution - 2) / kTerrainBlockCells + 1;
         ASSERT_EQ(mesh.blocks.size(), static_cast<size_t>(blocksAlong * blocksAlong));
-        uint32_t next = 0;
+        auto vertex = [&](uint32_t i) {
+            const float* v = &mesh.vertices[static_cast<size_t>(i) * 6];
+            return Vector3{v[0], v[1], v[2]};
+        };
+        float fullGround = 0.0f;
         for (const MeshBlock& block : mesh.blocks) {
-            EXPECT_EQ(block.firstIndex, next) << "blocks run back to back";
-            EXPECT_GT(block.indexCount, 0u);
-            next = block.firstIndex + block.indexCount;
-            for (uint32_t i = block.firstIndex; i < next; ++i) {
-                const float* v = &mesh.vertices[static_cast<size_t>(mesh.indices[i]) * 6];
-                for (int axis = 0; axis < 3; ++axis) {
-                    EXPECT_GE(v[axis], block.min[axis] - 1e-3f);
-                    EXPECT_LE(v[axis], block.max[axis] + 1e-3f);
+            const float area = (block.max.x - block.min.x) * (block.max.z - block.min.z);
+            for (int level = 0; level < kTerrainLevels; ++level) {
+                SCOPED_TRACE(level);
+                const MeshRange& range = block.levels[static_cast<size_t>(level)];
+                ASSERT_GT(range.indexCount, 0u);
+                ASSERT_LE(range.firstIndex + range.indexCount, mesh.indices.size());
+                float ground = 0.0f;
+                for (uint32_t t = range.firstIndex; t < range.firstIndex + range.indexCount; t += 3) {
+                    const Vector3 a = vertex(mesh.indices[t]), b = vertex(mesh.indices[t + 1]), c = vertex(mesh.indices[t + 2]);
+                    for (const Vector3& v : {a, b, c}) {
+                        for (int axis = 0; axis < 3; ++axis) {
+                            EXPECT_GE(v[axis], block.min[axis] - 1e-3f);
+                            EXPECT_LE(v[axis], block.max[axis] + 1e-3f);
+                        }
+                    }
+                    const float up = glm::cross(b - a, c - a).y;
+                    if (std::abs(up) < 1e-4f) {
+                        // A skirt: it stands on an edge of the block.
+                        const bool onEdge = (std::abs(a.x - b.x) < 1e-3f &&
+                                             (std::abs(a.x - block.min.x) < 1e-3f || std::abs(a.x - block.max.x) < 1e-3f)) ||
+                                            (std::abs(a.z - b.z) < 1e-3f &&
+                                             (std::abs(a.z - block.min.z) < 1e-3f || std::abs(a.z - block.max.z) < 1e-3f));
+                        EXPECT_TRUE(onEdge) << "a wall inside the block";
+                    } else {
+                        ground += 0.5f * std::abs(up);
+                    }
                 }
+                EXPECT_NEAR(ground, area, 1e-3f * area) << "the ground is covered once";
+                if (level == 0) fullGround += ground;
             }
         }
-        EXPECT_EQ(next, mesh.indices.size()) << "every triangle is in a block";
-        EXPECT_EQ(mesh.indices.size(), static_cast<size_t>(resolution - 1) * static_cast<size_t>(resolution - 1) * 6);
+        EXPECT_NEAR(fullGround, 300.0f * 200.0f, 1e-4f * 300.0f * 200.0f);
     }
+}
+
+// A level's error is the most any height of the grid stands off the level's coarser triangles:
+// the renderer trusts it to keep the picture within a pixel.
+TEST(TerrainMesh, LevelErrorsAreTheHeightTheyMiss) {
+    const int n = kTerrainBlockCells + 1;
+    auto errors = [&](auto heightAt) {
+        std::vector<float> heights(static_cast<size_t>(n) * n);
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x) heights[static_cast<size_t>(z) * n + static_cast<size_t>(x)] = heightAt(x, z);
+        const MeshData mesh = buildTerrain(n, {320.0f, 0.0f, 320.0f}, heights);
+        return mesh.blocks.at(0).error;
+    };
+    // A slope loses nothing at any level; a spike on an odd vertex is missed by every coarser level.
+    const auto slope = errors([](int x, int z) { return 0.5f * static_cast<float>(x) - 0.25f * static_cast<float>(z); });
+    for (float e : slope) EXPECT_NEAR(e, 0.0f, 1e-4f);
+    const auto spike = errors([](int x, int z) { return x == 5 && z == 9 ? 7.0f : 1.0f; });
+    EXPECT_EQ(spike[0], 0.0f);
+    for (int level = 1; level < kTerrainLevels; ++level) EXPECT_NEAR(spike[static_cast<size_t>(level)], 6.0f, 1e-4f);
+}
+
+TEST(TerrainMesh, LevelsFollowDistanceAndHoldAtTheBoundary) {
+    MeshBlock block;
+    block.error = {0.0f, 0.1f, 0.4f, 1.6f};
+    struct Case {
+        float pixelsPerMetre;
+        int current, expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {100.0f, 3, 0, "near: the full grid at once"},
+        {0.4f, 0, 3, "far: the coarsest level at once"},
+        {1.5f, 0, 2, "level 2 misses 0.6 px, level 3 2.4 px"},
+        {2.0f, 3, 2, "level 3 misses 3.2 px: finer"},
+        {2.2f, 2, 2, "0.88 px: within a pixel, level 2 holds"},
+        {2.2f, 1, 1, "0.88 px is not well inside a pixel: level 1 holds"},
+        {1.6f, 1, 2, "0.64 px: coarser"},
+        {0.7f, 2, 2, "level 3 misses 1.1 px: level 2 holds"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(terrainLevelFor(block, c.pixelsPerMetre, c.current), c.expected) << c.why;
 }
 
 // A real GL context, as the windowed driver has one; skipped where none can be made.

@@ -347,6 +347,48 @@ TEST_F(PhysicsTest, EveryForceModeOfWeightUpwardHovers) {
     }
 }
 
+// A steady push is part of what a resting body rests under: pressed onto the ground it sleeps
+// like any resting body (a helicopter on its pad would otherwise cost a full solve every step),
+// while a push in the open air, or a push that changes, keeps the body awake and moving.
+TEST_F(PhysicsTest, ABodyRestingUnderASteadyPushSleepsAndAnyChangeWakesIt) {
+    const float mass = 800.0f;
+    struct Row {
+        const char* name;
+        float height;  // of the box's bottom above the ground
+        Vector3 push;
+        bool sleeps;
+    };
+    const Row rows[] = {
+        {"resting, no push", 0.0f, {0.0f, 0.0f, 0.0f}, true},
+        {"pressed onto the ground", 0.0f, {0.0f, -0.5f * mass * kG, 0.0f}, true},
+        {"hovering in the air", 20.0f, {0.0f, mass * kG, 0.0f}, false},
+        {"pushed along the ground harder than friction holds it", 0.0f, {0.6f * mass * kG, 0.0f, 0.0f}, false},
+    };
+    ground();
+    std::vector<GameObject*> boxes;
+    for (const Row& row : rows) {
+        GameObject* o = make(row.name, {12.0f * static_cast<float>(boxes.size()) - 18.0f, row.height + 0.5f, 0.0f});
+        box(o, {2.0f, 1.0f, 2.0f});
+        body(o, mass);
+        o->addComponent<Pusher>()->force = row.push;
+        o->setActive(true);
+        boxes.push_back(o);
+    }
+    run(4.0);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_EQ(boxes[i]->getComponent<Rigidbody>()->isSleeping(), rows[i].sleeps) << rows[i].name;
+
+    // A new push on the sleeping box acts in the very step it is applied.
+    GameObject* pressed = boxes[1];
+    const float restingY = pressed->transform().position().y;
+    pressed->getComponent<Pusher>()->force = {0.0f, 2.0f * mass * kG, 0.0f};
+    engine.frame(kDt);
+    EXPECT_FALSE(pressed->getComponent<Rigidbody>()->isSleeping());
+    EXPECT_GT(pressed->getComponent<Rigidbody>()->velocity().y, 0.0f) << "the lift acts at once";
+    run(0.5);
+    EXPECT_GT(pressed->transform().position().y, restingY + 0.2f) << "and lifts it off";
+}
+
 TEST_F(PhysicsTest, TorqueAboutYSpinsByTheCollidersInertiaUpToTheCap) {
     GameObject* o = make("spinner", {0.0f, 10.0f, 0.0f});
     box(o, {2.0f, 1.0f, 4.0f});

@@ -215,6 +215,11 @@ Vector3 Rigidbody::velocity() const {
     return body ? physics_detail::fromBt(body->body->getLinearVelocity()) : Vector3(0.0f);
 }
 
+bool Rigidbody::isSleeping() const {
+    const BodyRecord* body = recordOf(handle_);
+    return body && !body->kinematic && !body->body->isActive();
+}
+
 void Rigidbody::setVelocity(const Vector3& value) {
     BodyRecord* body = recordOf(handle_);
     if (!body || body->kinematic) return;

@@ -31,7 +31,9 @@
 //    breaking threshold compares each constraint row on its own (per axis, linear and angular rows
 //    against the same number), so it is left at infinity.
 //  - Bodies fall asleep after 2 s below 0.1 m/s and 0.1 rad/s (Bullet's defaults are 0.8 and 1.0);
-//    any force, velocity change, move or nearby collider removal wakes them.
+//    any velocity change, move or nearby collider removal wakes them, and so does a force, unless
+//    the body rests on something solid and is pushed exactly as in the step before (a helicopter
+//    pressed onto its pad by its flight model sleeps like any resting body; any change wakes it).
 //  - Triggers report only contact points of negative distance (real overlap): Bullet keeps points
 //    up to a small positive distance, which would fire a trigger before the shapes touch.
 //  - Impulses and velocity changes (ForceMode::Impulse, VelocityChange) wait for the step like
@@ -176,6 +178,9 @@ public:
 
     Vector3 velocity() const;
     void setVelocity(const Vector3& value);
+    // True while the solver leaves the body at rest: it was still for the sleeping time, and
+    // nothing has moved, kicked or newly pushed it since. A kinematic body never sleeps.
+    bool isSleeping() const;
     Vector3 angularVelocity() const;  // radians per second, world axes
     // The moments of inertia about the principal axes of the mass (kg m^2); zero before the body exists.
     Vector3 inertiaTensor() const;

@@ -102,6 +102,14 @@ void PhysicsWorld::gatherContacts() {
         s = e;
     }
 
+    // What rests on something solid may sleep under a steady push (wakePushedBodies).
+    for (auto& body : bodies_) body->touching = false;
+    for (const PairState& pair : nextPairs_) {
+        if (pair.trigger) continue;
+        if (pair.lo->body) pair.lo->body->touching = true;
+        if (pair.hi->body) pair.hi->body->touching = true;
+    }
+
     // Both lists are in key order: one walk finds what began, went on and ended.
     events_.clear();
     contacts_.clear();

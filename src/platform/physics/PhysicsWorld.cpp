@@ -802,18 +802,31 @@ Quaternion PhysicsWorld::bodyObjectRotation(const BodyRecord& body) const {
     return fromBt((body.body->getWorldTransform() * body.comFrameInverse).getRotation());
 }
 
+// An impulse or a velocity change wakes the body at once; a force waits for the step, which
+// wakes the body unless it rests under the same push as the step before.
+void PhysicsWorld::kicked(BodyRecord& body, ForceMode mode, const btVector3& amount) {
+    if (mode != ForceMode::Impulse && mode != ForceMode::VelocityChange) return;
+    body.hasKick = true;
+    if (!amount.isZero()) body.body->activate();
+}
+
 void PhysicsWorld::addForce(BodyRecord& body, const Vector3& force, ForceMode mode) {
     if (body.kinematic) return;
     btRigidBody& rb = *body.body;
     const btVector3 f = toBt(force);
     switch (mode) {
-        case ForceMode::Force: rb.applyCentralForce(f); break;
-        case ForceMode::Acceleration: rb.applyCentralForce(f * body.component->mass); break;
+        case ForceMode::Force:
+            rb.applyCentralForce(f);
+            body.push += f;
+            break;
+        case ForceMode::Acceleration:
+            rb.applyCentralForce(f * body.component->mass);
+            body.push += f * body.component->mass;
+            break;
         case ForceMode::Impulse: body.impulse += f; break;
         case ForceMode::VelocityChange: body.velocityChange += f; break;
     }
-    body.hasKick = body.hasKick || mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
-    if (!f.isZero()) rb.activate();
+    kicked(body, mode, f);
 }
 
 void PhysicsWorld::addTorque(BodyRecord& body, const Vector3& torque, ForceMode mode) {
@@ -821,7 +834,10 @@ void PhysicsWorld::addTorque(BodyRecord& body, const Vector3& torque, ForceMode 
     btRigidBody& rb = *body.body;
     const btVector3 t = toBt(torque);
     switch (mode) {
-        case ForceMode::Force: rb.applyTorque(t); break;
+        case ForceMode::Force:
+            rb.applyTorque(t);
+            body.pushTorque += t;
+            break;
         case ForceMode::Acceleration: {
             // The torque that gives this angular acceleration: I * a in world axes.
             const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
@@ -829,13 +845,13 @@ void PhysicsWorld::addTorque(BodyRecord& body, const Vector3& torque, ForceMode 
             btVector3 local = basis.transpose() * t;
             for (int i = 0; i < 3; ++i) local[i] = inverse[i] > 0 ? local[i] / inverse[i] : 0.0f;
             rb.applyTorque(basis * local);
+            body.pushTorque += basis * local;
             break;
         }
         case ForceMode::Impulse: body.angularImpulse += t; break;
         case ForceMode::VelocityChange: body.angularVelocityChange += t; break;
     }
-    body.hasKick = body.hasKick || mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
-    if (!t.isZero()) rb.activate();
+    kicked(body, mode, t);
 }
 
 void PhysicsWorld::addForceAtPosition(BodyRecord& body, const Vector3& force, const Vector3& position, ForceMode mode) {
@@ -844,8 +860,16 @@ void PhysicsWorld::addForceAtPosition(BodyRecord& body, const Vector3& force, co
     const btVector3 f = toBt(force);
     const btVector3 arm = toBt(position) - rb.getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: rb.applyForce(f, arm); break;
-        case ForceMode::Acceleration: rb.applyForce(f * body.component->mass, arm); break;
+        case ForceMode::Force:
+            rb.applyForce(f, arm);
+            body.push += f;
+            body.pushTorque += arm.cross(f);
+            break;
+        case ForceMode::Acceleration:
+            rb.applyForce(f * body.component->mass, arm);
+            body.push += f * body.component->mass;
+            body.pushTorque += arm.cross(f * body.component->mass);
+            break;
         case ForceMode::Impulse:
             body.impulse += f;
             body.angularImpulse += arm.cross(f);
@@ -855,8 +879,7 @@ void PhysicsWorld::addForceAtPosition(BodyRecord& body, const Vector3& force, co
             body.angularImpulse += arm.cross(f * body.component->mass);
             break;
     }
-    body.hasKick = body.hasKick || mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
-    if (!f.isZero()) rb.activate();
+    kicked(body, mode, f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -933,6 +956,7 @@ void PhysicsWorld::step(float dt) {
     pollLayers();
     syncBodiesFromTransforms();
     applyWheels(dt);
+    wakePushedBodies();
     applyDrag(dt);
     steppingMatrix = layerMatrix_;
     world_->stepSimulation(dt, 0);
@@ -988,6 +1012,26 @@ void PhysicsWorld::syncBodiesFromTransforms() {
         }
         for (ColliderRecord* rider : body.riders)
             rider->standalone->setWorldTransform(rb.getWorldTransform() * rider->poseInBody);
+    }
+}
+
+// The designed engine wakes a body whenever a force is applied to it, so a helicopter standing on
+// its pad, which its flight model presses down every step, would never rest and would cost a
+// full solve of its skid contacts every step. Here a steady push counts as part of what the body
+// rests under: a body that touched something solid in the last step and is pushed exactly as in
+// the step before keeps the sleep it has earned (it falls asleep once it has been still for the
+// solver's usual time), and any change of push wakes it, before the step that applies it. A
+// body pushed in the open air always stays awake: a steady push there is a flight.
+void PhysicsWorld::wakePushedBodies() {
+    for (auto& owned : bodies_) {
+        BodyRecord& body = *owned;
+        const bool steady = body.push == body.lastPush && body.pushTorque == body.lastPushTorque;
+        const bool pushed = !body.push.isZero() || !body.pushTorque.isZero();
+        if (pushed && !(steady && body.touching)) body.body->activate();
+        body.lastPush = body.push;
+        body.lastPushTorque = body.pushTorque;
+        body.push.setZero();
+        body.pushTorque.setZero();
     }
 }
 

@@ -95,6 +95,12 @@ struct BodyRecord {
     Vector3 movePosition{0.0f};
     Quaternion moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 stepStartVelocity{0.0f};
+    // The steady force and torque game code applied this step and the step before, and whether
+    // the body rested on something solid after the last step: a body resting under the same push
+    // as before may fall asleep, as any resting body does (see wakePushedBodies).
+    btVector3 push{0, 0, 0}, pushTorque{0, 0, 0};
+    btVector3 lastPush{0, 0, 0}, lastPushTorque{0, 0, 0};
+    bool touching = false;
 };
 
 struct JointRecord {
@@ -205,6 +211,7 @@ public:
     void setUseGravity(physics_detail::BodyRecord& body);
     void setConstraints(physics_detail::BodyRecord& body, uint32_t constraints);
     void setCenterOfMass(physics_detail::BodyRecord& body, const Vector3& local);
+    void kicked(physics_detail::BodyRecord& body, ForceMode mode, const btVector3& amount);
     void addForce(physics_detail::BodyRecord& body, const Vector3& force, ForceMode mode);
     void addTorque(physics_detail::BodyRecord& body, const Vector3& torque, ForceMode mode);
     void addForceAtPosition(physics_detail::BodyRecord& body, const Vector3& force, const Vector3& position,
@@ -264,6 +271,7 @@ private:
     void syncBodiesFromTransforms();
     void applyWheels(float dt);
     void applyDrag(float dt);
+    void wakePushedBodies();
     void syncTransformsFromBodies();
     void gatherContacts();
     void checkJoints();

@@ -27,6 +27,8 @@ namespace {
 // Shadows cover this far from the camera: the helicopter, what it flies over and the next
 // buildings; beyond it the map would be too coarse to show anything.
 constexpr float kShadowDistance = 70.0f;
+// Parts narrower than this on the picture are left out (pixels across).
+constexpr float kSmallestPixels = 0.75f;
 // Casters this far above the covered sphere still shadow into it (depth is clamped beyond).
 constexpr float kShadowCasterReach = 150.0f;
 // The sun of a scene without a Light, so that a test scene or a menu is never drawn black.
@@ -126,6 +128,8 @@ struct TerrainMesh {
     size_t heightCount = 0;
     float minHeight = 0.0f, maxHeight = 0.0f;
     std::vector<MeshBlock> blocks;
+    // The level of detail each block was last drawn at.
+    std::vector<uint8_t> blockLevels;
     GpuMesh mesh;
     int lastUsedFrame = 0;
 };
@@ -156,6 +160,9 @@ struct DrawItem {
     float detail = 0.0f;
     Surface surface = SurfacePlain;
     Vector3 terrainBands{0.0f};
+    // A terrain block's levels of detail, and the level it was last drawn at.
+    const MeshBlock* block = nullptr;
+    uint8_t* level = nullptr;
 
     void draw() const {
         if (indexCount) {
@@ -314,6 +321,11 @@ struct Frame {
     Quaternion rotation = math::identity;
     Vector3 forward{0.0f};
     float fov = 0.0f, aspect = 1.0f, farClip = 0.0f;
+    // Pixels of the picture across one metre seen one metre ahead.
+    float focalPixels = 1.0f;
+    // Beyond this distance the fog has closed to within half a step of an 8-bit colour: a
+    // surface wholly past it would draw as the fog itself.
+    float fogEnd = 0.0f;
     glm::mat4 viewProj{1.0f};
     glm::mat4 skyInverse{1.0f};  // inverse of the projection times the view's rotation alone
     std::array<Plane, 6> planes{};
@@ -396,6 +408,7 @@ struct Renderer::State {
         made->maxHeight = *hi;
         made->mesh.upload(data);
         made->blocks = data.blocks;
+        made->blockLevels.assign(made->blocks.size(), 0);
         terrains.push_back(std::move(made));
         return terrains.back().get();
     }
@@ -496,9 +509,15 @@ struct Renderer::State {
         const float snowLine = high - low > 60.0f ? low + 0.72f * (high - low) : 1e9f;
         item.terrainBands = {0.0f, snowLine, high - low};
         // One item a block: each is culled, sorted and shadow-tested on its own.
-        for (const MeshBlock& block : t->blocks) {
-            item.firstIndex = block.firstIndex;
-            item.indexCount = block.indexCount;
+        for (size_t b = 0; b < t->blocks.size(); ++b) {
+            const MeshBlock& block = t->blocks[b];
+            item.block = &block;
+            item.level = &t->blockLevels[b];
+            // Until the camera has seen it this frame, the level it was last drawn at (the shadow
+            // map draws blocks out of view too).
+            const MeshRange& range = block.levels[*item.level];
+            item.firstIndex = range.firstIndex;
+            item.indexCount = range.indexCount;
             item.center = origin + 0.5f * (block.min + block.max);
             item.radius = 0.5f * glm::length(block.max - block.min);
             items.push_back(item);
@@ -634,6 +653,7 @@ struct Renderer::State {
         const glm::mat4 view = glm::lookAt(f.eye, f.eye + f.forward, f.rotation * math::up);
         const glm::mat4 projection = glm::perspective(glm::radians(f.fov), f.aspect, nearClip, f.farClip);
         f.viewProj = projection * view;
+        f.focalPixels = 0.5f * static_cast<float>(f.height) * projection[1][1];
         f.skyInverse = glm::inverse(projection * glm::mat4(glm::mat3(view)));
         f.planes = frustumPlanes(f.viewProj);
         RenderView::last() = {camera != nullptr, f.viewProj, projection[1][1], f.eye};
@@ -643,6 +663,8 @@ struct Renderer::State {
         const float fogDistance = std::min(f.farClip, std::max(settings.fogDistance, 1.0f));
         // At the fog distance the fog has all but closed (98 %).
         f.fogDensity = 1.975f / fogDistance;
+        // exp(-x^2) < 0.5 / 255 from x = 2.5 on.
+        f.fogEnd = 2.6f / f.fogDensity;
         return f;
     }
 
@@ -677,11 +699,12 @@ struct Renderer::State {
     // Sort into what is seen, opaque and blended.
     void sortVisible(const Frame& f) {
         for (DrawItem& item : items) {
-            if (!sphereVisible(f.planes, item.center, item.radius)) {
+            if (!sphereVisible(f.planes, item.center, item.radius) || tooFarOrSmall(f, item)) {
                 ++stats.culled;
                 continue;
             }
             item.viewDepth = glm::dot(item.center - f.eye, f.forward);
+            if (item.block) chooseTerrainLevel(f, item);
             (item.color.a < 0.99f ? (item.water ? water : blended) : opaque).push_back(&item);
         }
         const auto farToNear = [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; };
@@ -692,6 +715,28 @@ struct Renderer::State {
             if (a->surface != b->surface) return a->surface < b->surface;
             return a->viewDepth - a->radius < b->viewDepth - b->radius;
         });
+    }
+
+    // What the picture would not show: a surface wholly inside the closed fog, or a part smaller
+    // than a pixel across (a bollard a kilometre off), which would only sparkle as it flickers in
+    // and out of the pixels' centres.
+    static bool tooFarOrSmall(const Frame& f, const DrawItem& item) {
+        const float distance = glm::length(item.center - f.eye) - item.radius;
+        if (distance > f.fogEnd) return true;
+        return distance > 0.0f && 2.0f * item.radius * f.focalPixels < kSmallestPixels * distance;
+    }
+
+    // A terrain block as fine as its nearest point needs: a far block's triangles are smaller than
+    // the pixels they cover, and a software rasteriser pays for each of them.
+    static void chooseTerrainLevel(const Frame& f, DrawItem& item) {
+        const Vector3 origin(item.model[3]);
+        const Vector3 nearest = glm::clamp(f.eye, origin + item.block->min, origin + item.block->max);
+        const float distance = std::max(glm::length(nearest - f.eye), 1.0f);
+        const int level = terrainLevelFor(*item.block, f.focalPixels / distance, *item.level);
+        *item.level = static_cast<uint8_t>(level);
+        const MeshRange& range = item.block->levels[static_cast<size_t>(level)];
+        item.firstIndex = range.firstIndex;
+        item.indexCount = range.indexCount;
     }
 
     // The casters of the whole scene near the covered sphere, seen or not: a building behind the
@@ -822,6 +867,7 @@ struct Renderer::State {
             glFrontFace(item->mirrored ? GL_CCW : GL_CW);
             item->draw();
             ++stats.drawCalls;
+            stats.triangles += static_cast<int>((item->indexCount ? item->indexCount : static_cast<uint32_t>(item->mesh->indexCount)) / 3);
         }
     }
 

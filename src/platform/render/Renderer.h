@@ -8,7 +8,9 @@
 // light's disc, its flare, clouds, and at night stars and the moon; distance fog closes into it.
 // Every active PuffEmitter's puffs of smoke and fire follow, hidden by what stands before them.
 //
-// A frame draws in this order: the shadow map, the opaque surfaces (a terrain block by block),
+// A frame draws in this order: the shadow map, the opaque surfaces (a terrain block by block, each
+// at the level of detail its distance needs; what lies wholly inside the closed fog or is
+// narrower than a pixel is left out),
 // the water (translucent surfaces on the "Water" layer, writing depth so that the sky is not
 // shaded under the sea), the sky (its clouds read from a texture baked once), the other blended
 // surfaces, the puffs. Below a render scale of 1 (QualitySettings) all of that goes to a smaller
@@ -35,6 +37,7 @@ class World;
 struct RenderStats {
     bool cameraFound = false;
     int drawCalls = 0;        // opaque, blended and terrain
+    int triangles = 0;        // of those draw calls
     int shadowDrawCalls = 0;
     int culled = 0;
     int shadowMapSize = 0;    // 0 without shadows

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -207,6 +209,18 @@ MeshData buildShape(MeshShape shape, CapsuleForm capsuleShape) {
     return mesh;
 }
 
+namespace {
+
+// The rows (or columns) of the grid a level keeps within a block's span: every stride-th one from
+// the first, and the last always, so a narrow last block still closes on the grid's edge.
+void levelLines(int first, int last, int stride, std::vector<int>& out) {
+    out.clear();
+    for (int i = first; i < last; i += stride) out.push_back(i);
+    out.push_back(last);
+}
+
+}  // namespace
+
 MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<float>& heights) {
     MeshData mesh;
     const int n = resolution;
@@ -226,41 +240,160 @@ MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<flo
             b.vertex({static_cast<float>(x) * cellX, at(x, z), static_cast<float>(z) * cellZ}, {-dx, 1.0f, -dz});
         }
     }
-    mesh.indices.reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(n - 1) * 6);
     const auto index = [n](int x, int z) { return static_cast<uint32_t>(z * n + x); };
+    // The triangles of the cell between lines x0..x1 and z0..z1, with the diagonal from (x1, z0)
+    // to (x0, z1) as the collider has it.
+    const auto cell = [&](int x0, int x1, int z0, int z1) {
+        b.triangle(index(x0, z0), index(x1, z0), index(x0, z1));
+        b.triangle(index(x1, z0), index(x1, z1), index(x0, z1));
+    };
+    // How far the grid's own heights stand off a level's coarser triangles inside one block.
+    const auto levelError = [&](const std::vector<int>& xs, const std::vector<int>& zs) {
+        float worst = 0.0f;
+        for (size_t j = 0; j + 1 < zs.size(); ++j) {
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                const int x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
+                const float h00 = at(x0, z0), h10 = at(x1, z0), h01 = at(x0, z1), h11 = at(x1, z1);
+                for (int z = z0; z <= z1; ++z) {
+                    for (int x = x0; x <= x1; ++x) {
+                        const float u = static_cast<float>(x - x0) / static_cast<float>(x1 - x0);
+                        const float v = static_cast<float>(z - z0) / static_cast<float>(z1 - z0);
+                        const float h = u + v <= 1.0f ? h00 + u * (h10 - h00) + v * (h01 - h00)
+                                                      : h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
+                        worst = std::max(worst, std::abs(h - at(x, z)));
+                    }
+                }
+            }
+        }
+        return worst;
+    };
+
+    struct Span {
+        int x0, x1, z0, z1;
+    };
+    std::vector<Span> spans;
     for (int bz = 0; bz + 1 < n; bz += kTerrainBlockCells) {
-        for (int bx = 0; bx + 1 < n; bx += kTerrainBlockCells) {
-            MeshBlock block;
-            block.firstIndex = static_cast<uint32_t>(mesh.indices.size());
-            const int endZ = std::min(bz + kTerrainBlockCells, n - 1), endX = std::min(bx + kTerrainBlockCells, n - 1);
-            float low = at(bx, bz), high = low;
-            for (int z = bz; z <= endZ; ++z) {
-                for (int x = bx; x <= endX; ++x) {
-                    low = std::min(low, at(x, z));
-                    high = std::max(high, at(x, z));
-                }
+        for (int bx = 0; bx + 1 < n; bx += kTerrainBlockCells)
+            spans.push_back({bx, std::min(bx + kTerrainBlockCells, n - 1), bz, std::min(bz + kTerrainBlockCells, n - 1)});
+    }
+    mesh.blocks.resize(spans.size());
+    std::vector<int> xs, zs;
+    for (size_t k = 0; k < spans.size(); ++k) {
+        const Span& sp = spans[k];
+        MeshBlock& block = mesh.blocks[k];
+        float low = at(sp.x0, sp.z0), high = low;
+        for (int z = sp.z0; z <= sp.z1; ++z) {
+            for (int x = sp.x0; x <= sp.x1; ++x) {
+                low = std::min(low, at(x, z));
+                high = std::max(high, at(x, z));
             }
-            for (int z = bz; z < endZ; ++z) {
-                for (int x = bx; x < endX; ++x) {
-                    // The diagonal from (x+1, z) to (x, z+1), as the collider has it.
-                    b.triangle(index(x, z), index(x + 1, z), index(x, z + 1));
-                    b.triangle(index(x + 1, z), index(x + 1, z + 1), index(x, z + 1));
-                }
-            }
-            block.indexCount = static_cast<uint32_t>(mesh.indices.size()) - block.firstIndex;
-            block.min = {static_cast<float>(bx) * cellX, low, static_cast<float>(bz) * cellZ};
-            block.max = {static_cast<float>(endX) * cellX, high, static_cast<float>(endZ) * cellZ};
-            mesh.blocks.push_back(block);
+        }
+        block.min = {static_cast<float>(sp.x0) * cellX, low, static_cast<float>(sp.z0) * cellZ};
+        block.max = {static_cast<float>(sp.x1) * cellX, high, static_cast<float>(sp.z1) * cellZ};
+        for (int level = 1; level < kTerrainLevels; ++level) {
+            levelLines(sp.x0, sp.x1, 1 << level, xs);
+            levelLines(sp.z0, sp.z1, 1 << level, zs);
+            const auto l = static_cast<size_t>(level);
+            block.error[l] = std::max(block.error[l - 1], levelError(xs, zs));
         }
     }
-    orientTriangles(mesh);
+
+    // A skirt hangs below each edge two blocks share, a little deeper than the larger of their
+    // coarsest errors: the crack between a block and a neighbour at another level is never taller
+    // than that, and a shallow skirt leaves the rasteriser less to reject where the ground is flat.
+    const int columns = (n - 2) / kTerrainBlockCells + 1;
+    const auto neighbour = [columns](size_t k, int dx, int dz) {
+        return static_cast<size_t>(static_cast<std::ptrdiff_t>(k) + dz * columns + dx);
+    };
+    const auto edgeDepth = [&](size_t k, int dx, int dz) {
+        return std::max(mesh.blocks[k].error.back(), mesh.blocks[neighbour(k, dx, dz)].error.back()) + 0.25f;
+    };
+    const auto position = [&mesh](uint32_t v) {
+        return Vector3{mesh.vertices[v * 6], mesh.vertices[v * 6 + 1], mesh.vertices[v * 6 + 2]};
+    };
+    // The lowered copies, shared by the two blocks of an edge and by all their levels.
+    std::unordered_map<uint64_t, uint32_t> loweredAt;
+    std::vector<uint32_t> lowered;
+    const auto skirtVertex = [&](uint64_t edge, int x, int z, float depth) {
+        const auto [at, made] = loweredAt.try_emplace(edge << 32 | index(x, z), 0u);
+        if (!made) return at->second;
+        const size_t top = static_cast<size_t>(index(x, z)) * 6;
+        const Vector3 p{mesh.vertices[top], mesh.vertices[top + 1] - depth, mesh.vertices[top + 2]};
+        const Vector3 normal{mesh.vertices[top + 3], mesh.vertices[top + 4], mesh.vertices[top + 5]};
+        // The lowered copy keeps the ground's normal, so a skirt is lit as the ground beside it.
+        at->second = b.vertex(p, normal);
+        return at->second;
+    };
+    // One strip of skirt along the edge the block k shares with its neighbour (dx, dz), its faces
+    // turned away from the block.
+    const auto skirt = [&](const std::vector<int>& along, size_t k, int dx, int dz, int fixed) {
+        const bool alongX = dx == 0;
+        const Vector3 out{static_cast<float>(dx), 0.0f, static_cast<float>(dz)};
+        const float depth = edgeDepth(k, dx, dz);
+        const uint64_t edge = std::min(k, neighbour(k, dx, dz)) * 2 + (alongX ? 1u : 0u);
+        lowered.clear();
+        for (int a : along) lowered.push_back(alongX ? skirtVertex(edge, a, fixed, depth) : skirtVertex(edge, fixed, a, depth));
+        for (size_t i = 0; i + 1 < along.size(); ++i) {
+            const int a0 = along[i], a1 = along[i + 1];
+            const uint32_t p = alongX ? index(a0, fixed) : index(fixed, a0);
+            const uint32_t q = alongX ? index(a1, fixed) : index(fixed, a1);
+            const uint32_t pl = lowered[i], ql = lowered[i + 1];
+            // Clockwise seen from outside: the face's cross product points at the viewer.
+            if (glm::dot(glm::cross(position(q) - position(p), position(ql) - position(p)), out) > 0.0f) {
+                b.triangle(p, q, ql);
+                b.triangle(p, ql, pl);
+            } else {
+                b.triangle(p, ql, q);
+                b.triangle(p, pl, ql);
+            }
+        }
+    };
+    mesh.indices.reserve(static_cast<size_t>(n - 1) * static_cast<size_t>(n - 1) * 9);
+    for (size_t k = 0; k < spans.size(); ++k) {
+        const Span& sp = spans[k];
+        MeshBlock& block = mesh.blocks[k];
+        for (int level = 0; level < kTerrainLevels; ++level) {
+            levelLines(sp.x0, sp.x1, 1 << level, xs);
+            levelLines(sp.z0, sp.z1, 1 << level, zs);
+            const auto first = static_cast<uint32_t>(mesh.indices.size());
+            for (size_t j = 0; j + 1 < zs.size(); ++j) {
+                for (size_t i = 0; i + 1 < xs.size(); ++i) cell(xs[i], xs[i + 1], zs[j], zs[j + 1]);
+            }
+            orientTriangles(mesh, first);
+            // The field's own edges have no neighbour to meet.
+            if (sp.z0 > 0) skirt(xs, k, 0, -1, sp.z0);
+            if (sp.z1 < n - 1) skirt(xs, k, 0, 1, sp.z1);
+            if (sp.x0 > 0) skirt(zs, k, -1, 0, sp.x0);
+            if (sp.x1 < n - 1) skirt(zs, k, 1, 0, sp.x1);
+            block.levels[static_cast<size_t>(level)] = {first, static_cast<uint32_t>(mesh.indices.size()) - first};
+        }
+        float deepest = 0.0f;
+        if (sp.z0 > 0) deepest = std::max(deepest, edgeDepth(k, 0, -1));
+        if (sp.z1 < n - 1) deepest = std::max(deepest, edgeDepth(k, 0, 1));
+        if (sp.x0 > 0) deepest = std::max(deepest, edgeDepth(k, -1, 0));
+        if (sp.x1 < n - 1) deepest = std::max(deepest, edgeDepth(k, 1, 0));
+        block.min.y -= deepest;
+    }
     return mesh;
 }
 
-void orientTriangles(MeshData& mesh) {
+int terrainLevelFor(const MeshBlock& block, float pixelsPerMetre, int current) {
+    constexpr float kPixels = 1.0f, kCoarsenPixels = 0.7f;
+    current = std::clamp(current, 0, kTerrainLevels - 1);
+    if (block.error[static_cast<size_t>(current)] * pixelsPerMetre > kPixels) {
+        int level = current;
+        while (level > 0 && block.error[static_cast<size_t>(level)] * pixelsPerMetre > kPixels) --level;
+        return level;
+    }
+    int level = current;
+    while (level + 1 < kTerrainLevels && block.error[static_cast<size_t>(level + 1)] * pixelsPerMetre <= kCoarsenPixels) ++level;
+    return level;
+}
+
+void orientTriangles(MeshData& mesh, size_t firstIndex) {
     auto position = [&](uint32_t i) { return Vector3{mesh.vertices[i * 6], mesh.vertices[i * 6 + 1], mesh.vertices[i * 6 + 2]}; };
     auto normal = [&](uint32_t i) { return Vector3{mesh.vertices[i * 6 + 3], mesh.vertices[i * 6 + 4], mesh.vertices[i * 6 + 5]}; };
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    for (size_t t = firstIndex; t + 2 < mesh.indices.size(); t += 3) {
         const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
         const Vector3 face = glm::cross(position(b) - position(a), position(c) - position(a));
         // Seen from where the normals point, a triangle whose cross product points back at the

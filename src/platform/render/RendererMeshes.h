@@ -12,6 +12,7 @@
 //                     edge touches the box's sides, its tube is a tenth of the box across in x-y
 //                     and fills the box's depth, so size (d, d, t) is a ring of diameter d, t deep
 // Triangles turn clockwise seen from outside (the front face of our left-handed frame).
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,10 +21,24 @@
 
 namespace platform {
 
-// A run of a mesh's indices that covers one part of it, with that part's bounding box.
-struct MeshBlock {
+// A run of a mesh's indices.
+struct MeshRange {
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+};
+
+// Cells along a side of a terrain block.
+inline constexpr int kTerrainBlockCells = 32;
+// A terrain block's levels of detail: level L takes every 2^L-th row and column of the grid.
+inline constexpr int kTerrainLevels = 4;
+
+// One square block of a terrain: its triangles at each level of detail, each level's largest
+// height error against the full grid (metres), and a bounding box of every level.
+struct MeshBlock {
+    // Level L's triangles: its grid, then a skirt hanging from each edge the block shares with a
+    // neighbour, so that a neighbour drawn at another level leaves no crack between them.
+    std::array<MeshRange, kTerrainLevels> levels{};
+    std::array<float, kTerrainLevels> error{};
     Vector3 min{0.0f}, max{0.0f};
 };
 
@@ -31,13 +46,17 @@ struct MeshData {
     std::vector<float> vertices;  // position xyz, normal xyz
     std::vector<uint32_t> indices;
     // Empty for the shapes; a terrain's square blocks, so that the renderer draws only those in
-    // view (a frame cannot afford every triangle of every island).
+    // view (a frame cannot afford every triangle of every island), each at the detail its
+    // distance needs.
     std::vector<MeshBlock> blocks;
     size_t vertexCount() const { return vertices.size() / 6; }
 };
 
-// Cells along a side of a terrain block.
-inline constexpr int kTerrainBlockCells = 32;
+// The level of detail a terrain block is drawn at, from what one metre of height error covers on
+// the screen where the block is nearest (pixels per metre). A level is good enough while its
+// error stays within a pixel; a block moves to a coarser level only once that level's error is
+// well inside a pixel, so a block at the boundary does not flip between levels frame by frame.
+int terrainLevelFor(const MeshBlock& block, float pixelsPerMetre, int current);
 
 // Which capsule mesh a size needs: the long axis (0 x, 1 y, 2 z) and the end length as a fraction
 // of the whole length, rounded to 1/64 so that near sizes share a mesh.
@@ -51,11 +70,13 @@ CapsuleForm capsuleForm(const Vector3& size);
 MeshData buildShape(MeshShape shape, CapsuleForm capsule = {});
 
 // The terrain of a heightfield in its object's frame (heights as given, x and z from 0 to the
-// size), split into triangles the way the collider splits its cells; the triangles run block by
-// block of kTerrainBlockCells square, each block one of `blocks`.
+// size), split into triangles the way the collider splits its cells, in blocks of
+// kTerrainBlockCells square. The full grid of every block comes first, block after block (all of
+// the field's triangles exactly once), then the coarser levels and the skirts.
 MeshData buildTerrain(int resolution, const Vector3& size, const std::vector<float>& heights);
 
-// Turns every triangle so that its clockwise face looks the way its vertex normals point.
-void orientTriangles(MeshData& mesh);
+// Turns every triangle from `firstIndex` on so that its clockwise face looks the way its vertex
+// normals point.
+void orientTriangles(MeshData& mesh, size_t firstIndex = 0);
 
 }  // namespace platform

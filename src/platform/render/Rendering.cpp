@@ -86,7 +86,13 @@ float Material::getFloat(std::string_view property) const {
 
 void SpinAnimation::update() {
     if (speed == 0.0f) return;
-    transform().setLocalRotation(transform().localRotation() * math::angleAxis(degreesPerSecond * speed * Time::deltaTime(), axis));
+    const float step = degreesPerSecond * speed * Time::deltaTime();
+    if (step != lastStep_ || axis != lastAxis_) {
+        lastTurn_ = math::angleAxis(step, axis);
+        lastStep_ = step;
+        lastAxis_ = axis;
+    }
+    transform().setLocalRotation(transform().localRotation() * lastTurn_);
 }
 
 }  // namespace platform

@@ -153,6 +153,13 @@ public:
     float speed = 1.0f;
     void update() override;
     static void reflect(ClassBuilder<SpinAnimation>& b);
+
+private:
+    // The last frame's turn: the world's coins and roofs spin by the same step every frame, and
+    // its sine and cosine were a tenth of a headless frame.
+    float lastStep_ = 0.0f;
+    Vector3 lastAxis_{0.0f};
+    Quaternion lastTurn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace platform
