@@ -1,6 +1,7 @@
 // What a frame of the windowed game costs over the City island at 1280x720, for every quality
 // preset (0 VeryLow .. 5 Best): the whole windowed frame (events, engine step, 3D picture, GUI,
-// swap) and the 3D picture alone.
+// swap) and the 3D picture alone. BM_WindowedFrame also flies from the Port's first pad (its
+// second argument: 0 the City, 1 the Port), over the cranes, stacks and ships.
 //
 // Each preset opens its own window, because the multisample count is chosen when the window is
 // made. The world scene starts in free flight on the City pad at 11:00 on a fixed day; once the
@@ -53,6 +54,8 @@
 #include <vector>
 
 #include "app/Launch.h"
+#include "common/SharedTypes.h"
+#include "common/StoredKeys.h"
 #include "app/WindowedDriver.h"
 #include "game/GameManager.h"
 #include "platform/content/Content.h"
@@ -105,7 +108,7 @@ struct Range {
     std::unique_ptr<app::WindowedDriver> driver;
     std::string whyNot;
 
-    explicit Range(int quality) {
+    explicit Range(int quality, Islands island = Islands::City) {
         // Held during the warm-up of every row: its frames are fed at a fixed rate, which would
         // otherwise read as the device's.
         PerformanceUtilScript::resetForTests();
@@ -121,6 +124,12 @@ struct Range {
         app::registerTypes();
         store = std::make_unique<platform::PreferencesStore>(folder / "prefs.sqlite3");
         platform::PlayerPrefs::use(store.get());
+        if (island != Islands::City) {
+            // As a bought island and a saved home would: the flight starts on its first pad.
+            platform::PlayerPrefs::setInt(StoredKeys::loadPositionIsland, static_cast<int>(island));
+            platform::PlayerPrefs::setInt(StoredKeys::loadPositionIndex, 0);
+            platform::PlayerPrefs::setInt(StoredKeys::islandUnlocked(island), 1);
+        }
         platform::Input::reset();
         window = platform::Window::open({1280, 720, false, platform::QualitySettings::antiAliasing(), false, "bench"},
                                         whyNot);
@@ -274,7 +283,7 @@ void timeFrames(benchmark::State& state, Frame&& frame, Split split = {}) {
 }
 
 void BM_WindowedFrame(benchmark::State& state) {
-    Range range(static_cast<int>(state.range(0)));
+    Range range(static_cast<int>(state.range(0)), static_cast<Islands>(state.range(1)));
     if (!range.flying()) {
         state.SkipWithError(range.whyNot.c_str());
         return;
@@ -393,7 +402,7 @@ int writeShots(const std::filesystem::path& folder, int only) {
     return failures ? 1 : 0;
 }
 
-BENCHMARK(BM_WindowedFrame)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedFrame)->ArgsProduct({benchmark::CreateDenseRange(0, platform::QualitySettings::levelCount - 1, 1), {0, 1}})->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOnly)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdaptiveFlight)->Arg(platform::QualitySettings::launchLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
