@@ -47,8 +47,8 @@ PATTERNS = {"BuildingA": "Facade", "BuildingB": "Facade", "BuildingC": "Facade",
             "BuildingE": "Facade", "BuildingF": "Facade", "Surf": "Foam"}
 
 # Night lights: sRGB colour and size in metres of each kind of lamp.
-LAMPS = {"street": ("#ffc47a", 1.8), "quay": ("#ffd9a0", 2.0), "runway edge": ("#fff2c8", 1.4),
-         "threshold": ("#62ff8e", 1.6), "taxiway": ("#5a86ff", 1.0), "lantern": ("#fff3b8", 6.0)}
+LAMPS = {"street": ("#ffc47a", 3.2), "quay": ("#ffd9a0", 3.4), "runway edge": ("#fff2c8", 2.8),
+         "threshold": ("#62ff8e", 3.0), "taxiway": ("#5a86ff", 2.0), "lantern": ("#fff3b8", 9.0)}
 
 
 def r2(v):

@@ -493,11 +493,12 @@ out vec3 vColor;
 void main() {
     gl_Position = uViewProj * vec4(aPosition, 1.0);
     float across = aLight.w * uPixelsPerMetre / max(gl_Position.w, 0.1);
-    gl_PointSize = clamp(across, 2.0, 40.0);
-    // A lamp reads through the night's haze further than the street it stands on.
+    // A lamp glares wider than it is, and a far one never shrinks below a few pixels.
+    gl_PointSize = clamp(across, 3.0, 48.0);
+    // It reads through the night's haze further than the street it stands on.
     float fogDepth = length(aPosition - uCameraPos) * uFogDensity * 0.45;
-    // A far light held at the smallest dot is dimmed in proportion, not blown up.
-    vColor = aLight.rgb * uAmount * exp(-fogDepth * fogDepth) * min(across / 2.0, 1.0);
+    // A far light held at the smallest dot is dimmed somewhat, not blown up.
+    vColor = aLight.rgb * uAmount * exp(-fogDepth * fogDepth) * clamp(across / 3.0, 0.55, 1.0);
 }
 )";
 
@@ -510,8 +511,10 @@ void main() {
     if (r2 >= 1.0) discard;
     float glow = (1.0 - r2) * (1.0 - r2);
     float core = smoothstep(0.3, 0.0, r2);
-    // Added to the picture: a white-hot core in a halo of the lamp's colour.
-    fragColor = vec4(vColor * glow + core * max(vColor.r, max(vColor.g, vColor.b)) * 0.6, 1.0);
+    // Added to the picture: a paler core in a halo of the lamp's colour, which a green or blue
+    // lamp keeps even when it is only a few pixels across.
+    float peak = max(vColor.r, max(vColor.g, vColor.b));
+    fragColor = vec4(vColor * (1.3 * glow) + core * (0.45 * vColor + 0.35 * peak), 1.0);
 }
 )";
 
