@@ -134,6 +134,13 @@ struct Facade {
     vec3 light;  // linear, before the night's amount
 };
 
+// A hash without a sine, which the software rasteriser pays dearly for.
+float cheapHash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
 Facade facade(vec3 n) {
     Facade f = Facade(0.0, 0.0, vec3(0.0));
     vec3 size = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
@@ -169,8 +176,7 @@ Facade facade(vec3 n) {
     // Which windows are lit tonight: its own per building, floor, column and wall.
     vec2 place = floor(uModel[3].xz);
     vec2 id = floor(cell) + vec2(alongZ ? 0.0 : 53.0, (alongZ ? vLocal.x : vLocal.z) > 0.0 ? 17.0 : 0.0);
-    float seed = fract(sin(dot(place, vec2(12.9898, 78.233))) * 43758.5453);
-    float pick = fract(sin(dot(id + seed * 97.0, vec2(127.1, 311.7))) * 43758.5453);
+    float pick = cheapHash(id + cheapHash(place) * 97.0);
     float tint = fract(pick * 13.7);
     float lit = step(pick, mix(0.42, 0.8, ground));
     vec3 warm = vec3(1.0, 0.62, 0.28), cool = vec3(0.62, 0.78, 1.0);
