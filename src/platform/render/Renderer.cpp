@@ -517,8 +517,9 @@ struct Renderer::State {
         item.terrain = true;
         item.surface = SurfaceTerrain;
         const float low = origin.y + t->minHeight, high = origin.y + t->maxHeight;
-        // Only real mountains get snow caps; a low island stays green to the top.
-        const float snowLine = high - low > 60.0f ? low + 0.72f * (high - low) : 1e9f;
+        // Only real mountains get snow caps; a low island stays green to the top, and so do the
+        // rolling hills a few tens of metres high, where snow read as white blotches.
+        const float snowLine = high - low > 120.0f ? low + 0.72f * (high - low) : 1e9f;
         item.terrainBands = {0.0f, snowLine, high - low};
         // One item a block: each is culled, sorted and shadow-tested on its own.
         for (const MeshBlock& block : t->blocks) {
