@@ -305,6 +305,39 @@ void BM_RenderOnly(benchmark::State& state) {
     label(state, range, renderer.stats());
 }
 
+// What the edge smoothing costs a picture: the 3D picture alone, frames drawn in turn with the
+// smoothing on and off over the same hover, so that a busy machine slows both alike. Counters:
+// on_p50_ms, off_p50_ms and their difference, cost_ms. Only the presets that smooth are listed.
+void BM_EdgeSmoothingCost(benchmark::State& state) {
+    Range range(static_cast<int>(state.range(0)));
+    if (!range.flying()) {
+        state.SkipWithError(range.whyNot.c_str());
+        return;
+    }
+    platform::Renderer& renderer = range.driver->renderer();
+    std::vector<double> on, off;
+    bool smooth = false;
+    for (auto _ : state) {
+        smooth = !smooth;
+        platform::QualitySettings::setPostAntiAliasing(smooth);
+        const auto start = Clock::now();
+        renderer.render(range.engine->world(), range.window->pixelWidth(), range.window->pixelHeight());
+        platform::Renderer::finish();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        (smooth ? on : off).push_back(seconds * 1e3);
+    }
+    platform::QualitySettings::setPostAntiAliasing(true);
+    auto median = [](std::vector<double>& ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0.0 : ms[ms.size() / 2];
+    };
+    state.counters["on_p50_ms"] = median(on);
+    state.counters["off_p50_ms"] = median(off);
+    state.counters["cost_ms"] = median(on) - median(off);
+    label(state, range, renderer.stats());
+}
+
 // 60 s of game time, each frame fed the real duration of the one before, the adaptive quality
 // choosing as in a flight. One iteration; the frame counters cover every frame of the flight.
 void BM_AdaptiveFlight(benchmark::State& state) {
@@ -404,6 +437,7 @@ int writeShots(const std::filesystem::path& folder, int only) {
 
 BENCHMARK(BM_WindowedFrame)->ArgsProduct({benchmark::CreateDenseRange(0, platform::QualitySettings::levelCount - 1, 1), {0, 1}})->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOnly)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeSmoothingCost)->DenseRange(0, 2)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdaptiveFlight)->Arg(platform::QualitySettings::launchLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,11 +24,13 @@ struct Preset {
 // (shadows, filtering, and a 3D picture drawn smaller and scaled up, since a software renderer
 // pays for every pixel); only the lowest two also draw less far, since the islands are large.
 // The multisampled presets are for real GPUs and draw at full size; the others smooth their
-// edges in one pass over the picture instead.
+// edges in one pass over the picture instead, and draw it a few lines smaller to pay for it
+// (the pass costs a software renderer about a tenth of a frame; a smoothed picture at 0.57 of
+// the window looks better than a stair-stepped one at 0.6).
 constexpr std::array<Preset, QualitySettings::levelCount> presets{{
-    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.4f, 0.5f},
-    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.7f, 0.55f},
-    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, true, 1.0f, 0.6f},
+    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.4f, 0.46f},
+    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.7f, 0.51f},
+    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, true, 1.0f, 0.57f},
     {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, 1.0f, 1.0f},
     {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, 1.0f, 1.0f},
     {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, false, 1.0f, 1.0f},

@@ -360,6 +360,9 @@ struct Renderer::State {
     // The 3D picture drawn smaller than the window, then scaled up to it.
     GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
     int pictureWidth = 0, pictureHeight = 0;
+    // The picture with its edges smoothed, at the picture's size, when it is then scaled up.
+    GLuint smoothFbo = 0, smoothColor = 0;
+    int smoothWidth = 0, smoothHeight = 0;
     bool pictureBroken = false;  // the driver refused it: the picture is drawn at full size
     int waterLayer = -1;
 
@@ -619,26 +622,70 @@ struct Renderer::State {
         glViewport(0, 0, f.width, f.height);
     }
 
-    // The smaller picture scaled up over the whole window, filtered, and its edges smoothed on
-    // the presets that ask for it. Nothing is tested or blended: every pixel of the window is
-    // written.
-    void presentPicture(const Frame& f, int width, int height) {
-        if (!f.target) return;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        if (QualitySettings::postAntiAliasing() && smoothPresent) {
-            glUseProgram(smoothPresent);
-            glUniform2f(smoothTexelUniform, 1.0f / static_cast<float>(f.width), 1.0f / static_cast<float>(f.height));
-        } else {
-            glUseProgram(present);
+    // A texture and framebuffer pair for a picture of that size; false if the driver refuses it.
+    static bool ensureColorTarget(GLuint& fbo, GLuint& color, int& haveWidth, int& haveHeight, int width, int height) {
+        if (fbo && width == haveWidth && height == haveHeight) return true;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenTextures(1, &color);
         }
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        haveWidth = complete ? width : 0;
+        haveHeight = complete ? height : 0;
+        return complete;
+    }
+
+    // The picture's edges smoothed at its own size, into `target` (the window when the picture
+    // is drawn at full size, else the smoothed texture that is then scaled up).
+    void smoothPicture(const Frame& f, GLuint target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, f.width, f.height);
+        glUseProgram(smoothPresent);
+        glUniform2f(smoothTexelUniform, 1.0f / static_cast<float>(f.width), 1.0f / static_cast<float>(f.height));
         glActiveTexture(GL_TEXTURE0 + kPictureUnit);
         glBindTexture(GL_TEXTURE_2D, pictureColor);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    // The smaller picture scaled up over the whole window, filtered, and its edges smoothed
+    // first on the presets that ask for it. Nothing is tested or blended: every pixel of the
+    // window is written.
+    void presentPicture(const Frame& f, int width, int height) {
+        if (!f.target) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        GLuint shown = pictureColor;
+        if (QualitySettings::postAntiAliasing() && smoothPresent) {
+            const bool full = f.width == width && f.height == height;
+            if (full) {
+                smoothPicture(f, 0);
+                shown = 0;
+            } else if (ensureColorTarget(smoothFbo, smoothColor, smoothWidth, smoothHeight, f.width, f.height)) {
+                smoothPicture(f, smoothFbo);
+                shown = smoothColor;
+            }
+        }
+        if (shown) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glUseProgram(present);
+            glActiveTexture(GL_TEXTURE0 + kPictureUnit);
+            glBindTexture(GL_TEXTURE_2D, shown);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_CULL_FACE);
@@ -1199,7 +1246,8 @@ Renderer::~Renderer() {
     if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
     if (s.dotVao) glDeleteVertexArrays(1, &s.dotVao);
     if (s.dotVbo) glDeleteBuffers(1, &s.dotVbo);
-    for (GLuint texture : {s.noiseTexture, s.cloudTexture, s.pictureColor}) {
+    if (s.smoothFbo) glDeleteFramebuffers(1, &s.smoothFbo);
+    for (GLuint texture : {s.noiseTexture, s.cloudTexture, s.pictureColor, s.smoothColor}) {
         if (texture) glDeleteTextures(1, &texture);
     }
     if (s.pictureDepth) glDeleteRenderbuffers(1, &s.pictureDepth);

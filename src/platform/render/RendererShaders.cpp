@@ -448,41 +448,39 @@ uniform sampler2D uPicture;
 void main() { fragColor = vec4(textureLod(uPicture, vUv, 0.0).rgb, 1.0); }
 )";
 
-// The same, with the picture's stair-stepped edges smoothed on the way: where the luma changes
-// sharply across a pixel, the picture is blurred along the edge instead of across it, half a
-// texel first and at most two texels for a long, shallow edge, so that small details (a window
-// a few pixels across) keep their shape. Five fetches where nothing changes (most of the sky,
-// sea and walls), nine on an edge: one pass a software renderer can afford, where multisampling
-// would multiply every pixel's shading.
+// Edge smoothing over the 3D picture at its own size, before it is scaled up: where the luma
+// (green stands in for it) changes sharply between a pixel and its four neighbours, the pixel is
+// drawn partly from its neighbour across the edge, the more the further inside a stair step it
+// lies. Four nearest-texel probes for every pixel and one filtered fetch on an edge, where a
+// full edge search would cost several more: the software renderer pays for every fetch.
 const char* const kSmoothPresentFragment = AEROLITH_GLSL_VERSION R"(
-in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uPicture;
 uniform vec2 uTexel;  // one texel of the picture, in uv
-vec3 at(vec2 uv) { return textureLod(uPicture, uv, 0.0).rgb; }
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 centre = at(vUv);
-    // Each corner's fetch is the filtered mean of the 2x2 texels there, the centre among them.
-    vec2 h = 0.5 * uTexel;
-    float sw = luma(at(vUv + vec2(-h.x, -h.y))), se = luma(at(vUv + vec2(h.x, -h.y)));
-    float nw = luma(at(vUv + vec2(-h.x, h.y))), ne = luma(at(vUv + vec2(h.x, h.y)));
-    float m = luma(centre);
-    float lo = min(m, min(min(nw, ne), min(sw, se))), hi = max(m, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.04, hi * 0.125)) {
-        fragColor = vec4(centre, 1.0);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uPicture, 0) - 1;
+    vec3 c = texelFetch(uPicture, p, 0).rgb;
+    float n = texelFetch(uPicture, min(p + ivec2(0, 1), last), 0).g;
+    float s = texelFetch(uPicture, max(p - ivec2(0, 1), ivec2(0)), 0).g;
+    float e = texelFetch(uPicture, min(p + ivec2(1, 0), last), 0).g;
+    float w = texelFetch(uPicture, max(p - ivec2(1, 0), ivec2(0)), 0).g;
+    float m = c.g;
+    float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
+    float range = hi - lo;
+    if (range < max(0.05, hi * 0.15)) {
+        fragColor = vec4(c, 1.0);
         return;
     }
-    // Along the edge: at right angles to the luma's slope.
-    vec2 dir = vec2(-((nw + ne) - (sw + se)), (ne + se) - (nw + sw));
-    dir *= inversesqrt(max(dot(dir, dir), 1e-10));
-    vec3 near = 0.5 * (at(vUv - dir * h) + at(vUv + dir * h));
-    // A shallow edge (one axis of the slope much larger) reaches further along itself.
-    vec2 reach = clamp(dir / (min(abs(dir.x), abs(dir.y)) * 8.0 + 1e-4), -2.0, 2.0);
-    vec3 wide = 0.5 * near + 0.25 * (at(vUv - reach * uTexel) + at(vUv + reach * uTexel));
-    float w = luma(wide);
-    // The wider blur reached past the edge's own colours: keep the narrower one.
-    fragColor = vec4(w < lo || w > hi ? near : wide, 1.0);
+    // The edge runs across the larger second difference; step towards the neighbour across it
+    // that differs most from this pixel.
+    bool horizontal = abs(n + s - 2.0 * m) >= abs(e + w - 2.0 * m);
+    float a = horizontal ? n : e, b = horizontal ? s : w;
+    vec2 across = (horizontal ? vec2(0.0, uTexel.y) : vec2(uTexel.x, 0.0)) * (abs(a - m) >= abs(b - m) ? 1.0 : -1.0);
+    float inside = clamp(abs(0.25 * (n + s + e + w) - m) / range, 0.0, 1.0);
+    inside = inside * inside * (3.0 - 2.0 * inside);
+    vec2 uv = (vec2(p) + 0.5) * uTexel + across * (0.75 * inside * inside);
+    fragColor = vec4(textureLod(uPicture, uv, 0.0).rgb, 1.0);
 }
 )";
 
