@@ -124,8 +124,9 @@ TEST_P(BigMapScreenshots, TheMapAndItsPanels) {
         SCOPED_TRACE(e.name + ": " + e.what);
         const auto image = testing_support::readShot(out / (e.name + ".png"), 16u, size);
         ASSERT_TRUE(image);
-        // The body (1180 units wide, 30 below the middle) shrinks to fit a narrow window.
-        const double k = std::min(size.scale(), size.width / 1180.0);
+        // The body (1180 units of map and panel with a margin of 20 each side, 30 below the
+        // middle) shrinks to fit a narrow window, keeping its margin.
+        const double k = std::min(size.scale(), size.width / 1220.0);
         const int x = static_cast<int>(std::lround(0.5 * size.width + e.dx * k));
         const int y = static_cast<int>(std::lround(0.5 * size.height + (30.0 + e.dy) * k));
         const Rgb c = testing_support::at(*image, x, y);
