@@ -48,7 +48,8 @@ PATTERNS = {"BuildingA": "Facade", "BuildingB": "Facade", "BuildingC": "Facade",
 
 # Night lights: sRGB colour and size in metres of each kind of lamp.
 LAMPS = {"street": ("#ffc47a", 3.2), "quay": ("#ffd9a0", 3.4), "runway edge": ("#fff2c8", 2.8),
-         "threshold": ("#62ff8e", 3.0), "taxiway": ("#5a86ff", 2.0), "lantern": ("#fff3b8", 9.0)}
+         "threshold": ("#62ff8e", 3.0), "taxiway": ("#5a86ff", 2.0), "lantern": ("#fff3b8", 9.0),
+         "far": ("#e0a860", 8.0)}
 
 
 def r2(v):
@@ -315,6 +316,14 @@ def far_view(name, t, centre, extras):
                            "FarSnow" if snowy else ("FarRock" if top > 150.0 else "FarLand"), collider=False,
                            shadow=False))
     parts += extras
+    # At night the silhouettes sink into the dark: a ring of shore lamps and a lamp on every
+    # block of a skyline show where the island lies.
+    lamps = [(cx + 0.9 * far * math.cos(2 * math.pi * k / 16), 3.0, cz + 0.9 * far * math.sin(2 * math.pi * k / 16))
+             for k in range(16)]
+    for extra in extras:
+        (x, y, z), size = extra["position"], extra["components"][0]["fields"]["size"]
+        lamps.append((x, y + size[1] / 2, z))
+    parts.append(night_lights("Far Lights", lamps, "far"))
     return {"prefab": {"name": name + " Far", "components": [{"class": "FarScenery", "fields": {"prefabName": name}}],
                        "children": parts}}
 
