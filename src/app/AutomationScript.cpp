@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "input/FlightPilot.h"
+#include "input/InputManager.h"
 #include "platform/gui/Layout.h"
 #include "platform/gui/Widgets.h"
 #include "platform/input/Input.h"
@@ -119,6 +120,11 @@ public:
                 command.point.y = pixel(takeWord(text), "Y");
             }
             noMore(text, "mouse " + std::string(action) + (command.kind == CommandKind::MouseUp ? "" : " X Y"));
+        } else if (verb == "tilt") {
+            command.kind = CommandKind::Tilt;
+            command.tilt.x = angle(takeWord(text), "ROLL");
+            command.tilt.y = angle(takeWord(text), "PITCH");
+            noMore(text, "tilt ROLL PITCH");
         } else if (verb == "click") {
             command.kind = CommandKind::Click;
             command.target = path(text, "click PATH");
@@ -163,12 +169,25 @@ public:
         } else if (verb == "land") {
             command.kind = CommandKind::Land;
             noMore(text, "land");
+        } else if (verb == "controls") {
+            command.kind = CommandKind::Controls;
+            const char* names[3] = {"ROLL", "PITCH", "THROTTLE"};
+            for (int i = 0; i < 3; ++i) {
+                const std::string_view word = takeWord(text);
+                double number = 0.0;
+                const double low = i == 2 ? 0.0 : -1.0;
+                if (!parseNumber(word, number) || number < low || number > 1.0)
+                    fail(std::string("controls ") + names[i] + " must be a number from " + (i == 2 ? "0" : "-1") +
+                         " to 1, got \"" + std::string(word) + "\"");
+                command.position[i] = static_cast<float>(number);
+            }
+            noMore(text, "controls ROLL PITCH THROTTLE");
         } else if (verb == "quit") {
             command.kind = CommandKind::Quit;
             noMore(text, "quit");
         } else {
             fail("unknown command \"" + std::string(verb) +
-                 "\" (commands: wait, key, stick, mouse, click, toggle, slider, screenshot, fly, land, quit)");
+                 "\" (commands: wait, key, stick, mouse, tilt, click, toggle, slider, screenshot, fly, land, controls, quit)");
         }
         return command;
     }
@@ -183,6 +202,14 @@ private:
         if (word.empty()) fail(std::string("stick needs X and Y values from -1 to 1, or \"release\""));
         if (!parseNumber(word, value) || value < -1.0 || value > 1.0)
             fail(std::string("stick ") + which + " must be a number from -1 to 1, got \"" + std::string(word) + "\"");
+        return static_cast<float>(value);
+    }
+
+    float angle(std::string_view word, const char* which) const {
+        double value = 0.0;
+        if (word.empty()) fail("tilt needs ROLL and PITCH in degrees, e.g. \"tilt 20 -5\"");
+        if (!parseNumber(word, value) || value < -180.0 || value > 180.0)
+            fail(std::string("tilt ") + which + " must be degrees from -180 to 180, got \"" + std::string(word) + "\"");
         return static_cast<float>(value);
     }
 
@@ -272,9 +299,15 @@ void applyInputCommand(const ScriptCommand& command) {
             break;
         }
         case CommandKind::MouseUp: Input::setMouseButton(0, false); break;
+        case CommandKind::Tilt: Input::setDeviceTilt(command.tilt); break;
         case CommandKind::Click: platform::WidgetAutomation::click(command.target); break;
         case CommandKind::Toggle: platform::WidgetAutomation::setToggle(command.target, command.on); break;
         case CommandKind::Slider: platform::WidgetAutomation::setSlider(command.target, command.value); break;
+        case CommandKind::Controls:
+            Aerolith::InputManager::roll = command.position.x;
+            Aerolith::InputManager::pitch = command.position.y;
+            Aerolith::InputManager::lift = command.position.z;
+            break;
         case CommandKind::Wait:
         case CommandKind::Quit:
         case CommandKind::FlyTo:

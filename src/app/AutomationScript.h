@@ -11,6 +11,8 @@
 //   mouse down 160 560            left button down at window pixels from the top left, as a
 //   mouse move 200 520              screenshot shows them; move drags with the button as it is
 //   mouse up                      left button up where the pointer is
+//   tilt 20 -5                    holds the device at that roll and pitch in degrees (-180..180),
+//                                 as its accelerometer would report it: the tilt steering reads it
 //   click Canvas/Menu/Play        object names from the scene root joined by '/'
 //   toggle Canvas/Settings/Sound on|off
 //   slider Canvas/Settings/Volume 0.75
@@ -19,6 +21,9 @@
 //                                 the speed in km/h (default 60); later lines wait for it to get
 //                                 there (app/ScriptPilot.h), taking off first from the ground
 //   land                          the pilot sets it down below where it is; later lines wait
+//                                 (an aeroplane: on the nearest runway, see app/ScriptPilot.h)
+//   controls 0.2 -0.5 1           an aeroplane's roll, pitch (+ nose down) and throttle, held
+//                                 until changed; the pilot lets go of an aeroplane it holds
 //   quit
 //
 // Object names may contain spaces: the path is everything between the command and its value.
@@ -34,7 +39,7 @@
 namespace app {
 
 enum class CommandKind {
-    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Click, Toggle, Slider, Screenshot, FlyTo, Land, Quit
+    Wait, KeyDown, KeyUp, Stick, StickRelease, MouseDown, MouseMove, MouseUp, Tilt, Click, Toggle, Slider, Screenshot, FlyTo, Land, Controls, Quit
 };
 
 struct ScriptCommand {
@@ -45,9 +50,10 @@ struct ScriptCommand {
     std::string target;                   // stick name, object path or screenshot file
     platform::Vector2 stick{0.0f, 0.0f};  // Stick
     platform::Vector2 point{0.0f, 0.0f};  // MouseDown, MouseMove: pixels, y down from the top
+    platform::Vector2 tilt{0.0f, 0.0f};   // Tilt: roll and pitch, degrees
     bool on = false;                      // Toggle
     float value = 0.0f;                   // Slider
-    platform::Vector3 position{0.0f};     // FlyTo: world point, metres
+    platform::Vector3 position{0.0f};     // FlyTo: world point, metres; Controls: roll, pitch, throttle
     float speed = 0.0f;                   // FlyTo: km/h
 };
 
@@ -73,7 +79,7 @@ private:
 // tolerance so that 0.3 s at 0.1 s a frame is 3 frames and not 4.
 long framesForWait(double seconds, double frameSeconds);
 
-// Applies a command that acts on input or on a widget (keys, sticks, mouse, click, toggle, slider), the
+// Applies a command that acts on input or on a widget (keys, sticks, mouse, tilt, click, toggle, slider), the
 // same in every driver; the drivers handle waits, screenshots and quit themselves.
 void applyInputCommand(const ScriptCommand& command);
 

@@ -10,6 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "missions/Levels.h"
+#include "missions/TrainingLevels.h"
 #include "platform/core/Enums.h"
 
 namespace app {
@@ -99,6 +101,47 @@ void checkValuesGiven(int argc, const char* const* argv, const CLI::App& cli) {
     }
 }
 
+// --level N of a mission (its id, 0 to 29) or a training level: N within --group, or counted
+// across the groups in their order (TAKEOFF 0 to 3, FLIGHT 4 to 7, LANDING 8 to 11).
+std::shared_ptr<const Level> readLevel(GameMode mode, const std::string& text, const std::string& group, bool groupGiven) {
+    int index = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, index);
+    if (error != std::errc() || stop != end) refuse("--level", inQuotes(text) + " is not a whole number");
+    if (mode == GameMode::Mission) {
+        if (groupGiven) refuse("--group", "is for training levels; missions have no groups");
+        const Levels& missions = Levels::instance();
+        if (auto level = missions.getByIndex(index)) return level;
+        refuse("--level", "no mission " + text + " (missions: 0 to " + std::to_string(missions.getLevelCount() - 1) + ")");
+    }
+    if (mode != GameMode::Training) refuse("--level", "needs --mode Mission or --mode Training");
+    const auto& groups = TrainingLevels::instance().getLevelGroups();
+    std::string names;
+    int total = 0;
+    for (const auto& [name, levels] : groups) {
+        names += (names.empty() ? "" : ", ") + name;
+        total += static_cast<int>(levels.size());
+    }
+    if (groupGiven) {
+        const LevelMap* levels = groups.find(group);
+        if (!levels) refuse("--group", "unknown training group " + inQuotes(group) + " (groups: " + names + ")");
+        int i = 0;
+        for (const auto& entry : *levels) {
+            if (i++ == index) return entry.second;
+        }
+        refuse("--level", "no level " + text + " in the group " + group + " (levels: 0 to " +
+                              std::to_string(levels->size() - 1) + ")");
+    }
+    int i = 0;
+    for (const auto& [name, levels] : groups) {
+        for (const auto& entry : levels) {
+            if (i++ == index) return entry.second;
+        }
+    }
+    refuse("--level", "no training level " + text + " (levels: 0 to " + std::to_string(total - 1) +
+                          " across the groups, or 0 to 3 with --group " + names + ")");
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -109,7 +152,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         "F12 screenshot.");
     LaunchOptions options;
     std::string script, trace, seed, clock, prefs, scene = options.scene, mode, frameDt, maxSeconds, content, audioOut;
-    std::string windowSize;
+    std::string windowSize, level, group, vehicle;
 
     cli.add_flag("--headless", options.headless, "Run without a window, at a fixed frame time");
     cli.add_option("--window", windowSize, "Window size in pixels (default: 1280x720)")->type_name("WxH");
@@ -126,6 +169,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->type_name("PATH");
     cli.add_option("--scene", scene, "Scene to start in (default: Intro)")->type_name("NAME");
     cli.add_option("--mode", mode, "Game mode: " + namesOf<GameMode>())->type_name("NAME");
+    cli.add_option("--level", level,
+                   "With --mode Mission: the mission, 0 to 29 (0 is \"1 - CheckPoints\"); with --mode Training: the "
+                   "training level, 0 to 11 across the groups TAKEOFF, FLIGHT, LANDING, or 0 to 3 within --group")
+        ->type_name("N");
+    cli.add_option("--group", group, "With --mode Training and --level: the training group, TAKEOFF, FLIGHT or LANDING")
+        ->type_name("NAME");
+    cli.add_option("--vehicle", vehicle,
+                   "Fly an aeroplane from the Airport's runway instead of the chosen helicopter: its name as the "
+                   "levels write it (\"PLZ 104\") or its resource path (\"Planes/PLZ 104\")")
+        ->type_name("NAME");
     cli.add_option("--frame-dt", frameDt,
                    "Fixed frame time, from 0.001 to 0.25 (default: 1/45 headless; with a window, frames then step by "
                    "it instead of the wall clock and follow each other as fast as they are drawn)")
@@ -167,6 +220,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         notEmpty("--content", content, "a folder");
         notEmpty("--audio-out", audioOut, "a WAV file to write");
         notEmpty("--window", windowSize, "a size written as WxH");
+        notEmpty("--vehicle", vehicle, "an aeroplane's name");
+        options.vehicle = vehicle;
 
         if (given("--window")) {
             const auto size = readWindowSize(windowSize);
@@ -198,6 +253,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         if (given("--mode")) {
             options.mode = platform::parseEnum<GameMode>(mode);
             if (!options.mode) refuse("--mode", "unknown game mode " + inQuotes(mode) + " (modes: " + namesOf<GameMode>() + ")");
+        }
+        if (given("--group") && !given("--level")) refuse("--group", "needs --level");
+        if (given("--level")) {
+            if (!options.mode) refuse("--level", "needs --mode Mission or --mode Training");
+            options.level = readLevel(*options.mode, level, group, given("--group"));
         }
         if (given("--frame-dt")) {
             options.frameSeconds = readSeconds("--frame-dt", frameDt);

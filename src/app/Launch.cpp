@@ -13,11 +13,17 @@
 #include "audio/AudioGameTypes.h"
 #include "audio/SoundEffects.h"
 #include "contracts/ContractsTypes.h"
+#include "levels/LevelsTypes.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "helicopter/HelicopterTypes.h"
 #include "input/InputTypes.h"
 #include "navigation/NavigationTypes.h"
+#include "plane/PlaneSpawn.h"
+#include "plane/PlaneTypes.h"
+#include "helicopter/SelectedVehicleLoaderScript.h"
+#include "progress/Registry.h"
+#include "plane/PlanePartsTypes.h"
 #include "radar/RadarTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/audio/Audio.h"
@@ -43,6 +49,7 @@
 #include "services/LocalServices.h"
 #include "services/ServicesTypes.h"
 #include "ui/UiTypes.h"
+#include "world/ObjectLoader.h"
 #include "world/WorldTypes.h"
 
 namespace app {
@@ -115,6 +122,21 @@ std::string missingEssentials() {
     return "the installation is broken: missing " + missing;
 }
 
+
+// A level's aeroplane stands on a runway of its island's streamed scenery, which the streaming's
+// first look (made before the level's start was switched on) may not have brought in: bring in
+// every island the start lies on before the aeroplane is put there.
+platform::GameObject* spawnLevelPlane(std::string_view vehicleName, const platform::Vector3& position,
+                                      const platform::Quaternion& rotation) {
+    std::vector<ObjectLoader*> loaders;
+    platform::findObjectsOfType(loaders);
+    for (ObjectLoader* loader : loaders) {
+        if (loader->loadedObject || !loader->isActiveAndEnabled()) continue;
+        if (ObjectLoader::calculateDistance(position, loader->ownPosition) < loader->objectRadius) loader->loadObject();
+    }
+    return Aerolith::spawnPlane(vehicleName, position, rotation);
+}
+
 }  // namespace
 
 void registerTypes() {
@@ -131,6 +153,11 @@ void registerTypes() {
     registerUiTypes();
     registerWorldTypes();
     registerContractsTypes();
+    registerLevelsTypes();
+    registerPlaneTypes();
+    registerPlanePartsTypes();
+    // A level's aeroplane is made by the plane room, which sits above the world's vehicle loader.
+    SelectedVehicleLoaderScript::levelPlaneSpawner = spawnLevelPlane;
 }
 
 int runGame(const LaunchOptions& options) {
@@ -144,6 +171,12 @@ int runGame(const LaunchOptions& options) {
     if (!SceneManager::sceneExists(options.scene)) {
         printError("--scene: no scene \"" + options.scene + "\" in " + (contentRoot() / "Scenes").string() +
                    " (scenes: " + sceneNames() + ")");
+        return kExitUsage;
+    }
+
+    if (!options.vehicle.empty() && !Aerolith::planeExists(options.vehicle)) {
+        printError("--vehicle: no aeroplane \"" + options.vehicle + "\" (" +
+                   platform::resourceFile(Aerolith::planeResourcePath(options.vehicle)).string() + " is missing)");
         return kExitUsage;
     }
 
@@ -228,6 +261,18 @@ int runGame(const LaunchOptions& options) {
     if (options.mode) {
         GameManager::instance().gameMode = *options.mode;
         Log::info("game mode " + std::string(enumName(*options.mode)));
+        if (options.level) {
+            GameManager::instance().chooseLevel(*options.mode, options.level);
+            Log::info("level \"" + options.level->name + "\"");
+        }
+    }
+    // An aeroplane instead of the helicopter: the world's vehicle loader hands the spawn over.
+    OnExit forgetVehicle([] { SelectedVehicleLoaderScript::vehicleSpawner = nullptr; });
+    if (!options.vehicle.empty()) {
+        const std::string name = options.vehicle.substr(0, 7) == "Planes/" ? options.vehicle.substr(7) : options.vehicle;
+        Registry::setSelectedVehicle(name);
+        SelectedVehicleLoaderScript::vehicleSpawner = [name] { return Aerolith::spawnPlaneAtStart(name); };
+        Log::info("flying the aeroplane " + name);
     }
     // Analytics are written beside the preferences file; the services outlive the engine.
     services::LocalServices localServices(prefsPath.parent_path());

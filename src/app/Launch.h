@@ -2,10 +2,12 @@
 // Start-up and shut-down around the game loop: what main() runs once the command line is read.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "common/SharedTypes.h"
+#include "missions/Level.h"
 #include "platform/diagnostics/DateTime.h"
 
 namespace app {
@@ -20,6 +22,9 @@ struct LaunchOptions {
     std::string scene = "Intro";
     // Set on the game manager before the first scene loads.
     std::optional<GameMode> mode;
+    // The mission or training level of --level, chosen on the game manager with the mode.
+    std::shared_ptr<const Level> level;
+    std::string vehicle;                       // empty: the chosen helicopter; else an aeroplane's name
     double frameSeconds = 1.0 / 45.0;
     // --frame-dt was given: a windowed run then steps by frameSeconds too, not by the wall clock.
     bool fixedFrames = false;

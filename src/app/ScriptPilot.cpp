@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <vector>
 
 #include "helicopter/HelicopterManagerScript.h"
+#include "input/InputManager.h"
+#include "plane/PlaneScript.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -101,6 +105,8 @@ ScriptPilot::Status ScriptPilot::start(const ScriptCommand& command) {
     startedAt_ = platform::Time::timeAsDouble();
     // The target is set at once, so that a failure before the helicopter shows names it.
     if (command.kind == CommandKind::FlyTo) pilot_.flyTo(command.position, command.speed / 3.6f);
+    // A new task begins again on whatever flies by then.
+    if (flyingPlane_) begun_ = false;
     return step();
 }
 
@@ -132,10 +138,21 @@ void ScriptPilot::begin(const HelicopterManagerScript& manager) {
 }
 
 ScriptPilot::Status ScriptPilot::step() {
+    if (flyingPlane_ && begun_) {
+        if (Aerolith::PlaneScript* aeroplane = plane()) return stepPlane(*aeroplane);
+        if (busy_) return fail("lost", "the aeroplane is gone", Vector3{0.0f});
+        planePilot_.stop();
+        flyingPlane_ = false;
+        return Status::Idle;
+    }
     if (busy_ && !begun_) {
         // A script may start flying before the scene has put its helicopter down.
         HelicopterManagerScript* manager = helicopter();
         if (!manager) {
+            if (Aerolith::PlaneScript* aeroplane = plane()) {
+                beginPlane(*aeroplane);
+                return stepPlane(*aeroplane);
+            }
             if (platform::Time::timeAsDouble() - startedAt_ <= kHelicopterWait) return Status::Busy;
             return fail("lost", "there is no helicopter to fly", Vector3{0.0f});
         }
@@ -197,11 +214,187 @@ ScriptPilot::Status ScriptPilot::fail(const std::string& event, const std::strin
                                       {"target", pilot_.target()}, {"pos", position}, {"seconds", seconds}});
     std::string text = "pilot: " + command_ + " (line " + std::to_string(line_) + ")";
     if (command_ == "fly to") text += " " + metres(pilot_.target());
-    text += " failed: " + why + "; the helicopter is at " + metres(position);
+    text += " failed: " + why + (flyingPlane_ ? "; the aeroplane is at " : "; the helicopter is at ") + metres(position);
     platform::Log::error(text);
     pilot_.stop();
+    planePilot_.stop();
     if (controls_) controls_->release();
     return Status::Failed;
+}
+
+// --- aeroplanes ------------------------------------------------------------------------------
+
+namespace {
+
+Aerolith::PlaneFigures planeFiguresOf(const Aerolith::PlaneScript& plane) {
+    Aerolith::PlaneFigures f;
+    f.liftStart = plane.liftSettings.velocityRangeForLift.x;
+    f.liftFull = plane.liftSettings.velocityRangeForLift.y;
+    f.maxVelocity = plane.speedSettings.maxVelocity;
+    f.hasLandingGear = plane.wheels.hasLandingGear;
+    // The rates the control torques settle at: torque / (inertia * angular drag), at 50 m/s.
+    const platform::Rigidbody& body = *plane.thisRigidbody;
+    const Vector3 inertia = body.inertiaTensor();
+    const float drag = std::max(body.angularDrag, 1e-3f);
+    if (inertia.z > 0.0f) f.rollRate = plane.controls.rollSensitivity * 42.0f * 1000.0f / (inertia.z * drag);
+    if (inertia.x > 0.0f) f.pitchRate = plane.controls.pitchSensitivity * 41.0f * 1000.0f / (inertia.x * drag);
+    return f;
+}
+
+Aerolith::PlaneReading planeReadingOf(const Aerolith::PlaneScript& plane) {
+    Aerolith::PlaneReading r;
+    const platform::Transform& t = *plane.thisTransform;
+    r.position = t.position();
+    r.velocity = plane.thisRigidbody->velocity();
+    r.forward = t.forward();
+    r.right = t.right();
+    r.angularVelocity = plane.thisRigidbody->angularVelocity();
+    r.grounded = plane.isGrounded;
+    uint32_t mask = ~0u;
+    for (const char* own : {"Player", "PlayerDamaged"}) {
+        const int layer = platform::Layers::nameToLayer(own);
+        if (layer >= 0) mask &= ~(1u << layer);
+    }
+    platform::RaycastHit hit;
+    if (platform::Physics::raycast(r.position + Vector3{0.0f, 1.0f, 0.0f}, -platform::math::up, hit, kGroundRay, mask)) {
+        r.groundFound = true;
+        r.groundHeight = hit.point.y;
+    }
+    return r;
+}
+
+// The runway nearest the aeroplane, landed from the end on its side.
+bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& out) {
+    const int layer = platform::Layers::nameToLayer("Runway");
+    if (layer < 0) return false;
+    std::vector<platform::BoxCollider*> boxes;
+    platform::findObjectsOfType(boxes);
+    float best = std::numeric_limits<float>::infinity();
+    for (const platform::BoxCollider* box : boxes) {
+        if (box->gameObject().layer() != layer || box->isTrigger) continue;
+        const platform::Transform& t = box->transform();
+        const Vector3 scale = t.lossyScale();
+        const Vector3 size = box->size * scale;
+        const bool alongZ = size.z >= size.x;
+        Vector3 axis = t.rotation() * (alongZ ? platform::math::forward : platform::math::right);
+        axis.y = 0.0f;
+        if (glm::length(axis) < 1e-4f) continue;
+        axis = glm::normalize(axis);
+        const Vector3 centre = t.transformPoint(box->center) + Vector3{0.0f, 0.5f * size.y, 0.0f};
+        const float distance = glm::length(Vector3{centre.x - reading.position.x, 0.0f, centre.z - reading.position.z});
+        if (distance >= best) continue;
+        best = distance;
+        // Landed towards the far end from where the aeroplane is: the way in is on its side.
+        const Vector3 from{reading.position.x - centre.x, 0.0f, reading.position.z - centre.z};
+        out.centre = centre;
+        out.direction = glm::dot(axis, from) <= 0.0f ? axis : -axis;
+        out.length = alongZ ? size.z : size.x;
+    }
+    return std::isfinite(best);
+}
+
+}  // namespace
+
+Aerolith::PlaneScript* ScriptPilot::plane() {
+    Aerolith::PlaneScript* found = plane_.get();
+    if (!found || !found->sensors) {
+        found = platform::findObjectOfType<Aerolith::PlaneScript>();
+        plane_ = found;
+    }
+    return found && found->sensors && found->thisRigidbody ? found : nullptr;
+}
+
+void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
+    flyingPlane_ = true;
+    planeWritten_ = false;
+    const Aerolith::PlaneReading reading = planeReadingOf(aeroplane);
+    const Aerolith::PlaneFigures figures = planeFiguresOf(aeroplane);
+    const float cruise = Aerolith::PlanePilot::cruiseSpeed(pending_.speed / 3.6f, figures);
+    if (pending_.kind == CommandKind::Land) {
+        Aerolith::RunwayLine runway;
+        if (!nearestRunway(reading, runway)) {
+            // No runway: set down straight ahead where it is, as on a field.
+            runway.centre = reading.position;
+            runway.centre.y = reading.groundFound ? reading.groundHeight : 0.0f;
+            runway.direction = Vector3{reading.forward.x, 0.0f, reading.forward.z};
+            runway.length = 2.0f * Aerolith::PlanePilot::kFinalLength;
+        }
+        planePilot_.land(runway, reading);
+        const float way = glm::length(planePilot_.target() - reading.position) + Aerolith::PlanePilot::kTurnInLength;
+        const float approach = std::max(1.0f, Aerolith::PlanePilot::approachSpeed(figures));
+        const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(approach * 1.3f) / approach;
+        limit_ = 1.5 * way / approach + 2.0 * turn + 120.0;
+    } else {
+        planePilot_.flyTo(pending_.position, cruise, reading);
+        const Vector3 offset = pending_.position - reading.position;
+        // Straight there, plus a full turn and the climb, plus the take-off.
+        const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(cruise) / cruise;
+        limit_ = 1.5 * std::hypot(offset.x, offset.z) / cruise + turn + std::fabs(offset.y) / 3.0 + 60.0 +
+                 (reading.grounded ? 90.0 : 0.0);
+    }
+    begun_ = true;
+    startedAt_ = platform::Time::timeAsDouble();
+    platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", "start"},
+                                      {"target", planePilot_.target()}, {"pos", reading.position},
+                                      {"speed", cruise * 3.6f}, {"limit", limit_}});
+}
+
+bool ScriptPilot::planeControlsTaken() const {
+    if (!planeWritten_) return false;
+    auto moved = [](float a, float b) { return std::fabs(a - b) > 1e-4f; };
+    return moved(Aerolith::InputManager::roll, planeWrote_.roll) || moved(Aerolith::InputManager::pitch, planeWrote_.pitch) ||
+           moved(Aerolith::InputManager::lift, planeWrote_.lift);
+}
+
+void ScriptPilot::writePlaneControls(const Aerolith::PlaneControls& c) {
+    Aerolith::InputManager::roll = c.roll;
+    Aerolith::InputManager::pitch = c.pitch;
+    Aerolith::InputManager::lift = c.lift;
+    Aerolith::InputManager::flaps = c.flaps;
+    Aerolith::InputManager::landingGear = c.landingGear;
+    Aerolith::InputManager::groundBrake = c.groundBrake;
+    if (Aerolith::InputManager* manager = platform::findObjectOfType<Aerolith::InputManager>()) manager->newRudder = c.rudder;
+    else Aerolith::InputManager::rudder = c.rudder;
+    planeWrote_ = c;
+    planeWritten_ = true;
+}
+
+ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
+    const Aerolith::PlaneReading reading = planeReadingOf(aeroplane);
+    if (aeroplane.isDamaged) {
+        planeWritten_ = false;
+        if (busy_) return fail("lost", "the aeroplane was destroyed", reading.position);
+        planePilot_.stop();
+        return Status::Idle;
+    }
+    if (!planePilot_.engaged()) return busy_ ? Status::Busy : Status::Idle;
+    // The scene's control record is put to rest as its manager starts, a frame or so after the
+    // aeroplane: that is not somebody taking the controls.
+    const bool settled = platform::Time::timeAsDouble() - startedAt_ > 0.5;
+    if (settled && planeControlsTaken()) {
+        planeWritten_ = false;
+        if (busy_) return fail("interrupted", "another input took the controls", reading.position);
+        platform::Log::info("pilot: another input took the controls; the pilot lets go");
+        planePilot_.stop();
+        return Status::Idle;
+    }
+    writePlaneControls(planePilot_.steer(reading, planeFiguresOf(aeroplane), platform::Time::deltaTime()));
+    if (!busy_) return Status::Idle;
+    if (planePilot_.progress() == Aerolith::PlaneProgress::Landed) {
+        finish("landed", reading.position);
+        return Status::Idle;
+    }
+    if (planePilot_.progress() == Aerolith::PlaneProgress::Arrived && pending_.kind == CommandKind::FlyTo) {
+        finish("arrived", reading.position);
+        return Status::Idle;
+    }
+    if (platform::Time::timeAsDouble() - startedAt_ > limit_) {
+        const float remaining = glm::length(planePilot_.target() - reading.position);
+        char why[96];
+        std::snprintf(why, sizeof why, "timed out after %.0f s, %.0f m short", limit_, remaining);
+        return fail("timed out", why, reading.position);
+    }
+    return Status::Busy;
 }
 
 }  // namespace app

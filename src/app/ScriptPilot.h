@@ -21,10 +21,14 @@
 
 #include "app/AutomationScript.h"
 #include "input/FlightPilot.h"
+#include "input/PlanePilot.h"
 #include "platform/core/Object.h"
 
 namespace Aerolith::Helicopter {
 class HelicopterManagerScript;
+}
+namespace Aerolith {
+class PlaneScript;
 }
 
 namespace app {
@@ -52,6 +56,12 @@ public:
 
 private:
     Aerolith::Helicopter::HelicopterManagerScript* helicopter();
+    // The aeroplane's side: the same tasks, flown by PlanePilot through InputManager's record.
+    Aerolith::PlaneScript* plane();
+    void beginPlane(Aerolith::PlaneScript& plane);
+    Status stepPlane(Aerolith::PlaneScript& plane);
+    void writePlaneControls(const Aerolith::PlaneControls& controls);
+    bool planeControlsTaken() const;
     void begin(const Aerolith::Helicopter::HelicopterManagerScript& manager);
     Status fail(const std::string& event, const std::string& why, const platform::Vector3& position);
     void finish(const std::string& event, const platform::Vector3& position);
@@ -59,6 +69,11 @@ private:
     Aerolith::FlightPilot pilot_;
     std::unique_ptr<Aerolith::PilotControls> controls_;
     platform::Ref<Aerolith::Helicopter::HelicopterManagerScript> helicopter_;
+    Aerolith::PlanePilot planePilot_;
+    platform::Ref<Aerolith::PlaneScript> plane_;
+    bool flyingPlane_ = false;
+    bool planeWritten_ = false;
+    Aerolith::PlaneControls planeWrote_;
     std::string command_;  // "fly to" or "land", as the trace names it
     ScriptCommand pending_;
     int line_ = 0;

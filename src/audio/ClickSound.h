@@ -1,7 +1,6 @@
 #pragma once
-// A button's own click sound. It plays when the input record reports this button as the one
-// touched in the frame; no input record of the game reports touched buttons yet, so for now it
-// only keeps its button's name and clip.
+// A button's own click sound: it plays once in the frame the input record reports this button
+// (by its object's name) as the one touched.
 //
 // Designer fields: sound.
 // Main thread only.
@@ -24,4 +23,5 @@ public:
     static void reflect(platform::ClassBuilder<ClickSound>& b);
 
     void awake() override;
+    void update() override;
 };

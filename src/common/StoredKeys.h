@@ -40,6 +40,8 @@ inline constexpr std::string_view playerFirstRun = "player_first_run";  // int; 
 inline constexpr int playerFirstRunDefault = 0;
 // int; 1 once the first flight has taught the controls (take off, then steer).
 inline constexpr std::string_view controlsHintShown = "controls_hint_shown";
+// int; 1 once the first flight of an aeroplane has taught its controls.
+inline constexpr std::string_view planeControlsHintShown = "plane_controls_hint_shown";
 // Text "yyyy-MM-ddTHH:mm:ss" of the local date-time of the first start; empty until then.
 inline constexpr std::string_view gameStartDatetime = "game_start_datetime";
 
@@ -88,6 +90,11 @@ inline std::string join(std::string_view a, std::string_view b, int index) {
 inline std::string homeIsBought(std::string_view homeName) { return detail::join("home_is_bought_", homeName); }
 // int; default 0.
 inline std::string levelStarsCount(int levelId) { return detail::join("level_stars_count_", std::to_string(levelId)); }
+// int; default 0. A training level's rating, kept apart from the missions' (whose ids 0 to 3 the
+// training levels of every group share): "level_stars_count_takeoff_2". Lower-cased as below.
+inline std::string trainingLevelStarsCount(std::string_view groupName, int levelId) {
+    return detail::join(detail::join("level_stars_count_", platform::toLowerInvariant(groupName)), "_", levelId);
+}
 // int; default 0. Lower-cased so "Takeoff" and "TAKEOFF" share one key; invariant, so a device
 // language with its own case rules (Turkish dotted i) cannot move the key.
 inline std::string trainingCurrentLevelFor(std::string_view groupName) {

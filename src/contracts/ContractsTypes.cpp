@@ -1,5 +1,6 @@
 #include "contracts/ContractsTypes.h"
 
+#include "contracts/AirTargetCourse.h"
 #include "contracts/CargoHook.h"
 #include "contracts/ContractContent.h"
 #include "contracts/CheckpointContractScript.h"
@@ -24,5 +25,7 @@ void registerContractsTypes() {
     TypeRegistry::add<JobPositionScript>();
     TypeRegistry::add<Aerolith::HomePositionScript>();
     TypeRegistry::add<Aerolith::CointStarScript>();
+    TypeRegistry::add<CheckPointController>();
+    TypeRegistry::add<CheckPoint>();
     platform::addContentCheck(&checkContractContent);
 }

@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,11 @@ public:
     bool isGameFinished() const override { return manager_.isGameFinished; }
     void doWinAction() override { manager_.doWinAction(); }
     void doDeathAction(DeathReason reason) override { manager_.doDeathAction(reason); }
+    void playCheckPointSound() override {
+        if (Aerolith::SoundEffects* sounds = Aerolith::SoundEffects::instance.get()) {
+            Aerolith::SoundEffects::playSound(sounds->checkPointSound);
+        }
+    }
 
 private:
     GameManager& manager_;
@@ -77,14 +83,29 @@ void GameManager::resetForTests() {
 
 GoalRuleHost& GameManager::goalRuleHost() { return *ruleHost_; }
 
+// A job or free flight after a mission must not carry the mission's level (its timer, its
+// goal) into the open world.
 void GameManager::loadGame() {
     instance().gameMode = GameMode::Job;
+    instance().currentLevel.reset();
     Aerolith::SceneLoaderScript::loadScene();
 }
 
 void GameManager::loadFreeMode() {
     instance().gameMode = GameMode::Free;
+    instance().currentLevel.reset();
     Aerolith::SceneLoaderScript::loadScene();
+}
+
+void GameManager::loadLevel(GameMode mode, std::shared_ptr<const Level> level) {
+    instance().chooseLevel(mode, std::move(level));
+    Aerolith::SceneLoaderScript::loadScene();
+}
+
+void GameManager::chooseLevel(GameMode mode, std::shared_ptr<const Level> level) {
+    gameMode = mode;
+    if (mode == GameMode::Training && level && level->title) TrainingLevels::instance().setGroup(*level->title);
+    currentLevel = std::move(level);
 }
 
 void GameManager::loadMenu() { Aerolith::SceneLoaderScript::loadScene(Scenes::OrlenMenu); }
@@ -129,8 +150,17 @@ void GameManager::setIslands(bool onAwake) {
         platform::findObjectsOfType(found, true);
         islands.assign(found.begin(), found.end());
     }
+    // Missions and training are laid out across every island, bought or not: a level's runway
+    // must be there to take off from.
+    const bool everyIsland = isMissionOrTraining();
     for (const auto& island : islands) {
-        if (IslandLoaderScript* loader = island.get()) loader->setIsland();
+        IslandLoaderScript* loader = island.get();
+        if (!loader) continue;
+        if (everyIsland) {
+            loader->gameObject().setActive(true);
+        } else {
+            loader->setIsland();
+        }
     }
 }
 
@@ -202,12 +232,33 @@ void GameManager::doWinAction() {
     // A win without a level (a rule left from an earlier flight) names the vehicle, as a death does.
     const std::string subject = level ? std::to_string(level->id) : selectedVehicle();
     NativeController::trackEvent("win_" + std::string(platform::enumName(gameMode)) + "_" + subject);
+    lastWinStars = gameTypeHandler ? gameTypeHandler->calculateLevelStars() : 0;
+    if (level) recordWin(*level, lastWinStars);
     isGameFinished = true;
     if (GameScreens* screens = GameScreens::current()) screens->openWinMenuAfter(kEndPageDelay);
 }
 
+void GameManager::recordWin(const Level& level, int32_t stars) {
+    PlayerModel& player = PlayerModel::instance();
+    platform::Trace::record("win", {{"mode", platform::enumName(gameMode)}, {"level", level.name}, {"stars", stars}});
+    if (gameMode == GameMode::Mission) {
+        if (stars > player.getStars(level.id)) player.setStars(level.id, stars);
+        const int32_t last = Levels::instance().getLevelCount() - 1;
+        const int32_t next = std::min(level.id + 1, last);
+        if (next > player.achievedMission()) player.setAchievedMission(next);
+    } else if (gameMode == GameMode::Training && level.title) {
+        const std::string& group = *level.title;
+        if (stars > player.getTrainingStars(group, level.id)) player.setTrainingStars(group, level.id, stars);
+        const LevelMap* levels = TrainingLevels::instance().getLevelGroups().find(group);
+        const int32_t last = levels ? static_cast<int32_t>(levels->size()) - 1 : level.id;
+        const int32_t next = std::min(level.id + 1, last);
+        if (next > player.getTrainingCurrentLevelByGroup(group)) player.setTrainingCurrentLevelByGroup(group, next);
+    }
+}
+
 void GameManager::doDeathAction(DeathReason reason) {
     platform::Trace::record("death", {{"reason", reason}});
+    lastDeathReason = reason;
     if (GameScreens* screens = GameScreens::current()) screens->openDeathMenuAfter(kEndPageDelay);
     std::string mode(platform::enumName(gameMode));
     if (gameMode == GameMode::Training) mode += "_" + TrainingLevels::instance().getGroup();

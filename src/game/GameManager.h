@@ -56,18 +56,29 @@ public:
     platform::Vector3 jobDestinationPosition{0.0f};
     platform::Vector3 goalPosition{0.0f};
     platform::Ref<platform::Transform> currentVehicleTransform;
+    // How the last flight ended: the rating a win earned, the reason of a death. The end pages
+    // read them.
+    int32_t lastWinStars = 0;
+    DeathReason lastDeathReason = DeathReason::UNKOWN;
 
     // Scene changes: the world in Job or Free mode, the menu, the active scene again.
     static void loadGame();
     static void loadFreeMode();
     static void loadMenu();
     static void reloadGame();
+    // A mission (Mission) or a training level (Training) in the world scene. The level stays the
+    // current one for retries until another is chosen or a flight of another mode starts.
+    static void loadLevel(GameMode mode, std::shared_ptr<const Level> level);
+    // Makes `level` the current one of its mode without loading anything (the command line does
+    // this before the first scene). A training level also selects its group.
+    void chooseLevel(GameMode mode, std::shared_ptr<const Level> level);
 
     // Prepares a newly loaded world scene: default vehicle, 45 frames per second, unused assets
     // freed, clock running, per-flight flags cleared, islands shown by their unlocked state, and
     // in missions and training the level timer and goal rule.
     void awakeGame();
-    // Shows or hides each island root by its unlocked state. The roots are searched again on
+    // Shows or hides each island root by its unlocked state (in missions and training every
+    // island is shown: the levels are laid out across them). The roots are searched again on
     // awake, and whenever none of those held is left (a scene change).
     void setIslands(bool onAwake = false);
 
@@ -109,6 +120,8 @@ private:
 
     // The selected vehicle name; defaultPlane while none is held (a flight outside the world scene).
     std::string selectedVehicle() const;
+    // Keeps the best rating of the won level and opens the level after it.
+    void recordWin(const Level& level, int32_t stars);
 
     std::unique_ptr<RuleHost> ruleHost_;
 };

@@ -3,6 +3,7 @@
 #include "game/HelicopterLoadPosition.h"
 #include "game/IntroLoader.h"
 #include "game/IntroLoaderScript.h"
+#include "game/LoadingAnimationConrollerScript.h"
 #include "game/PlayerScript.h"
 #include "game/Set_Hellicopter_in_Controller.h"
 #include "game/TitleSequence.h"
@@ -18,4 +19,6 @@ void registerGameTypes() {
     TypeRegistry::add<Aerolith::IntroLoaderScript>();
     TypeRegistry::add<IntroLoader>();
     TypeRegistry::add<Aerolith::TitlePicture>();
+    TypeRegistry::add<LoadingAnimationConrollerScript>();
+    TypeRegistry::addAs<Aerolith::UI::MainMenu::LoadingAnimationConrollerScript>("Aerolith.UI.MainMenu.LoadingAnimationConrollerScript");
 }

@@ -1,6 +1,7 @@
 #include "helicopter/SelectedVehicleLoaderScript.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/TimerUtil.h"
@@ -17,6 +18,7 @@
 #include "progress/PlayerModel.h"
 
 namespace {
+constexpr std::string_view kLevelStartName = "LevelStart";
 constexpr float kDropHeight = 2.0f;      // above a start point
 constexpr float kResumeHeight = 1.0f;    // above a saved position
 }  // namespace
@@ -36,10 +38,46 @@ platform::Transform* SelectedVehicleLoaderScript::getStartPosition() const {
     return positions.empty() ? nullptr : &positions.front()->transform();
 }
 
+platform::Transform* SelectedVehicleLoaderScript::getLevelStartPosition() {
+    platform::GameObject* start = platform::GameObject::find(kLevelStartName);
+    return start ? &start->transform() : nullptr;
+}
+
+platform::GameObject* SelectedVehicleLoaderScript::spawnLevelPlane() {
+    GameManager& manager = GameManager::instance();
+    if (!manager.isMissionOrTraining()) return nullptr;
+    const std::shared_ptr<const Level> level = manager.getCurrentLevel();
+    if (!level) return nullptr;
+    const platform::Transform* start = getLevelStartPosition();
+    if (!start) {
+        platform::Log::error("the level \"" + level->name + "\" has no \"" + std::string(kLevelStartName) +
+                             "\"; it is flown with the helicopter from its pad");
+        return nullptr;
+    }
+    if (!levelPlaneSpawner) {
+        platform::Log::error("no aeroplanes in this build; the level \"" + level->name + "\" is flown with the helicopter");
+        return nullptr;
+    }
+    // Exactly where the level puts it (on a runway's threshold, in a hangar), facing its way.
+    return levelPlaneSpawner(level->vehicleName, start->position(), start->rotation());
+}
+
 platform::Routine SelectedVehicleLoaderScript::loadVehicle() {
     // Every component of the scene finishes its creation before the helicopter exists.
     co_await platform::nextFrame();
     TimerUtil::pause();
+
+    if (vehicleSpawner) {
+        if (!vehicleSpawner()) platform::reportBrokenInstallation("the chosen vehicle cannot be put into the world");
+        TimerUtil::release();
+        co_return;
+    }
+
+    // A level's own aeroplane; the helicopter when it cannot be had (logged).
+    if (spawnLevelPlane()) {
+        TimerUtil::release();
+        co_return;
+    }
 
     PlayerModel& player = PlayerModel::instance();
     platform::Vector3 position;

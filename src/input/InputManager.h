@@ -6,12 +6,17 @@
 // The record outlives scenes; the scene's InputManager puts it back to rest when it starts and
 // clears the one-frame values (brake, reverse, the yoke and stick touches, the clicked button)
 // at the top of every frame, so every writer runs after it within the frame and every reader
-// sees what this frame wrote. In tilt mode (GYROSCOPE) it writes roll and pitch from the
-// device's attitude; in UI mode the yoke writes them.
+// sees what this frame wrote. The clicked button is then the one touched since the last frame
+// (any Button reports its press), so it reads as that name for exactly one frame. In tilt mode
+// (GYROSCOPE) it writes roll and pitch from the device's attitude; in UI mode the yoke writes them.
+//
+// The tilt is the device's attitude where it has an accelerometer (the window reads it once the
+// gyroscope is on), or the desktop's stand-in for it (DesktopTilt) where it has none.
 //
 // Main thread only.
 #include <string>
 
+#include "input/DesktopTilt.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -42,6 +47,9 @@ public:
 
     static constexpr float gyroMaxRoll = 90.0f;   // degrees
     static constexpr float gyroMaxPitch = 70.0f;  // degrees
+    // Tilt smaller than these is no tilt: a hand never holds a device quite still.
+    static constexpr float gyroRollDeadBand = 7.0f;   // degrees
+    static constexpr float gyroPitchDeadBand = 10.0f;  // degrees
 
     // The rudder target of this frame; a writer sets it after this component's update.
     float newRudder = 0.0f;
@@ -53,6 +61,16 @@ public:
 
     // Puts the record back as a program starts: controls centred, throttle closed, gear down.
     static void resetControls();
+
+    // The record's roll and pitch (x, y) for a device rolled and pitched by these degrees: no
+    // tilt inside the dead bands, the whole angle beyond them, full at half the largest angle.
+    static platform::Vector2 tiltControls(float rollDegrees, float pitchDegrees);
+
+private:
+    // The device's roll and pitch in degrees this frame.
+    platform::Vector2 deviceAttitude();
+
+    DesktopTilt desktopTilt_;
 };
 
 }  // namespace Aerolith

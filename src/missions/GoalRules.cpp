@@ -6,8 +6,6 @@
 
 namespace {
 
-// Every counted checkpoint also plays the checkpoint sound of SoundEffects; that call joins
-// enterPositionEvent once the sound effects are in the game.
 constexpr std::string_view kCheckpoint = "checkpoint";
 constexpr std::string_view kFinish = "finish";
 
@@ -41,6 +39,11 @@ int32_t AbstractType::neededCheckpointsCount() const {
     return level ? level->neededCheckpointsCount : 0;
 }
 
+bool AbstractType::timeRanOut() const {
+    const Level* level = host.currentLevel();
+    return level && level->gameTimeLimit > 0.0f && host.timerTime() <= 0.0f;
+}
+
 void AbstractType::writeProgress(int32_t passed, int32_t total) {
     host.setCheckPointInfo(std::to_string(passed) + "/" + std::to_string(total));
 }
@@ -69,12 +72,19 @@ void CheckPointsType::registerCheckpoint() {
 
 void CheckPointsType::enterPositionEvent(std::string_view info) {
     if (info != kCheckpoint) return;
+    host.playCheckPointSound();
     ++passedCheckpointsCount;
     writeProgress(passedCheckpointsCount, registeredCheckpointsCount);
     checkWin();
 }
 
-int32_t CheckPointsType::calculateLevelStars() { return countDownStars(host.timerTime(), goodFinishTime()); }
+// Without a reference time the count-down rating never falls, so a level with a time limit
+// (the night takeoff's seven minutes) would let its timer stand at 0 for ever: running out of
+// time ends it all the same.
+int32_t CheckPointsType::calculateLevelStars() {
+    if (timeRanOut()) return 0;
+    return countDownStars(host.timerTime(), goodFinishTime());
+}
 
 void RandomCheckPointsType::gameStart() { writeProgress(0, neededCheckpointsCount()); }
 
@@ -86,21 +96,25 @@ void RandomCheckPointsType::timerFinished() { dieOfTime(); }
 
 void RandomCheckPointsType::enterPositionEvent(std::string_view info) {
     if (info != kCheckpoint) return;
+    host.playCheckPointSound();
     ++passedCheckpointsCount;
     writeProgress(passedCheckpointsCount, neededCheckpointsCount());
     checkWin();
 }
 
-int32_t RandomCheckPointsType::calculateLevelStars() { return countDownStars(host.timerTime(), goodFinishTime()); }
+int32_t RandomCheckPointsType::calculateLevelStars() {
+    if (timeRanOut()) return 0;
+    return countDownStars(host.timerTime(), goodFinishTime());
+}
 
 void FinalPositionType::checkWin() {
     if (passedCheckpointsCount >= registeredCheckpointsCount) win();
 }
 
-// Without a reference time every moment after the start rates 0, so a time-out would kill the
-// player at once; such a level is flown without a time limit instead.
+// Without a reference time the rating holds at 3 (below), so only a time limit that ran out
+// reaches here for such a level.
 void FinalPositionType::timerFinished() {
-    if (goodFinishTime() != 0.0f) dieOfTime();
+    if (goodFinishTime() != 0.0f || timeRanOut()) dieOfTime();
 }
 
 void FinalPositionType::registerCheckpoint() {
@@ -113,12 +127,20 @@ void FinalPositionType::enterPositionEvent(std::string_view info) {
     if (info == kFinish) {
         checkWin();
     } else if (info == kCheckpoint) {
+        host.playCheckPointSound();
         ++passedCheckpointsCount;
         writeProgress(passedCheckpointsCount, registeredCheckpointsCount);
     }
 }
 
-int32_t FinalPositionType::calculateLevelStars() { return countUpStars(host.timerTime(), goodFinishTime()); }
+// A landing without a reference time has no time to beat: rated by the time used against 0 s,
+// every landing would be won with no star at all.
+int32_t FinalPositionType::calculateLevelStars() {
+    if (timeRanOut()) return 0;
+    const float good = goodFinishTime();
+    if (good == 0.0f) return 3;
+    return countUpStars(host.timerTime(), good);
+}
 
 std::unique_ptr<AbstractType> createGoalRule(Level::GameType gameType, GoalRuleHost& host) {
     switch (gameType) {

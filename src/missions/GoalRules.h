@@ -33,6 +33,8 @@ public:
     virtual bool isGameFinished() const = 0;
     virtual void doWinAction() = 0;
     virtual void doDeathAction(DeathReason reason) = 0;
+    // The chime of a counted checkpoint; the host knows where the game's sounds are.
+    virtual void playCheckPointSound() = 0;
 };
 
 // A rule without goal: nothing is counted, nothing ends the level and the rating stays at 3.
@@ -60,6 +62,9 @@ protected:
     float goodFinishTime() const;
     int32_t neededCheckpointsCount() const;
     void writeProgress(int32_t passed, int32_t total);
+    // A level with a time limit whose timer stands at 0: no star is left, whatever the
+    // reference time says.
+    bool timeRanOut() const;
     // Win and time-out go through these, so that a finished flight is never ended twice.
     void win();
     void dieOfTime();
@@ -98,7 +103,8 @@ protected:
 };
 
 // Reach the finish after passing every checkpoint on the way (at once when the level placed
-// none). Rated by the time used; a level without a reference time never ends by time.
+// none). Rated by the time used; a level without a reference time has no time to beat and keeps
+// its three stars, and ends by time only when it has a time limit that ran out.
 class FinalPositionType : public AbstractType {
 public:
     using AbstractType::AbstractType;

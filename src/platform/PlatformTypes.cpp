@@ -1,5 +1,6 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/content/Fields.h"
 #include "platform/content/SharedValues.h"
@@ -18,6 +19,7 @@ void registerPlatformTypes() {
     registerPhysicsTypes();
     registerAudioTypes();
     registerLayoutTypes();
+    registerAnimTypes();
     TypeRegistry::add<Button>();
     TypeRegistry::add<Toggle>();
     TypeRegistry::add<Slider>();

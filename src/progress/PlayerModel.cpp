@@ -189,6 +189,14 @@ void PlayerModel::setTrainingCurrentLevelByGroup(std::string_view groupName, int
     PlayerPrefs::setInt(StoredKeys::trainingCurrentLevelFor(groupName), value);
 }
 
+void PlayerModel::setTrainingStars(std::string_view groupName, int levelId, int star) {
+    PlayerPrefs::setInt(StoredKeys::trainingLevelStarsCount(groupName, levelId), star);
+}
+
+int PlayerModel::getTrainingStars(std::string_view groupName, int levelId) const {
+    return PlayerPrefs::getInt(StoredKeys::trainingLevelStarsCount(groupName, levelId), 0);
+}
+
 int PlayerModel::achievedMission() {
     if (_achievedMission == -1)
         _achievedMission = PlayerPrefs::getInt(StoredKeys::playerAchievedMission, StoredKeys::playerAchievedMissionDefault);

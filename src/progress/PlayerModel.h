@@ -75,6 +75,9 @@ public:
     int getStars(int levelId) const;
     int getTrainingCurrentLevelByGroup(std::string_view groupName) const;
     void setTrainingCurrentLevelByGroup(std::string_view groupName, int value);
+    // A training level's rating, by group and id within the group.
+    void setTrainingStars(std::string_view groupName, int levelId, int star);
+    int getTrainingStars(std::string_view groupName, int levelId) const;
 
     int achievedMission();
     void setAchievedMission(int value);

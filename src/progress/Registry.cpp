@@ -34,4 +34,5 @@ void Registry::clearForTests() {
     floats.clear();
     strings.clear();
     vehicleCurrentPosition = platform::Vector3{0.0f};
+    cameraRotation = platform::Quaternion{1.0f, 0.0f, 0.0f, 0.0f};
 }

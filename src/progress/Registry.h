@@ -20,6 +20,8 @@ public:
 
     // World position of the vehicle being flown, written every frame by the vehicle itself.
     static inline platform::Vector3 vehicleCurrentPosition{0.0f};
+    // World rotation of the aeroplane being flown, written every frame by its flight model.
+    static inline platform::Quaternion cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
     static void setInt(std::string_view name, int value);
     static void setFloat(std::string_view name, float value);

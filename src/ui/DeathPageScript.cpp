@@ -34,7 +34,12 @@ void DeathPageScript::show() {
         bindPageButtons<DeathPageScript>(
             *this, {{"Retry", &DeathPageScript::onRetry, &SoundEffects::buttonClick},
                     {"Menu", &DeathPageScript::onMenu, &SoundEffects::buttonClick}});
+        if (platform::Text* text = titleText.get()) designedTitle_ = text->text();
+        if (platform::Text* text = subtitleText.get()) designedSubtitle_ = text->text();
     }
+    const bool outOfTime = GameManager::instance().lastDeathReason == DeathReason::TIME;
+    setPageText(titleText, outOfTime ? "TIME IS UP" : designedTitle_);
+    setPageText(subtitleText, outOfTime ? "The level's time ran out" : designedSubtitle_);
     // Read now, not when the page was made: the flight's reward or fee is already booked.
     if (platform::Text* text = moneyText.get()) text->setText(std::to_string(PlayerModel::coins()));
     if (platform::Text* text = starsText.get()) text->setText(std::to_string(PlayerModel::stars()));
@@ -60,6 +65,8 @@ void DeathPageScript::reflect(platform::ClassBuilder<DeathPageScript>& b) {
     b.inherit<AbstractUIScript>();
     b.field("moneyText", &DeathPageScript::moneyText);
     b.field("starsText", &DeathPageScript::starsText);
+    b.field("titleText", &DeathPageScript::titleText);
+    b.field("subtitleText", &DeathPageScript::subtitleText);
     b.operation("onRetry", &DeathPageScript::onRetry);
     b.operation("onMenu", &DeathPageScript::onMenu);
 }

@@ -4,6 +4,8 @@
 //
 // Buttons below the page are bound by object name the first time the page shows (pages start
 // hidden, so they are not awake before that): "Retry" to onRetry, "Menu" to onMenu.
+#include <string>
+
 #include "platform/core/Object.h"
 #include "ui/AbstractUIScript.h"
 
@@ -19,6 +21,10 @@ class DeathPageScript : public AbstractUIScript {
 public:
     platform::Ref<platform::Text> moneyText;
     platform::Ref<platform::Text> starsText;
+    // The page's heading and the line under it, rewritten when a level's time ran out: the
+    // designed texts tell of a destroyed aircraft.
+    platform::Ref<platform::Text> titleText;
+    platform::Ref<platform::Text> subtitleText;
 
     void show() override;
     void onRetry();
@@ -28,6 +34,8 @@ public:
 
 private:
     bool buttonsBound_ = false;
+    std::string designedTitle_;
+    std::string designedSubtitle_;
 };
 
 }  // namespace Aerolith::UI

@@ -2,9 +2,12 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 #include "common/StoredKeys.h"
 #include "game/GameManager.h"
 #include "helicopter/HelicopterControllerScript.h"
+#include "input/PlaneControlsScript.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -37,6 +40,24 @@ std::string_view FlightHintScript::steeringLine(Device device) {
     return {};
 }
 
+std::string_view FlightHintScript::planeTakeoffLine(Device device) {
+    switch (device) {
+        case Device::Keyboard: return "Hold W to open the throttle, then \u2193 to lift off";
+        case Device::Gamepad: return "Right stick up opens the throttle, left stick back lifts off";
+        case Device::Sticks: return "Push the throttle lever up, then pull the yoke down to lift off";
+    }
+    return {};
+}
+
+std::string_view FlightHintScript::planeSteeringLine(Device device) {
+    switch (device) {
+        case Device::Keyboard: return "\u2190 \u2192 bank   \u2191 \u2193 nose down and up   Q E rudder   F flaps   G gear";
+        case Device::Gamepad: return "Left stick flies   right stick throttle and rudder   X flaps   Y gear";
+        case Device::Sticks: return "The yoke flies   the lever sets the throttle";
+    }
+    return {};
+}
+
 void FlightHintScript::reflect(platform::ClassBuilder<FlightHintScript>& b) {
     b.field("hintText", &FlightHintScript::hintText);
     b.field("steeringSeconds", &FlightHintScript::steeringSeconds);
@@ -44,32 +65,48 @@ void FlightHintScript::reflect(platform::ClassBuilder<FlightHintScript>& b) {
 
 void FlightHintScript::start() {
     if (!hintText) hintText = getComponent<platform::Text>();
-    if (platform::PlayerPrefs::getInt(StoredKeys::controlsHintShown, 0) == 1) {
+    if (platform::PlayerPrefs::getInt(StoredKeys::controlsHintShown, 0) == 1 &&
+        platform::PlayerPrefs::getInt(StoredKeys::planeControlsHintShown, 0) == 1) {
         gameObject().setActive(false);
         return;
     }
     platform::findObjectsOfType(sticks_, true);
+    platform::findObjectsOfType(planeControls_, true);
     device_ = Input::gamepadConnected() ? Device::Gamepad : Device::Keyboard;
     phase_ = Phase::Takeoff;
-    write(takeoffLine(device_));
 }
 
 void FlightHintScript::update() {
     if (phase_ == Phase::Done) return;
+    if (craft_ == Craft::Unknown) {
+        craft_ = craft();
+        if (craft_ == Craft::Unknown) return;
+        const std::string_view given = craft_ == Craft::Aeroplane ? StoredKeys::planeControlsHintShown : StoredKeys::controlsHintShown;
+        if (platform::PlayerPrefs::getInt(given, 0) == 1) return finish();
+        lowestHeight_ = GameManager::instance().currentVehicleTransform->position().y;
+    }
     noticeDevice();
+    const bool aeroplane = craft_ == Craft::Aeroplane;
     if (phase_ == Phase::Takeoff && flying()) {
         phase_ = Phase::Steering;
         steeringUntil_ = platform::Time::time() + steeringSeconds;
         // Kept now: a crash in the next seconds must not teach the take-off again.
-        platform::PlayerPrefs::setInt(StoredKeys::controlsHintShown, 1);
+        platform::PlayerPrefs::setInt(aeroplane ? StoredKeys::planeControlsHintShown : StoredKeys::controlsHintShown, 1);
     }
     if (phase_ == Phase::Steering && platform::Time::time() >= steeringUntil_) return finish();
-    write(phase_ == Phase::Takeoff ? takeoffLine(device_) : steeringLine(device_));
+    if (aeroplane) write(phase_ == Phase::Takeoff ? planeTakeoffLine(device_) : planeSteeringLine(device_));
+    else write(phase_ == Phase::Takeoff ? takeoffLine(device_) : steeringLine(device_));
 }
 
 void FlightHintScript::noticeDevice() {
     for (const platform::Joystick* stick : sticks_) {
         if (stick->isHeld()) {
+            device_ = Device::Sticks;
+            return;
+        }
+    }
+    for (const Aerolith::PlaneControlsScript* controls : planeControls_) {
+        if (controls->heldByPointer()) {
             device_ = Device::Sticks;
             return;
         }
@@ -83,9 +120,21 @@ void FlightHintScript::noticeDevice() {
     }
 }
 
-bool FlightHintScript::flying() const {
+FlightHintScript::Craft FlightHintScript::craft() const {
     const platform::Transform* vehicle = GameManager::instance().currentVehicleTransform.get();
-    const auto* helicopter = vehicle ? vehicle->gameObject().getComponent<HelicopterControllerScript>() : nullptr;
+    if (!vehicle) return Craft::Unknown;
+    return vehicle->gameObject().getComponent<HelicopterControllerScript>() ? Craft::Helicopter : Craft::Aeroplane;
+}
+
+bool FlightHintScript::flying() {
+    const platform::Transform* vehicle = GameManager::instance().currentVehicleTransform.get();
+    if (!vehicle) return false;
+    if (craft_ == Craft::Aeroplane) {
+        const float height = vehicle->position().y;
+        lowestHeight_ = std::min(lowestHeight_, height);
+        return height > lowestHeight_ + 5.0f;
+    }
+    const auto* helicopter = vehicle->gameObject().getComponent<HelicopterControllerScript>();
     return helicopter && helicopter->state == HState::InAir;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/CustomizePageScript.h"
 #include "ui/LoadingPageScript.h"
 #include "ui/MapBigScript.h"
+#include "ui/MissionsPageScript.h"
 #include "ui/MenuWorldController.h"
 #include "ui/PageButtons.h"
 #include "ui/PageHelpers.h"
@@ -53,6 +54,7 @@ void HomePageScript::reflect(platform::ClassBuilder<HomePageScript>& b) {
     b.operation("onClickSettings", &HomePageScript::onClickSettings);
     b.operation("onClickCustomize", &HomePageScript::onClickCustomize);
     b.operation("onMap", &HomePageScript::onMap);
+    b.operation("onMissions", &HomePageScript::onMissions);
     b.operation("onPlay", &HomePageScript::onPlay);
     b.operation("onFreeMode", &HomePageScript::onFreeMode);
     b.operation("onCloseNoMoney", &HomePageScript::onCloseNoMoney);
@@ -66,6 +68,7 @@ void HomePageScript::awake() {
                 {"Settings", &HomePageScript::onClickSettings, &SoundEffects::buttonClick2},
                 {"Customize", &HomePageScript::onClickCustomize, &SoundEffects::buttonClick2},
                 {"Map", &HomePageScript::onMap, &SoundEffects::buttonClick2},
+                {"Missions", &HomePageScript::onMissions, &SoundEffects::buttonClick2},
                 {"Play", &HomePageScript::onPlay, &SoundEffects::buttonClick2},
                 {"FreeMode", &HomePageScript::onFreeMode, &SoundEffects::buttonClick2},
                 {"Close", &HomePageScript::onCloseNoMoney, &SoundEffects::pauseSound}});
@@ -130,6 +133,8 @@ void HomePageScript::onClickSettings() { changePage<SettingsPageScript>(); }
 void HomePageScript::onClickCustomize() { changePage<CustomizePageScript>(); }
 
 void HomePageScript::onMap() { changePage<MapBigScript>(); }
+
+void HomePageScript::onMissions() { changePage<MissionsPageScript>(); }
 
 void HomePageScript::onPlay() {
     changePage<LoadingPageScript>();

@@ -6,6 +6,7 @@
 //
 // Buttons below the page are bound by object name when the page is created: "Previous" and
 // "Next" (the arrows), "Buy", "Play", "FreeMode", "Customize", "Settings", "Map" (the big map),
+// "Missions" (the missions and training page),
 // and "Close" inside the notice that coins are short. The settings button (settingsButton) shows
 // only in a scene that holds a settings page, so it never leads to an empty screen.
 //
@@ -53,6 +54,8 @@ public:
     void onClickSettings();
     void onClickCustomize();
     void onMap();
+    // The missions and training levels (flown in the aeroplanes, whatever helicopter is chosen).
+    void onMissions();
     void onPlay();
     void onFreeMode();
     void onCloseNoMoney();

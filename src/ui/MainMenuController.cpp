@@ -5,6 +5,7 @@
 #include "ui/CustomizePageScript.h"
 #include "ui/MapBigScript.h"
 #include "ui/HomePageScript.h"
+#include "ui/MissionsPageScript.h"
 #include "ui/PageEngineScript.h"
 #include "ui/SettingsPageScript.h"
 
@@ -31,5 +32,7 @@ void MainMenuController::backButtonPressed() {
         settings->onBack();
     } else if (auto* map = dynamic_cast<Aerolith::UI::MapBigScript*>(page)) {
         map->backPressed();
+    } else if (auto* missions = dynamic_cast<Aerolith::UI::MissionsPageScript*>(page)) {
+        missions->onBack();
     }
 }

@@ -29,6 +29,8 @@ namespace {
 constexpr std::array<std::string_view, 4> kTimeModeNames{"Real time", "Fast days", "Always day", "Always night"};
 constexpr std::array<std::string_view, 3> kSpeedTypeNames{"km/h", "mph", "knots"};
 constexpr std::array<std::string_view, 2> kInputModeNames{"Tilt", "Touch sticks"};
+// Without an accelerometer the tilt is the mouse over the window or the pad's left stick.
+constexpr std::array<std::string_view, 2> kDesktopInputModeNames{"Tilt: mouse or pad", "Touch sticks"};
 
 template <class E, size_t N>
 E next(E value, const std::array<std::string_view, N>&) {
@@ -123,19 +125,9 @@ void SettingsPageScript::onSpeedType() {
     showModes();
 }
 
-// Tilt steers by the device's accelerometer; without one the sticks are the only choice, and a
-// tilt mode kept from elsewhere reads, and flies, as the sticks.
-InputMode SettingsPageScript::shownInputMode() {
-    return platform::Input::accelerometerPresent() ? GameSettings::instance().inputMode() : InputMode::UI;
-}
-
 void SettingsPageScript::onInputMode() {
     GameSettings& settings = GameSettings::instance();
-    if (platform::Input::accelerometerPresent()) {
-        settings.setInputMode(next(settings.inputMode(), kInputModeNames));
-    } else if (settings.inputMode() != InputMode::UI) {
-        settings.setInputMode(InputMode::UI);
-    }
+    settings.setInputMode(next(settings.inputMode(), kInputModeNames));
     showModes();
 }
 
@@ -143,7 +135,8 @@ void SettingsPageScript::showModes() {
     GameSettings& settings = GameSettings::instance();
     showName(timeModeText.get(), settings.timeMode(), kTimeModeNames);
     showName(speedTypeText.get(), settings.speedType(), kSpeedTypeNames);
-    showName(inputModeText.get(), shownInputMode(), kInputModeNames);
+    showName(inputModeText.get(), settings.inputMode(),
+             platform::Input::accelerometerPresent() ? kInputModeNames : kDesktopInputModeNames);
 }
 
 void SettingsPageScript::setMusic(float value) { GameSettings::instance().setMusic(whole(value)); }

@@ -62,8 +62,6 @@ public:
     void onTimeMode();
     void onSpeedType();
     void onInputMode();
-    // The control mode as the row shows it: tilt only on a device with an accelerometer.
-    static InputMode shownInputMode();
     // Store a level cut to a whole number; nothing else.
     void setMusic(float value);
     void setValume(float value);

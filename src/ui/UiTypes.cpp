@@ -28,6 +28,7 @@
 #include "ui/SliderUIScript.h"
 #include "ui/SoundSliderScript.h"
 #include "ui/VolumeSliderScript.h"
+#include "ui/MissionsPageScript.h"
 #include "ui/WinPageScript.h"
 
 void registerUiTypes() {
@@ -53,6 +54,7 @@ void registerUiTypes() {
     TypeRegistry::add<Aerolith::UI::LockedIslandNoticeScript>();
     TypeRegistry::add<GameUIAnchor>();
     TypeRegistry::add<Aerolith::UI::HomePageScript>();
+    TypeRegistry::add<Aerolith::UI::MissionsPageScript>();
     TypeRegistry::add<Aerolith::UI::MapBigScript>();
     TypeRegistry::add<Aerolith::UI::MapLocationScript>();
     TypeRegistry::add<Aerolith::UI::MapInfoPageScript>();

@@ -8,6 +8,7 @@
 #include "world/ProceduralTerrain.h"
 #include "world/ResourceLoaderScript.h"
 #include "world/SunLightScript.h"
+#include "world/Traffic.h"
 
 void registerWorldTypes() {
     using platform::TypeRegistry;
@@ -18,4 +19,8 @@ void registerWorldTypes() {
     TypeRegistry::add<SunLightScript>();
     TypeRegistry::add<DaySkyScript>();
     TypeRegistry::add<DayTimeScript>();
+    TypeRegistry::add<PlaneTakoff>();
+    TypeRegistry::add<Takeoff>();
+    TypeRegistry::add<ShipTakoff>();
+    TypeRegistry::add<ShipMovement>();
 }

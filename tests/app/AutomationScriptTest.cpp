@@ -46,6 +46,11 @@ const BadLine kBadLines[] = {
     {"mouse move -1 5", "mouse X must be a number of pixels"},
     {"mouse down 5 far", "mouse Y must be a number of pixels"},
     {"mouse up 3 4", "unexpected \"3 4\" after mouse up"},
+    {"tilt", "tilt needs ROLL and PITCH"},
+    {"tilt 10", "tilt needs ROLL and PITCH"},
+    {"tilt 200 0", "tilt ROLL must be degrees from -180 to 180"},
+    {"tilt 0 level", "tilt PITCH must be degrees"},
+    {"tilt 1 2 3", "unexpected \"3\" after tilt ROLL PITCH"},
     {"click", "the object path is missing"},
     {"click Canvas//Play", "not an object path"},
     {"click /Canvas", "not an object path"},
@@ -130,6 +135,20 @@ TEST(AutomationScript, ReadsEveryCommand) {
     EXPECT_EQ(c[12].kind, CommandKind::Land);
     EXPECT_EQ(c[13].kind, CommandKind::Quit);
     EXPECT_EQ(c[13].line, 14);
+}
+
+// The device held at an attitude, as its accelerometer would report it to the tilt steering.
+TEST(AutomationScript, TiltHoldsTheDeviceAtAnAttitude) {
+    const auto script = AutomationScript::parse("tilt -30 12.5\ntilt 0 0\n", "tilt.txt");
+    ASSERT_EQ(script.commands().size(), 2u);
+    EXPECT_EQ(script.commands()[0].kind, CommandKind::Tilt);
+    platform::Input::reset();
+    app::applyInputCommand(script.commands()[0]);
+    EXPECT_TRUE(platform::Input::deviceTiltReported());
+    EXPECT_EQ(platform::Input::deviceTilt(), platform::Vector2(-30.0f, 12.5f));
+    app::applyInputCommand(script.commands()[1]);
+    EXPECT_EQ(platform::Input::deviceTilt(), platform::Vector2(0.0f, 0.0f));
+    platform::Input::reset();
 }
 
 // A script saved by an editor that writes a byte-order mark reads as the same script; a mark

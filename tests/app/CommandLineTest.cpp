@@ -49,6 +49,16 @@ const BadCommandLine kBadCommandLines[] = {
     {{"--script", "/no/such/script.txt"}, "--script", "no script file"},
     {{"--trace", "/no/such/folder/trace.jsonl"}, "--trace", "cannot write"},
     {{"--headless", "stray"}, "stray", "not expected"},
+    {{"--mode", "Mission", "--level", "30"}, "--level", "no mission 30 (missions: 0 to 29)"},
+    {{"--mode", "Mission", "--level", "-1"}, "--level", "no mission -1"},
+    {{"--mode", "Mission", "--level", "two"}, "--level", "not a whole number"},
+    {{"--mode", "Training", "--level", "12"}, "--level", "no training level 12 (levels: 0 to 11"},
+    {{"--mode", "Training", "--group", "FLIGHT", "--level", "4"}, "--level", "no level 4 in the group FLIGHT"},
+    {{"--mode", "Training", "--group", "Free", "--level", "0"}, "--group", "unknown training group \"Free\""},
+    {{"--mode", "Mission", "--group", "TAKEOFF", "--level", "1"}, "--group", "missions have no groups"},
+    {{"--mode", "Training", "--group", "TAKEOFF"}, "--group", "needs --level"},
+    {{"--mode", "Job", "--level", "3"}, "--level", "needs --mode Mission or --mode Training"},
+    {{"--level", "3"}, "--level", "needs --mode Mission or --mode Training"},
 };
 
 TEST(CommandLine, BadFlagsExitWithCode2AndNameTheFlag) {
@@ -182,6 +192,16 @@ TEST(CommandLine, ValuesReachTheLaunchOptions) {
     EXPECT_EQ(o.maxSeconds, 12.5);
     EXPECT_EQ(o.content, AEROLITH_TEST_DIR "/app/content");
     EXPECT_TRUE(o.showFps);
+
+    // A training level by its place across the groups, or within the group named.
+    for (const auto& [args, expected] : std::vector<std::pair<std::vector<const char*>, const char*>>{
+             {{"aerolith", "--mode", "Training", "--level", "9"}, "LANDING 2"},
+             {{"aerolith", "--mode", "Training", "--group", "FLIGHT", "--level", "3"}, "FLIGHT 4"},
+             {{"aerolith", "--mode", "Mission", "--level", "29"}, "30 - Landing"}}) {
+        const auto level = app::parseCommandLine(static_cast<int>(args.size()), args.data());
+        ASSERT_TRUE(level.options && level.options->level) << level.text;
+        EXPECT_EQ(level.options->level->name, expected);
+    }
 
     const char* bare[] = {"aerolith"};
     const auto defaults = app::parseCommandLine(1, bare);

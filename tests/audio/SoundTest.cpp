@@ -13,7 +13,9 @@
 #include "audio/MusicScript.h"
 #include "audio/SoundEffects.h"
 #include "common/TimerUtil.h"
+#include "input/InputManager.h"
 #include "platform/audio/Audio.h"
+#include "platform/gui/Widgets.h"
 
 namespace {
 
@@ -217,6 +219,45 @@ TEST_F(SoundTest, FlightMusicSoundsOnlyWhileTheGameIsPaused) {
         frames(GameMusicScript::kSwitchFrames);
         EXPECT_EQ(source->enabled(), step.paused);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A button with a click of its own plays it once per press, in the frame after the press (a
+// script's click between frames, or the pointer's in the GUI pass after update), whatever the
+// order of the frame's components; other buttons' presses and quiet frames play nothing.
+TEST_F(SoundTest, AButtonsOwnClickPlaysOncePerPress) {
+    if (!runWithSilentOutput()) return;
+    // One click sound runs before the input record in the frame and one after it.
+    buildScene(R"([{"name": "Gear", "components": [{"class": "Button"}, {"class": "ClickSound", "fields": {"sound": "Audio/ButtonClick2"}}]},
+                   {"name": "Controls", "components": [{"class": "InputManager"}]},
+                   {"name": "Brake", "components": [{"class": "Button"}, {"class": "ClickSound", "fields": {"sound": "Audio/Pause"}}]},
+                   {"name": "Plain", "components": [{"class": "Button"}]}])");
+    buildScene(kSoundEffects);
+    frames(2);
+    platform::AudioSource* source = SoundEffects::instance->audioSource.get();
+    ASSERT_TRUE(source);
+    const uint64_t before = source->oneShotsPlayed();
+    frames(10);
+    EXPECT_EQ(source->oneShotsPlayed(), before) << "nothing clicked, nothing played";
+
+    struct Press {
+        const char* button;
+        uint64_t plays;
+    };
+    const Press presses[] = {{"Gear", 1}, {"Plain", 0}, {"Brake", 1}, {"Gear", 1}};
+    for (const Press& p : presses) {
+        const uint64_t start = source->oneShotsPlayed();
+        ASSERT_TRUE(platform::WidgetAutomation::click(p.button));
+        frames(1);
+        EXPECT_EQ(Aerolith::InputManager::clickedButton, p.button) << "the press is this frame's clicked button";
+        frames(20);
+        EXPECT_EQ(source->oneShotsPlayed() - start, p.plays) << p.button;
+        EXPECT_EQ(Aerolith::InputManager::clickedButton, "") << "for one frame only";
+    }
+    platform::Audio::shutdown();
 }
 
 }  // namespace

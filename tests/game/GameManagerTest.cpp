@@ -192,4 +192,19 @@ TEST_F(GameManagerTest, IslandsAreFoundAgainAfterASceneChange) {
     EXPECT_FALSE(roots.front()->activeSelf()) << "Port is locked at the start of a game";
 }
 
+// Levels are laid out across every island: a mission or training flight shows the ones the
+// player has not bought too; the next job flight hides them again.
+TEST_F(GameManagerTest, MissionsAndTrainingShowEveryIsland) {
+    const auto roots = buildScene(R"([
+        {"name": "City", "components": [{"class": "IslandLoaderScript", "fields": {"island": "City"}}]},
+        {"name": "Airport", "components": [{"class": "IslandLoaderScript", "fields": {"island": "Airport"}}]}])");
+    for (const auto& [mode, airportShown] : std::vector<std::pair<GameMode, bool>>{
+             {GameMode::Mission, true}, {GameMode::Job, false}, {GameMode::Training, true}, {GameMode::Free, false}}) {
+        manager().gameMode = mode;
+        manager().awakeGame();
+        EXPECT_TRUE(roots[0]->activeSelf()) << platform::enumName(mode);
+        EXPECT_EQ(roots[1]->activeSelf(), airportShown) << platform::enumName(mode);
+    }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ public:
     std::string info;
     bool finished = false;
     int wins = 0;
+    int chimes = 0;
     std::vector<DeathReason> deaths;
 
     const Level* currentLevel() const override { return &level; }
@@ -39,6 +40,7 @@ public:
         deaths.push_back(reason);
         finished = true;
     }
+    void playCheckPointSound() override { ++chimes; }
 };
 
 using testing_support::LogCapture;
@@ -69,8 +71,8 @@ TEST(GoalRulesTest, StarRatingsAtAndAroundEachThreshold) {
         {true, 100, 0, 3}, {true, 100, 100, 3}, {true, 100, 100.1f, 2}, {true, 100, 140, 2},
         {true, 100, 140.1f, 1}, {true, 100, 170, 1}, {true, 100, 170.1f, 0},
         {true, 300, 300, 3}, {true, 300, 420, 2}, {true, 300, 420.1f, 1}, {true, 300, 510, 1}, {true, 300, 510.1f, 0},
-        // Without a reference time any time used loses every star.
-        {true, 0, 0, 3}, {true, 0, 0.02f, 0},
+        // Without a reference time there is no time to beat: every landing keeps its stars.
+        {true, 0, 0, 3}, {true, 0, 0.02f, 3}, {true, 0, 900, 3},
     };
     for (const auto& c : cases) {
         std::vector<GameType> rules;
@@ -101,19 +103,26 @@ TEST(GoalRulesTest, ARatingOfZeroEndsTheLevelByTimeOnce) {
     const struct {
         GameType type;
         float good;
+        float limit;  // the level's time limit; the timer counts down from it when set
         float timer;
         bool dies;
     } cases[] = {
-        {GameType::CheckPoints, 30, 0, true},
-        {GameType::RandomCheckPoints, 50, 0, true},
-        {GameType::FinalPosition, 100, 170.1f, true},
-        // No reference time: the rating is 0 as soon as the clock runs, but nothing ends the level.
-        {GameType::FinalPosition, 0, 5, false},
+        {GameType::CheckPoints, 30, 210, 0, true},
+        {GameType::RandomCheckPoints, 50, 50, 0, true},
+        {GameType::FinalPosition, 100, 0, 170.1f, true},
+        // No reference time, but a time limit that ran out (the night takeoff): out of time all the same.
+        {GameType::CheckPoints, 0, 420, 0, true},
+        {GameType::RandomCheckPoints, 0, 60, 0, true},
+        {GameType::FinalPosition, 0, 30, 0, true},
+        // A landing timed against the clock it counts down (30 s, 100 s reference).
+        {GameType::FinalPosition, 100, 30, 0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rule " << static_cast<int>(c.type) << ", reference " << c.good << " s");
+        SCOPED_TRACE(testing::Message() << "rule " << static_cast<int>(c.type) << ", reference " << c.good << " s, limit "
+                                        << c.limit << " s");
         FlightRecorder flight;
         flight.level.goodFinishTime = c.good;
+        flight.level.gameTimeLimit = c.limit;
         flight.time = c.timer;
         auto rule = started(c.type, flight);
         ASSERT_EQ(rule->calculateLevelStars(), 0);
@@ -121,6 +130,18 @@ TEST(GoalRulesTest, ARatingOfZeroEndsTheLevelByTimeOnce) {
         EXPECT_EQ(flight.deaths, c.dies ? std::vector<DeathReason>{DeathReason::TIME} : std::vector<DeathReason>{});
         EXPECT_EQ(flight.wins, 0);
     }
+
+    // Without a limit or a reference time nothing runs out: the level is flown untimed (the
+    // timer reports a time-out only at a rating of 0).
+    for (GameType type : {GameType::CheckPoints, GameType::RandomCheckPoints, GameType::FinalPosition}) {
+        FlightRecorder untimed;
+        untimed.time = type == GameType::FinalPosition ? 600.0f : 0.0f;
+        EXPECT_EQ(started(type, untimed)->calculateLevelStars(), 3) << static_cast<int>(type);
+    }
+    FlightRecorder landing;
+    landing.time = 600.0f;
+    started(GameType::FinalPosition, landing)->timerFinished();
+    EXPECT_TRUE(landing.deaths.empty()) << "a landing without a reference time or a limit never kills";
 }
 
 TEST(GoalRulesTest, CheckPointsRuleWinsWhenEveryRegisteredCheckpointIsPassed) {
@@ -141,6 +162,7 @@ TEST(GoalRulesTest, CheckPointsRuleWinsWhenEveryRegisteredCheckpointIsPassed) {
     rule->enterPositionEvent("checkpoint");
     EXPECT_EQ(flight.info, "3/3");
     EXPECT_EQ(flight.wins, 1);
+    EXPECT_EQ(flight.chimes, 3) << "a chime for each counted checkpoint, none for the ignored reports";
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), "you won: 3 stars"), log.lines.end());
 
     // A level that placed no checkpoint is won by the first one passed.
@@ -165,6 +187,7 @@ TEST(GoalRulesTest, RandomCheckPointsRuleWinsOnTheNeededCount) {
     rule->enterPositionEvent("checkpoint");
     EXPECT_EQ(flight.info, "3/3");
     EXPECT_EQ(flight.wins, 1);
+    EXPECT_EQ(flight.chimes, 3);
 }
 
 TEST(GoalRulesTest, FinalPositionRuleWinsAtTheFinishOnceEveryCheckpointIsPassed) {
@@ -183,6 +206,7 @@ TEST(GoalRulesTest, FinalPositionRuleWinsAtTheFinishOnceEveryCheckpointIsPassed)
     EXPECT_EQ(flight.wins, 0) << "passing the last checkpoint is not reaching the finish";
     rule->enterPositionEvent("finish");
     EXPECT_EQ(flight.wins, 1);
+    EXPECT_EQ(flight.chimes, 2) << "the finish itself has no checkpoint chime";
 
     FlightRecorder direct;
     started(GameType::FinalPosition, direct)->enterPositionEvent("finish");

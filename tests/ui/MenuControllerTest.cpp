@@ -101,8 +101,10 @@ protected:
     }
 
     bool winShown() const { return dynamic_cast<WinPageScript*>(engine->currentPage()) != nullptr; }
+    // The win page stops the clock as the flight is over; back on the display it runs again.
     void backToHud() {
         engine->change<ui_test::HomeTestPage>();
+        TimerUtil::release();
         ASSERT_FALSE(winShown());
     }
 };

@@ -229,20 +229,20 @@ TEST_F(SettingsPageTest, ModeButtonsStepThroughTheirValuesAndWrapAround) {
     EXPECT_EQ(platform::PlayerPrefs::getInt("current_time_mode", -1), 0) << "stored at once";
 }
 
-// Tilt steers by the accelerometer: a device without one is offered the sticks alone, and a tilt
-// mode stored on it reads as the sticks and is put right at the first press.
-TEST_F(SettingsPageTest, TiltIsOfferedOnlyWithAnAccelerometer) {
+// A device without an accelerometer is offered tilt too, steered by the mouse or the pad, and
+// the row says so.
+TEST_F(SettingsPageTest, WithoutAnAccelerometerTiltIsTheMouseOrThePad) {
     GameSettings& settings = GameSettings::instance();
-    settings.setInputMode(InputMode::GYROSCOPE);
     openPage();
     const std::string path = std::string(kRow) + "InputModeRow/InputMode";
     const platform::Text& shown = *platform::GameObject::find(path)->getComponent<platform::Text>();
     EXPECT_EQ(shown.text(), "Touch sticks");
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(WidgetAutomation::click(path));
-        EXPECT_EQ(shown.text(), "Touch sticks");
-        EXPECT_EQ(settings.inputMode(), InputMode::UI);
-    }
+    EXPECT_TRUE(WidgetAutomation::click(path));
+    EXPECT_EQ(shown.text(), "Tilt: mouse or pad");
+    EXPECT_EQ(settings.inputMode(), InputMode::GYROSCOPE);
+    EXPECT_TRUE(WidgetAutomation::click(path));
+    EXPECT_EQ(shown.text(), "Touch sticks");
+    EXPECT_EQ(settings.inputMode(), InputMode::UI);
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ class Island:
         self.terrain_origin = (0.0, 0.0)
         self.solids = []  # (x, z, half extent) of scenery with colliders
         self.boxes = []   # (centre, half size) of the same, unrotated, for lines of flight
+        self.strips = []  # (x, z, heading, half width, half length) of the light aircraft strips
         for child in prefab["children"]:
             comps = {c["class"]: c for c in child.get("components", [])}
             if "ProceduralTerrain" in comps:
@@ -122,6 +123,13 @@ class Island:
                 size = self.terrain["size"]
                 # The terrain object sits at its corner; the height function is centred on it.
                 self.terrain_origin = (child["position"][0] + size / 2, child["position"][2] + size / 2)
+            elif "BoxCollider" in comps and child["name"].startswith("Strip "):
+                # A long narrow strip is no disc: kept as its own turned rectangle.
+                size = comps["BoxCollider"]["fields"]["size"]
+                self.strips.append((child["position"][0], child["position"][2], math.radians(child["rotation"][1]),
+                                    size[0] / 2, size[2] / 2))
+                self.boxes.append(((child["position"][0], child["position"][1], child["position"][2]),
+                                   [max(size[0], size[2]) / 2, size[1] / 2, max(size[0], size[2]) / 2]))
             elif "BoxCollider" in comps:
                 size = comps["BoxCollider"]["fields"]["size"]
                 x, y, z = child["position"]
@@ -140,6 +148,11 @@ class Island:
         return islands_tool.ground_height(self.terrain, x - self.terrain_origin[0], z - self.terrain_origin[1])
 
     def clear(self, x, z, radius):
+        for sx, sz, heading, half_w, half_l in self.strips:
+            along = (x - sx) * math.sin(heading) + (z - sz) * math.cos(heading)
+            across = (x - sx) * math.cos(heading) - (z - sz) * math.sin(heading)
+            if abs(along) < half_l + radius and abs(across) < half_w + radius:
+                return False
         return all(math.hypot(x - sx, z - sz) > radius + r for sx, sz, r in self.solids)
 
     def open_line(self, a, b, clearance=3.0):

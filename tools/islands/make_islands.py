@@ -583,7 +583,23 @@ def airport():
         objs.append(aircraft("Aircraft %d" % i, (130 + i * 55, y, 35)))
     objs += shore(t)
     objs.append(ground_cover("Airfield", t, "Grass", 90.0))
+    on_runway_layer(objs)
     return {"prefab": {"name": "Airport Island", "children": objs}}
+
+
+def on_runway_layer(objs):
+    """Puts the runways' own surfaces on the layer "Runway": an aeroplane touching down tells a
+    runway from the rest of the ground by it. Their markings stay ground scenery. The collider
+    reaches 2 m down into the ground under the slab, so that a wheel coming down hard meets the
+    runway a whole step before the ground beneath it."""
+    for o in objs:
+        if o["name"].startswith("Runway "):
+            o["layer"] = "Runway"
+            for c in o["components"]:
+                if c["class"] == "BoxCollider":
+                    size = c["fields"]["size"]
+                    c["fields"]["size"] = vec(size[0], 2.0 + size[1], size[2])
+                    c["fields"]["center"] = vec(0, -1.0, 0)
 
 
 # Seven-segment digits: which of the strokes top, top right, bottom right, bottom, bottom left,
@@ -813,6 +829,58 @@ def lighthouse(pos):
         solid("Cap", "Cone", (0, h / 2 + 4.0, 0), (4.4, 1.8, 4.4), "LighthouseRed", collider=False)])
 
 
+# Short strips for light aircraft on the islands beside the Airport, so that a flight can end on
+# another island. Each lies where its island's ground is open and clear of the scenery and the
+# jobs; on uneven ground it stands on a levelled bank as high as the highest ground under it.
+SMALL_RUNWAYS = {
+    "Airport": [("Strip 05", (675.0, -500.0), 45.0, 500.0)],
+    "Port": [("Strip 15", (-140.0, -60.0), 150.0, 600.0)],
+    "Forest": [("Strip 08", (80.0, -460.0), 80.0, 600.0)],
+}
+
+
+def small_runways(island, terrain):
+    """The island's strips: an asphalt deck on the layer the flight model lands on, with centre
+    dashes, threshold bars and the heading numbers at both ends, in the strip's own frame."""
+    t = terrain["components"][0]["fields"]
+    cx, cz = terrain["position"][0] + t["size"] / 2, terrain["position"][2] + t["size"] / 2
+    with open(os.path.join(CONTENT, "Settings", "TagsAndLayers.json")) as f:
+        layers = json.load(f)["layers"]
+    layer = "Runway" if "Runway" in layers else "Ground"
+    strips = []
+    width = 25.0
+    for name, (x, z), heading, length in SMALL_RUNWAYS.get(island, []):
+        dx, dz = math.sin(math.radians(heading)), math.cos(math.radians(heading))
+        under = [ground_height(t, x + dx * s + dz * w - cx, z + dz * s - dx * w - cz)
+                 for s in range(-int(length / 2), int(length / 2) + 1, 10) for w in (-width / 2, 0, width / 2)]
+        top = max(max(under), t.get("padHeight", 1.0)) + 0.2
+        bottom = min(under) - 1.0
+        depth = top - bottom
+        half = depth / 2
+        children = []
+        for k in range(-6, 7):
+            children.append(solid("Centre Mark %d" % (k + 6), "Box", (0, half + 0.02, k * length / 14), (0.8, 0.05, 18),
+                                  "RunwayMark", tag="RunwayMarker", collider=False))
+        for end in (-1, 1):
+            for sdx in (-2, -1, 1, 2):
+                children.append(solid("Threshold %s%d" % ("A" if end < 0 else "B", sdx + 2), "Box",
+                                      (sdx * 4.0, half + 0.02, end * (length / 2 - 15)), (1.6, 0.05, 20), "RunwayMark",
+                                      tag="RunwayMarker", collider=False))
+        first = "%02d" % (round(heading / 10.0) % 36 or 36)
+        second = "%02d" % ((int(first) + 18 - 1) % 36 + 1)
+        for end, number in ((-1, first), (1, second)):
+            for part in runway_number(number, end * (length / 2 - 55), -end, "A" if end < 0 else "B"):
+                part["position"][1] = r2(half + 0.02)
+                part["components"][0]["fields"]["size"] = vec(0.8 * part["components"][0]["fields"]["size"][0], 0.05,
+                                                               0.8 * part["components"][0]["fields"]["size"][2])
+                children.append(part)
+        strip = solid(name, "Box", (x, (top + bottom) / 2, z), (width, depth, length), "Runway", rot=(0, heading, 0),
+                      children=children)
+        strip["layer"] = layer
+        strips.append(strip)
+    return strips
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -827,6 +895,8 @@ def main():
                                                    **({"pattern": PATTERNS[name]} if name in PATTERNS else {}))})
     for name, build in [("City", city), ("Port", port), ("Airport", airport), ("Forest", forest), ("Rocky", rocky)]:
         prefab = build()
+        terrain = prefab["prefab"]["children"][0]
+        prefab["prefab"]["children"] += small_runways(name, terrain)
         write(os.path.join(CONTENT, "Islands", name + ".json"), prefab)
         terrain = prefab["prefab"]["children"][0]
         t = terrain["components"][0]["fields"]

@@ -229,6 +229,9 @@ public:
     // Plays `clip` once over whatever plays, with the source's pitch, volume and group. A few play
     // at once; one more replaces the oldest.
     void playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+    // One-shots started on this source since it was made (those an output without sound never
+    // starts are not counted).
+    uint64_t oneShotsPlayed() const { return oneShotCount_; }
 
     // Moves the volume to `target` over `seconds` of game time (frozen while paused) or unscaled
     // time, then calls `onComplete`. A new fade replaces the running one without calling its end.

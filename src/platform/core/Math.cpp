@@ -66,6 +66,28 @@ float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
 Vector3 lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * clamp01(t); }
 Quaternion slerp(const Quaternion& a, const Quaternion& b, float t) { return glm::slerp(a, b, clamp01(t)); }
 
+Vector3 slerp(const Vector3& a, const Vector3& b, float t) {
+    t = clamp01(t);
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-6f || lb < 1e-6f) return lerp(a, b, t);
+    const Vector3 da = a / la, db = b / lb;
+    const float cosine = std::clamp(glm::dot(da, db), -1.0f, 1.0f);
+    const float theta = std::acos(cosine);
+    if (theta < 1e-4f) return lerp(a, b, t);
+    Vector3 direction;
+    if (cosine < -0.9999f) {
+        // Opposite directions: any axis at right angles to them serves; take the one nearest to x.
+        Vector3 axis = glm::cross(da, Vector3{0.0f, 1.0f, 0.0f});
+        if (glm::length(axis) < 1e-4f) axis = glm::cross(da, Vector3{1.0f, 0.0f, 0.0f});
+        axis = glm::normalize(axis);
+        direction = da * std::cos(theta * t) + glm::cross(axis, da) * std::sin(theta * t);
+    } else {
+        const float s = std::sin(theta);
+        direction = da * (std::sin((1.0f - t) * theta) / s) + db * (std::sin(t * theta) / s);
+    }
+    return direction * (la + (lb - la) * t);
+}
+
 float moveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);

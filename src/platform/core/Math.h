@@ -38,6 +38,10 @@ float clamp01(float v);
 float lerp(float a, float b, float t);
 Vector3 lerp(const Vector3& a, const Vector3& b, float t);
 Quaternion slerp(const Quaternion& a, const Quaternion& b, float t);
+// Spherical interpolation of two vectors by a fraction clamped to 0..1: the direction turns
+// through the angle between them while the length goes linearly from one to the other. Vectors
+// pointing nearly the same way, or either of zero length, are interpolated linearly.
+Vector3 slerp(const Vector3& a, const Vector3& b, float t);
 float moveTowards(float current, float target, float maxDelta);
 
 }  // namespace math

@@ -119,9 +119,22 @@ void WidgetPass::collect(GameObject& object, const ScreenRect& parent, float sca
         const RectTransform::Placed placed = layout->placeIn(own, scale);
         own = placed.rect;
         scale = placed.scale;
+        // The object's own scale grows or shrinks it about its centre, with what is inside it, and
+        // its turn about z turns what it draws itself: how an animation pulses or spins a mark.
+        const Transform& t = object.transform();
+        const Vector3 grow = t.localScale();
+        if (grow.x != 1.0f || grow.y != 1.0f) {
+            const float w = own.width * grow.x, h = own.height * grow.y;
+            own = {own.x + 0.5f * (own.width - w), own.y + 0.5f * (own.height - h), w, h};
+            scale *= 0.5f * (std::abs(grow.x) + std::abs(grow.y));
+        }
         Entry e;
         e.rect = GuiRect::fromScreen(own, screenHeight);
         e.scale = scale;
+        if (t.localRotation() != math::identity) {
+            const float z = t.localEulerAngles().z;
+            e.turn = z > 180.0f ? z - 360.0f : z;
+        }
         e.button = live<Button>(object);
         e.toggle = live<Toggle>(object);
         e.slider = live<Slider>(object);
@@ -188,6 +201,8 @@ void WidgetPass::draw() const {
     for (const Entry& e : entries_) {
         const GuiRect& r = e.rect;
         const float hairline = lineWidth(1.5f, e.scale);
+        // y points down on the screen, so a counter-clockwise turn is a negative one there.
+        if (e.turn != 0.0f) Gui::beginRotation(-e.turn, r.center());
         if (e.image) drawImage(r, *e.image, e.scale);
         if (e.joystick) e.joystick->draw();
         const Component* widget = e.widget();
@@ -246,6 +261,7 @@ void WidgetPass::draw() const {
             Gui::label(area, e.text->text(), color, textSizeFor(r, *e.text, e.scale),
                        e.toggle ? TextAlign::Left : e.text->alignment());
         }
+        if (e.turn != 0.0f) Gui::endRotation();
     }
 }
 

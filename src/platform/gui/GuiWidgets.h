@@ -39,6 +39,7 @@ private:
     struct Entry {
         GuiRect rect;
         float scale = 1.0f;  // window pixels per canvas unit
+        float turn = 0.0f;   // degrees, counter-clockwise on the screen (the object's local z)
         Button* button = nullptr;
         Toggle* toggle = nullptr;
         Slider* slider = nullptr;

@@ -16,6 +16,22 @@ void Selectable::reflect(ClassBuilder<Selectable>& b) { b.field("interactable", 
 
 void Button::reflect(ClassBuilder<Button>& b) { b.inherit<Selectable>(); }
 
+namespace {
+std::string pressedButtonName;
+}  // namespace
+
+void Button::press() {
+    pressedButtonName.assign(gameObject().name());
+    onClick.invoke();
+}
+
+void Button::takePressedName(std::string& out) {
+    out.assign(pressedButtonName);
+    pressedButtonName.clear();
+}
+
+void Button::forgetPressed() { pressedButtonName.clear(); }
+
 void Toggle::setIsOn(bool on) {
     if (isOn_ == on) return;
     isOn_ = on;

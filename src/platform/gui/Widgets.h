@@ -47,7 +47,15 @@ public:
 
     // What a click does once it has reached the button: callers (the drivers) have checked that
     // the button is active, enabled and interactable.
-    void press() { onClick.invoke(); }
+    void press();
+
+    // The name of the button pressed last, kept until the game takes it. Presses arrive between
+    // frames (automation) or in the GUI pass after the frame's update, so whoever reports them to
+    // the game (the fixed-wing input record) takes them at the top of the next frame, and every
+    // reader in that frame sees the same one. Reuses `out`'s storage.
+    static void takePressedName(std::string& out);
+    // Drops a press not taken yet: the one that started a scene load is not news to the next.
+    static void forgetPressed();
 
     static void reflect(ClassBuilder<Button>& b);
 };

@@ -42,6 +42,9 @@ struct InputState {
     Vector2 scroll{0.0f, 0.0f};
     bool gamepad = false;
     bool accelerometer = false;
+    bool gyroscope = false;
+    bool tiltReported = false;
+    Vector2 tilt{0.0f, 0.0f};
     std::array<Vector2, 2> gamepadSticks{};
     std::array<bool, static_cast<size_t>(GamepadButton::Count)> padHeld{};
     std::array<bool, static_cast<size_t>(GamepadButton::Count)> padPressed{};
@@ -64,6 +67,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 float clampAxis(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+
+float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+constexpr float kDegreesPerRadian = 57.2957795f;
 
 bool isButton(int button) { return button >= 0 && button < Input::kMouseButtons; }
 size_t buttonIndex(int button) { return static_cast<size_t>(button); }
@@ -105,7 +112,37 @@ void Input::setStick(std::string_view name, Vector2 value, bool held) {
     s.sticks.push_back({std::string(name), next});
 }
 
+Vector2 attitudeFromGravity(Vector3 a, DisplayOrientation orientation) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) return {0.0f, 0.0f};
+    // The screen's own right and up in the device's axes.
+    float right = a.x, up = a.y;
+    switch (orientation) {
+        case DisplayOrientation::Portrait: break;
+        case DisplayOrientation::Landscape: right = -a.y; up = a.x; break;
+        case DisplayOrientation::LandscapeFlipped: right = a.y; up = -a.x; break;
+        case DisplayOrientation::PortraitFlipped: right = -a.x; up = -a.y; break;
+    }
+    const float upright = std::sqrt(up * up + a.z * a.z);
+    if (upright < 1e-6f && std::abs(right) < 1e-6f) return {0.0f, 0.0f};
+    // Roll: how far the screen's right edge stands above the horizon. Recline: the screen's
+    // normal against the horizontal, so that rolling does not change it.
+    const float roll = std::atan2(right, upright) * kDegreesPerRadian;
+    const float recline = upright < 1e-6f ? 0.0f : std::atan2(a.z, up) * kDegreesPerRadian;
+    return {roll, recline};
+}
+
 void Input::setGamepadConnected(bool connected) { state().gamepad = connected; }
+
+void Input::setDeviceTilt(Vector2 rollPitch) {
+    InputState& s = state();
+    s.tilt = {finiteOrZero(rollPitch.x), finiteOrZero(rollPitch.y)};
+    s.tiltReported = true;
+}
+
+void Input::enableGyroscope() { state().gyroscope = true; }
+bool Input::gyroscopeEnabled() { return state().gyroscope; }
+bool Input::deviceTiltReported() { return state().tiltReported; }
+Vector2 Input::deviceTilt() { return state().tilt; }
 
 void Input::setAccelerometerPresent(bool present) { state().accelerometer = present; }
 
@@ -160,6 +197,11 @@ void Input::setGamepadButton(GamepadButton button, bool down) {
     s.padHeld[i] = down;
 }
 
+bool Input::getGamepadButton(GamepadButton button) {
+    const InputState& s = state();
+    return s.gamepad && button < GamepadButton::Count && s.padHeld[static_cast<size_t>(button)];
+}
+
 bool Input::getGamepadButtonDown(GamepadButton button) {
     const InputState& s = state();
     return s.gamepad && button < GamepadButton::Count && s.padPressed[static_cast<size_t>(button)];
@@ -193,6 +235,9 @@ void Input::reset() {
     for (NamedStick& stick : s.sticks) stick.state = {};
     s.gamepadSticks.fill({0.0f, 0.0f});
     s.padHeld.fill(false);
+    s.gyroscope = false;
+    s.tiltReported = false;
+    s.tilt = {0.0f, 0.0f};
 }
 
 bool Input::getKey(Key key) { return isRealKey(key) && state().held[indexOf(key)]; }

@@ -48,6 +48,17 @@ Key keyFromName(std::string_view name);
 // The name keyFromName reads back ("Space", "A", "0", "F1"); empty for None and Count.
 std::string_view keyName(Key key);
 
+// Which way the screen is turned on the device, as the display reports it: Portrait is the
+// device's natural upright hold, Landscape its right edge up, LandscapeFlipped its left edge up.
+enum class DisplayOrientation : uint8_t { Portrait, Landscape, LandscapeFlipped, PortraitFlipped };
+
+// The attitude read from an accelerometer at rest (m/s^2 along the device's own axes: x to its
+// right, y to its top, z out of the screen, pointing away from the ground as a resting device
+// reports it), seen on a screen turned `orientation`: x is the roll in degrees (the screen's right
+// edge up is positive), y the screen's recline from upright (0 standing, 90 lying face up,
+// beyond 90 face down). (0, 0) for a reading without direction.
+Vector2 attitudeFromGravity(Vector3 acceleration, DisplayOrientation orientation);
+
 struct StickState {
     Vector2 value{0.0f, 0.0f};
     bool held = false;
@@ -86,11 +97,15 @@ public:
     // Each axis is clamped to -1..1; a non-finite axis reads as 0.
     static void setGamepadStick(GamepadStick stick, Vector2 raw);
     static void setGamepadButton(GamepadButton button, bool down);
+    // Roll and pitch in degrees (x roll, y pitch), from the accelerometer or a script; a
+    // non-finite angle reads as 0. From the first write on, the device counts as reporting tilt.
+    static void setDeviceTilt(Vector2 rollPitch);
     // Clears this frame's key, button and scroll edges and drops ended touches; called by the
     // driver after each frame.
     static void endFrame();
-    // Releases every key, stick and gamepad stick without edges: a fresh start for a new run or
-    // a test. Whether a gamepad is connected stays as it is.
+    // Releases every key, stick and gamepad stick without edges, switches the gyroscope off and
+    // forgets the tilt: a fresh start for a new run or a test. Whether a gamepad is connected and
+    // whether there is an accelerometer stay as they are.
     static void reset();
 
     // Read by the game.
@@ -104,10 +119,19 @@ public:
 
     static bool gamepadConnected();
     static bool accelerometerPresent();  // false unless the window found one
+    // Asked for by the game when it steers by tilt; the window reads the accelerometer from then
+    // on. Stays on until reset().
+    static void enableGyroscope();
+    static bool gyroscopeEnabled();
+    // True once an accelerometer or a script has written the tilt since the last reset().
+    static bool deviceTiltReported();
+    static Vector2 deviceTilt();
     // With the dead zone applied; (0, 0) when no gamepad is connected.
     static Vector2 gamepadStick(GamepadStick stick);
     // Went down this frame; false while no pad is connected.
     static bool getGamepadButtonDown(GamepadButton button);
+    // Held; false while no pad is connected.
+    static bool getGamepadButton(GamepadButton button);
 
     static Vector2 mousePosition();
     static bool mousePresent();  // false until the pointer has been seen over the window

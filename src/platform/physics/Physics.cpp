@@ -227,6 +227,14 @@ Vector3 Rigidbody::angularVelocity() const {
     return body ? physics_detail::fromBt(body->body->getAngularVelocity()) : Vector3(0.0f);
 }
 
+Vector3 Rigidbody::inertiaTensor() const {
+    const BodyRecord* body = recordOf(handle_);
+    if (!body) return Vector3(0.0f);
+    const btVector3 inverse = body->body->getInvInertiaDiagLocal();
+    auto invert = [](float v) { return v > 0.0f ? 1.0f / v : 0.0f; };
+    return {invert(inverse.x()), invert(inverse.y()), invert(inverse.z())};
+}
+
 void Rigidbody::setAngularVelocity(const Vector3& value) {
     BodyRecord* body = recordOf(handle_);
     if (!body || body->kinematic) return;

@@ -138,6 +138,7 @@ struct ContactPoint {
 // colliders that starts touching, with at least one dynamic body involved.
 struct Collision {
     Collider* collider = nullptr;      // the other collider
+    Collider* thisCollider = nullptr;  // the receiver's own collider of the pair
     Rigidbody* rigidbody = nullptr;    // the other body, null for static geometry
     GameObject* gameObject = nullptr;  // the other object: the other body's, or the collider's when static
     Vector3 impulse{0.0f};             // total impulse applied to resolve the contact in the step, friction included (N·s)
@@ -176,6 +177,8 @@ public:
     Vector3 velocity() const;
     void setVelocity(const Vector3& value);
     Vector3 angularVelocity() const;  // radians per second, world axes
+    // The moments of inertia about the principal axes of the mass (kg m^2); zero before the body exists.
+    Vector3 inertiaTensor() const;
     void setAngularVelocity(const Vector3& value);
     // In the body's local frame; set explicitly it stays where it was put. Otherwise the centroid
     // of the colliders (by volume; the object's origin when there are none).
@@ -242,7 +245,8 @@ private:
 // or a child of it; the ray starts at `center` and points down the object's up axis, reaching
 // suspensionDistance + radius. Each step, when the ray touches ground at compression x:
 //   suspension  N = max(0, suspensionSpring * x - suspensionDamper * (velocity at the contact . up))
-//   drive       motorTorque / radius along the wheel's forward (turned by steerAngle)
+//   drive       motorTorque / radius along the body's forward turned by steerAngle about the
+//               wheel's up (the wheel object's own turn is for the look and does not steer)
 //   brake       up to brakeTorque / radius against the rolling direction, never more than takes
 //               away half the rolling speed per step, so it never reverses it
 //   sideways    takes away half the sideways slip at the contact per step, for the wheel's share

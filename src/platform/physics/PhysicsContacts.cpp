@@ -240,6 +240,7 @@ void PhysicsWorld::deliver(const PendingEvent& event, std::vector<ObjectId>& scr
                         const auto* record = static_cast<const ColliderRecord*>(o.handle_);
                         Collision collision;
                         collision.collider = &o;
+                        collision.thisCollider = resolveAs<Collider>(selfId);
                         collision.rigidbody = record && record->body ? record->body->component : nullptr;
                         collision.gameObject = record && record->body ? record->body->object : &o.gameObject();
                         collision.impulse = event.impulse * sign;

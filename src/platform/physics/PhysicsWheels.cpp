@@ -87,7 +87,10 @@ void PhysicsWorld::applyWheels(float dt) {
             std::max(0.0f, c.suspensionSpring * compression - c.suspensionDamper * glm::dot(velocity, up));
         Vector3 force = up * load;
 
-        const Vector3 heading = math::angleAxis(c.steerAngle, up) * (rotation * math::forward);
+        // The wheel rolls along its body's forward turned by steerAngle: the wheel's own object
+        // may turn with the steering for the look (a nose wheel's fork) without steering twice.
+        const Quaternion bodyRotation = body->object ? body->object->transform().rotation() : rotation;
+        const Vector3 heading = math::angleAxis(c.steerAngle, up) * (bodyRotation * math::forward);
         Vector3 forward = heading - normal * glm::dot(normal, heading);
         float rolling = 0.0f;
         if (glm::dot(forward, forward) > 1e-8f) {

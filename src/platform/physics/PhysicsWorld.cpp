@@ -113,10 +113,61 @@ RayQuery::RayQuery(const btVector3& from, const btVector3& to, uint32_t mask, bo
 
 bool RayQuery::needsCollision(btBroadphaseProxy* proxy) const {
     if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask)) return false;
-    const Side side = sideOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const Side side = sideOf(object);
     if (!side.known) return false;
     if (side.trigger && !hitTriggers) return false;
-    return !(exclude && side.body == exclude);
+    if (exclude && side.body == exclude) return false;
+    // A lone box is cut exactly here: the GJK cast misses long flat boxes (a runway, 1500 m by
+    // 0.2 m) now and then, which dropped a wheel through the surface.
+    if (object->getUserIndex() == kColliderTag && object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const_cast<RayQuery*>(this)->cutBox(*object);
+        return false;
+    }
+    return true;
+}
+
+void RayQuery::cutBox(const btCollisionObject& object) {
+    auto* collider = static_cast<ColliderRecord*>(object.getUserPointer());
+    if (!collider || !((layerMask >> collider->layer) & 1u)) return;
+    const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btTransform& pose = object.getWorldTransform();
+    const btVector3 from = pose.invXform(m_rayFromWorld);
+    const btVector3 to = pose.invXform(m_rayToWorld);
+    const btVector3 d = to - from;
+    float enter = 0.0f, leave = 1.0f;
+    int axis = -1;
+    float sign = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (from[i] < -half[i] || from[i] > half[i]) return;
+            continue;
+        }
+        float t0 = (-half[i] - from[i]) / d[i];
+        float t1 = (half[i] - from[i]) / d[i];
+        float s = -1.0f;  // the face the ray enters through: the lower one when it runs up the axis
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1.0f;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return;
+    }
+    // A ray that starts inside meets no surface, as Bullet's own casts have it.
+    if (axis < 0 || enter >= m_closestHitFraction) return;
+    btVector3 normal(0, 0, 0);
+    normal[axis] = sign;
+    m_closestHitFraction = enter;
+    m_collisionObject = &object;
+    m_hitNormalWorld = pose.getBasis() * normal;
+    m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, enter);
+    hitCollider = collider;
 }
 
 btScalar RayQuery::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {

@@ -163,6 +163,8 @@ struct RayQuery : btCollisionWorld::ClosestRayResultCallback {
              const BodyRecord* exclude);
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override;
+    // The exact cut of a static box collider by the ray, kept when it is the nearest so far.
+    void cutBox(const btCollisionObject& object);
     uint32_t layerMask;
     bool hitTriggers;
     const BodyRecord* exclude;

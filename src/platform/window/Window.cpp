@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/diagnostics/Log.h"
 #include "platform/gui/GuiLayer.h"
@@ -70,8 +71,22 @@ std::string_view scancodeName(int scancode) {
 
 int scancodeCount() { return SDL_NUM_SCANCODES; }
 
+DisplayOrientation orientationOf(SDL_DisplayOrientation o) {
+    switch (o) {
+        case SDL_ORIENTATION_PORTRAIT: return DisplayOrientation::Portrait;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return DisplayOrientation::PortraitFlipped;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return DisplayOrientation::LandscapeFlipped;
+        // The game is played sideways; a display that does not say is taken as turned that way.
+        default: return DisplayOrientation::Landscape;
+    }
+}
+
 struct Window::State {
     SDL_Window* window = nullptr;
+    SDL_Sensor* accelerometer = nullptr;
+    bool accelerometerTried = false;
+    // The recline the device was held at when the gyroscope came on: its rest, pitch 0.
+    std::optional<float> restRecline;
     SDL_GLContext context = nullptr;
     int samples = 0;
     bool software = false;
@@ -103,6 +118,29 @@ struct Window::State {
             Log::info("game controller unplugged");
         }
         Input::setGamepadConnected(std::any_of(pads.begin(), pads.end(), [](SDL_GameController* p) { return p; }));
+    }
+
+    // Opened the first time the game steers by tilt, so a game that never does leaves it alone.
+    void readAccelerometer() {
+        if (!Input::gyroscopeEnabled() || !Input::accelerometerPresent()) return;
+        if (!accelerometer && !accelerometerTried) {
+            accelerometerTried = true;
+            for (int i = 0; i < SDL_NumSensors() && !accelerometer; ++i) {
+                if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer = SDL_SensorOpen(i);
+            }
+            if (!accelerometer) Log::warning(std::string("the accelerometer could not be opened: ") + SDL_GetError());
+        }
+        if (!accelerometer) return;
+        SDL_SensorUpdate();
+        float data[3] = {};
+        if (SDL_SensorGetData(accelerometer, data, 3) != 0) return;
+        const int display = SDL_GetWindowDisplayIndex(window);
+        const DisplayOrientation orientation =
+            orientationOf(display >= 0 ? SDL_GetDisplayOrientation(display) : SDL_ORIENTATION_UNKNOWN);
+        const Vector2 attitude = attitudeFromGravity({data[0], data[1], data[2]}, orientation);
+        if (attitude.x == 0.0f && attitude.y == 0.0f && data[0] == 0.0f && data[1] == 0.0f && data[2] == 0.0f) return;
+        if (!restRecline) restRecline = attitude.y;
+        Input::setDeviceTilt({attitude.x, attitude.y - *restRecline});
     }
 
     void closeAllPads() {
@@ -143,6 +181,7 @@ Window::Window() : state_(std::make_unique<State>()) {}
 
 Window::~Window() {
     state_->closeAllPads();
+    if (state_->accelerometer) SDL_SensorClose(state_->accelerometer);
     if (state_->context) SDL_GL_DeleteContext(state_->context);
     if (state_->window) SDL_DestroyWindow(state_->window);
     SDL_QuitSubSystem(SDL_INIT_SENSOR);
@@ -294,6 +333,7 @@ WindowEvents Window::poll(GuiLayer* gui) {
         }
     }
     s.readPads();
+    s.readAccelerometer();
     return events;
 }
 

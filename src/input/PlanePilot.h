@@ -1,0 +1,126 @@
+#pragma once
+// The automation's pilot for aeroplanes: takes off from a runway, flies to a point, and lands on
+// a runway, by moving the same controls a player moves (InputManager's record: roll, pitch,
+// throttle, flaps, gear, brake and the rudder's target). The law is a pure function of a
+// reading of the aeroplane, so it can be checked without a game; the script's side writes its
+// result into the record.
+//
+// The law, every loop a proportional one:
+//   heading    bearing error -> wanted bank (30 degrees at most, 10 below 40 m over the ground)
+//              -> wanted roll rate -> roll, through the aeroplane's own roll rate at its speed;
+//              the flight model turns a banked aeroplane by itself;
+//   height     height error -> wanted climb or sink rate -> wanted flight path -> pitch, through
+//              its pitch rate (the airframe's damping lines the velocity up with the nose within
+//              about a second, so the nose is where the path goes);
+//   speed      throttle past half at all times in the air (below it lift halves and the nose
+//              drops by itself), more for the cruise speed.
+// Take-off: full throttle with the flaps out along the runway's heading (the rudder steers the
+// nose wheel) until the lift carries it; straight ahead to 60 m over the ground, gear and flaps
+// up, then on course. Landing: to a point 4 km out on the runway's centre line, then one 2.5 km
+// out, then down a 3.5 degree path on the centre line with gear and flaps out at the approach
+// speed, a flare from 8 m to a 1 m/s sink, and on the ground throttle closed and the brakes on
+// until it stands.
+#include "platform/core/Math.h"
+
+namespace Aerolith {
+
+// What the pilot knows of the aeroplane.
+struct PlaneFigures {
+    float liftStart = 20.0f;  // m/s: no lift below it
+    float liftFull = 40.0f;   // m/s: full lift from it
+    float maxVelocity = 120.0f;
+    bool hasLandingGear = false;
+    // Steady roll, pitch and yaw rates (rad/s) at full deflection, at 50 m/s and above.
+    float rollRate = 1.0f;
+    float pitchRate = 0.5f;
+
+    // The rates at a speed: the control torques grow with the speed up to 50 m/s.
+    float rollRateAt(float speed) const;
+    float pitchRateAt(float speed) const;
+};
+
+struct PlaneReading {
+    platform::Vector3 position{0.0f};
+    platform::Vector3 velocity{0.0f};
+    platform::Vector3 forward = platform::math::forward;
+    platform::Vector3 right = platform::math::right;
+    platform::Vector3 angularVelocity{0.0f};  // rad/s, world axes
+    bool grounded = true;
+    bool groundFound = false;  // something solid below
+    float groundHeight = 0.0f;
+};
+
+struct PlaneControls {
+    float roll = 0.0f;    // +1 rolls to the left (the flight model's sense)
+    float pitch = 0.0f;   // +1 pitches the nose down
+    float rudder = 0.0f;  // +1 yaws and steers to the right
+    float lift = 0.0f;
+    float flaps = 0.0f;   // -1 out
+    bool landingGear = true;
+    bool groundBrake = false;
+};
+
+// A runway as the pilot lands on it: its middle on the surface, the direction it is landed in
+// (unit, horizontal) and its length.
+struct RunwayLine {
+    platform::Vector3 centre{0.0f};
+    platform::Vector3 direction{0.0f, 0.0f, 1.0f};
+    float length = 1000.0f;
+};
+
+enum class PlaneProgress { Working, Arrived, Landed };
+
+class PlanePilot {
+public:
+    static constexpr float kGlideSlopeDegrees = 3.5f;
+    static constexpr float kFinalLength = 2500.0f;
+    static constexpr float kTurnInLength = 4000.0f;
+    static constexpr float kClimbOut = 60.0f;  // metres over the ground before turning on course
+
+    // How close counts as there: an aeroplane cannot stop, so it passes within this radius (m)
+    // horizontally and 25 m in height, and then circles the point.
+    static float arrivalRadius(float speed);
+    // Of a turn at the pilot's largest bank.
+    static float turnRadius(float speed);
+    // The speed flown: the one asked for, but never slower than 1.4 x full-lift speed nor faster
+    // than 0.9 x the top speed.
+    static float cruiseSpeed(float asked, const PlaneFigures& figures);
+    // Approach speed: full-lift speed, where the flaps hold it up with some to spare.
+    static float approachSpeed(const PlaneFigures& figures);
+
+    void flyTo(const platform::Vector3& target, float speed, const PlaneReading& reading);
+    void land(const RunwayLine& runway, const PlaneReading& reading);
+    void stop() { engaged_ = false; }
+    bool engaged() const { return engaged_; }
+    PlaneProgress progress() const { return progress_; }
+    const platform::Vector3& target() const { return target_; }
+
+    PlaneControls steer(const PlaneReading& reading, const PlaneFigures& figures, float dt);
+
+    // The pieces of the law, for checking on their own.
+    static float headingOf(const platform::Vector3& direction);  // degrees, 0 along +z, 90 along +x
+    static float wrapDegrees(float degrees);                     // to -180..180
+    static float bankOf(const PlaneReading& reading);            // degrees, + right wing down
+    static float pitchOf(const PlaneReading& reading);           // degrees, + nose up
+
+private:
+    enum class Phase { TakeoffRoll, ClimbOut, Cruise, Loiter, ToTurnIn, Final, Flare, Rollout, Stopped };
+    PlaneControls fly(const PlaneReading& reading, const PlaneFigures& figures, float headingWanted, float heightWanted,
+                      float speedWanted, float maxBank);
+    float glideHeight(const platform::Vector3& position) const;
+    float reachable(float wanted, float distance, float heading, float speed);
+
+    bool engaged_ = false;
+    PlaneProgress progress_ = PlaneProgress::Working;
+    Phase phase_ = Phase::Cruise;
+    platform::Vector3 target_{0.0f};
+    float speed_ = 40.0f;
+    float runwayHeading_ = 0.0f;  // held along the ground on take-off
+    float takeoffHeight_ = 0.0f;
+    bool landing_ = false;
+    bool extending_ = false;  // flying on past a point too close to turn onto
+    RunwayLine runway_;
+    platform::Vector3 threshold_{0.0f};
+};
+
+}  // namespace Aerolith

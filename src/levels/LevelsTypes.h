@@ -1,0 +1,3 @@
+#pragma once
+// Registers the level components that content may name.
+void registerLevelsTypes();

@@ -1,0 +1,86 @@
+#pragma once
+// The animated parts of an aeroplane model: the propeller's spin follows the throttle, the
+// retractable gear goes up and down with the gear control, and two keyboard helpers of desktop
+// builds raise a flag on a gear animator. ActivateTrails holds the wing-tip trail emitters.
+//
+// Main thread only.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+template <class T>
+class ClassBuilder;
+class Animator;
+class Animation;
+class PuffEmitter;
+}  // namespace platform
+
+// On the propeller, beside its Animator whose state spins it.
+class PlanePropellerScript : public platform::Component {
+public:
+    platform::Ref<platform::Animator> anim;
+
+    // The spin's playback speed for a throttle: still at idle (0.02 or less), then never slower
+    // than 0.3 so that a turning propeller always reads as turning, and full speed at full
+    // throttle.
+    static float spinSpeed(float throttle);
+
+    static void reflect(platform::ClassBuilder<PlanePropellerScript>& b);
+    void start() override;
+    void update() override;
+};
+
+// On the gear's root. With an Animator it sets the triggers "open" (gear going down) and "close"
+// (going up); without one it plays the clips "gearDown" and "gearUp" of the object's Animation.
+// `opened` starts true, as the gear control does, so the first change is a gear-up.
+class AnimateGear : public platform::Component {
+public:
+    platform::Ref<platform::Animator> anim;  // may be absent
+    bool opened = true;
+
+    static void reflect(platform::ClassBuilder<AnimateGear>& b);
+    void awake() override;
+    void update() override;
+
+private:
+    platform::Ref<platform::Animation> clips_;
+};
+
+// Desktop keys for a gear animator's flag "Lon": C sets it, V clears it.
+class GearLight : public platform::Component {
+public:
+    platform::Ref<platform::Animator> anim;
+    bool Lon = false;
+
+    static void reflect(platform::ClassBuilder<GearLight>& b);
+    void update() override;
+};
+
+// The same keys for the flag "Gear".
+class PA46 : public platform::Component {
+public:
+    platform::Ref<platform::Animator> anim;
+    bool Gea = false;
+
+    static void reflect(platform::ClassBuilder<PA46>& b);
+    void update() override;
+};
+
+// The wing-tip trail emitters of a model. They trail while the flight model says the wing tips
+// would (PlaneScript's wingTrails: hard manoeuvres high and fast) on the aeroplane they belong
+// to, and emit nothing otherwise; an emitter is never switched off, so the puffs already out
+// fade as they should instead of hanging in the air.
+class ActivateTrails : public platform::Component {
+public:
+    std::vector<platform::Ref<platform::PuffEmitter>> emitters;
+
+    static void reflect(platform::ClassBuilder<ActivateTrails>& b);
+    void start() override;
+    void update() override;
+
+private:
+    std::vector<float> rates_;  // each emitter's designed rate, while trailing
+    platform::Ref<platform::Component> plane_;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the fixed-wing classes that content may name.
+void registerPlaneTypes();
