@@ -874,6 +874,11 @@ def small_runways(island, terrain):
                 part["components"][0]["fields"]["size"] = vec(0.8 * part["components"][0]["fields"]["size"][0], 0.05,
                                                                0.8 * part["components"][0]["fields"]["size"][2])
                 children.append(part)
+        # Edge and threshold lights as on the Airport's runways, standing on the deck.
+        for lamps in runway_lights(length, width):
+            for point in lamps["components"][0]["fields"]["points"]:
+                point[1] = r2(half + 0.3)
+            children.append(lamps)
         strip = solid(name, "Box", (x, (top + bottom) / 2, z), (width, depth, length), "Runway", rot=(0, heading, 0),
                       children=children)
         strip["layer"] = layer
