@@ -1,6 +1,7 @@
 // What a frame of the windowed game costs over the City island at 1280x720, for every quality
 // preset (0 VeryLow .. 5 Best): the whole windowed frame (events, engine step, 3D picture, GUI,
-// swap) and the 3D picture alone.
+// swap) and the 3D picture alone. BM_WindowedFrame also flies from the Port's first pad (its
+// second argument: 0 the City, 1 the Port), over the cranes, stacks and ships.
 //
 // Each preset opens its own window, because the multisample count is chosen when the window is
 // made. The world scene starts in free flight on the City pad at 11:00 on a fixed day; once the
@@ -53,6 +54,8 @@
 #include <vector>
 
 #include "app/Launch.h"
+#include "common/SharedTypes.h"
+#include "common/StoredKeys.h"
 #include "app/WindowedDriver.h"
 #include "game/GameManager.h"
 #include "platform/content/Content.h"
@@ -105,7 +108,7 @@ struct Range {
     std::unique_ptr<app::WindowedDriver> driver;
     std::string whyNot;
 
-    explicit Range(int quality) {
+    explicit Range(int quality, Islands island = Islands::City) {
         // Held during the warm-up of every row: its frames are fed at a fixed rate, which would
         // otherwise read as the device's.
         PerformanceUtilScript::resetForTests();
@@ -121,6 +124,12 @@ struct Range {
         app::registerTypes();
         store = std::make_unique<platform::PreferencesStore>(folder / "prefs.sqlite3");
         platform::PlayerPrefs::use(store.get());
+        if (island != Islands::City) {
+            // As a bought island and a saved home would: the flight starts on its first pad.
+            platform::PlayerPrefs::setInt(StoredKeys::loadPositionIsland, static_cast<int>(island));
+            platform::PlayerPrefs::setInt(StoredKeys::loadPositionIndex, 0);
+            platform::PlayerPrefs::setInt(StoredKeys::islandUnlocked(island), 1);
+        }
         platform::Input::reset();
         window = platform::Window::open({1280, 720, false, platform::QualitySettings::antiAliasing(), false, "bench"},
                                         whyNot);
@@ -275,7 +284,7 @@ void timeFrames(benchmark::State& state, Frame&& frame, Split split = {}) {
 }
 
 void BM_WindowedFrame(benchmark::State& state) {
-    Range range(static_cast<int>(state.range(0)));
+    Range range(static_cast<int>(state.range(0)), static_cast<Islands>(state.range(1)));
     if (!range.flying()) {
         state.SkipWithError(range.whyNot.c_str());
         return;
@@ -294,6 +303,39 @@ void BM_RenderOnly(benchmark::State& state) {
     timeFrames(state, [&] {
         renderer.render(range.engine->world(), range.window->pixelWidth(), range.window->pixelHeight());
     });
+    label(state, range, renderer.stats());
+}
+
+// What the edge smoothing costs a picture: the 3D picture alone, frames drawn in turn with the
+// smoothing on and off over the same hover, so that a busy machine slows both alike. Counters:
+// on_p50_ms, off_p50_ms and their difference, cost_ms. Only the presets that smooth are listed.
+void BM_EdgeSmoothingCost(benchmark::State& state) {
+    Range range(static_cast<int>(state.range(0)));
+    if (!range.flying()) {
+        state.SkipWithError(range.whyNot.c_str());
+        return;
+    }
+    platform::Renderer& renderer = range.driver->renderer();
+    std::vector<double> on, off;
+    bool smooth = false;
+    for (auto _ : state) {
+        smooth = !smooth;
+        platform::QualitySettings::setPostAntiAliasing(smooth);
+        const auto start = Clock::now();
+        renderer.render(range.engine->world(), range.window->pixelWidth(), range.window->pixelHeight());
+        platform::Renderer::finish();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        (smooth ? on : off).push_back(seconds * 1e3);
+    }
+    platform::QualitySettings::setPostAntiAliasing(true);
+    auto median = [](std::vector<double>& ms) {
+        std::sort(ms.begin(), ms.end());
+        return ms.empty() ? 0.0 : ms[ms.size() / 2];
+    };
+    state.counters["on_p50_ms"] = median(on);
+    state.counters["off_p50_ms"] = median(off);
+    state.counters["cost_ms"] = median(on) - median(off);
     label(state, range, renderer.stats());
 }
 
@@ -394,8 +436,9 @@ int writeShots(const std::filesystem::path& folder, int only) {
     return failures ? 1 : 0;
 }
 
-BENCHMARK(BM_WindowedFrame)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedFrame)->ArgsProduct({benchmark::CreateDenseRange(0, platform::QualitySettings::levelCount - 1, 1), {0, 1}})->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOnly)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeSmoothingCost)->DenseRange(0, 2)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdaptiveFlight)->Arg(platform::QualitySettings::launchLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,7 @@ void registerPlatformTypes() {
     TypeRegistry::add<Material>();
     TypeRegistry::add<Sprite>();
     TypeRegistry::add<MeshRenderer>();
+    TypeRegistry::add<NightLights>();
     TypeRegistry::add<Camera>();
     TypeRegistry::add<LensFlare>();
     TypeRegistry::add<Light>();

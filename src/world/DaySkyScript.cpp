@@ -23,6 +23,7 @@ void DaySkyScript::SkyLook::reflectRecord(platform::RecordBuilder<SkyLook>& b) {
     b.field("ambient", &SkyLook::ambient).field("ambientIntensity", &SkyLook::ambientIntensity);
     b.field("lightColor", &SkyLook::lightColor);
     b.field("starAmount", &SkyLook::starAmount).field("moonAmount", &SkyLook::moonAmount);
+    b.field("nightLights", &SkyLook::nightLights);
 }
 
 void DaySkyScript::reflect(platform::ClassBuilder<DaySkyScript>& b) {
@@ -66,5 +67,6 @@ void DaySkyScript::apply(const SkyLook& look, float fraction) {
     settings.ambientIntensity = towards(settings.ambientIntensity, look.ambientIntensity, fraction);
     settings.starAmount = towards(settings.starAmount, look.starAmount, fraction);
     settings.moonAmount = towards(settings.moonAmount, look.moonAmount, fraction);
+    settings.nightLights = towards(settings.nightLights, look.nightLights, fraction);
     if (sun) sun->color = towards(sun->color, look.lightColor, fraction);
 }

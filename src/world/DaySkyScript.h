@@ -30,6 +30,7 @@ public:
         platform::Color lightColor;
         float starAmount = 0.0f;
         float moonAmount = 0.0f;
+        float nightLights = 0.0f;  // 0..1: lit windows, street and runway lights
         static void reflectRecord(platform::RecordBuilder<SkyLook>& b);
     };
 

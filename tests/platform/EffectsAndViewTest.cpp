@@ -270,4 +270,165 @@ TEST_F(RendererListsTest, AShadowModeFirstUsedMidRunDrawsAsFromTheStart) {
     QualitySettings::resetForTests();
 }
 
+// What the surface patterns, the night lamps and the edge smoothing draw, each against the same
+// scene without them. Pictures are drawn at full size so that a pixel is a pixel of the scene.
+class RendererLooksTest : public RendererListsTest {
+protected:
+    void SetUp() override {
+        RendererListsTest::SetUp();
+        QualitySettings::setRenderScale(1.0f);
+        QualitySettings::setPostAntiAliasing(false);
+    }
+    void TearDown() override {
+        RenderSettings::reset();
+        QualitySettings::resetForTests();
+        RendererListsTest::TearDown();
+    }
+    // The game's own night over the scene: a dark sky, and the windows and lamps at `lamps`.
+    static void night(float lamps) {
+        RenderSettings& look = RenderSettings::current();
+        look.followCamera = false;
+        look.skyZenith = {0.02f, 0.03f, 0.09f, 1.0f};
+        look.skyHorizon = look.fogColor = {0.07f, 0.1f, 0.2f, 1.0f};
+        look.ambientLight = {0.17f, 0.21f, 0.34f, 1.0f};
+        look.nightLights = lamps;
+    }
+    Image picture() {
+        engine.frame(0.02);
+        renderer->render(engine.world(), 160, 120);
+        return readFramebuffer(160, 120);
+    }
+    static int brightness(uint32_t p) { return int((p >> 24) & 0xff) + int((p >> 16) & 0xff) + int((p >> 8) & 0xff); }
+    static GameObject* shape(const char* name, MeshShape form, Vector3 size, SurfacePattern pattern, Vector3 at) {
+        GameObject* object = GameObject::create(name);
+        object->transform().setPosition(at);
+        auto* mesh = object->addComponent<MeshRenderer>();
+        mesh->shape = form;
+        mesh->size = size;
+        mesh->material = std::make_shared<Material>();
+        mesh->material->color = {0.8f, 0.8f, 0.78f, 1.0f};
+        mesh->material->pattern = pattern;
+        return object;
+    }
+};
+
+// A wall 20 m square fills the middle of the picture. As a facade it shows dark windows by day
+// and some of them lit at night; as a plain box it is one even colour, day and night alike.
+TEST_F(RendererLooksTest, AFacadeHasWindowsByDayAndLightsSomeAtNight) {
+    for (SurfacePattern pattern : {SurfacePattern::Facade, SurfacePattern::None}) {
+        SCOPED_TRACE(std::string(enumName(pattern)));
+        GameObject* wall = shape("Wall", MeshShape::Box, {20.0f, 20.0f, 2.0f}, pattern, {0.0f, 0.0f, 15.0f});
+        night(0.0f);
+        const Image dark = picture();
+        night(1.0f);
+        const Image lit = picture();
+        int lo = 765, hi = 0, brighter = 0;
+        for (int y = 30; y < 90; ++y) {
+            for (int x = 40; x < 120; ++x) {
+                const int b = brightness(dark.pixel(x, y));
+                lo = std::min(lo, b);
+                hi = std::max(hi, b);
+                if (brightness(lit.pixel(x, y)) > b + 60) ++brighter;
+            }
+        }
+        if (pattern == SurfacePattern::Facade) {
+            EXPECT_GT(hi - lo, 80) << "the windows stand out from the wall";
+            EXPECT_GT(brighter, 200) << "some windows are lit at night";
+            EXPECT_LT(brighter, 60 * 80 * 3 / 4) << "not the whole wall";
+        } else {
+            EXPECT_LT(hi - lo, 30) << "a plain wall is even, but for its light";
+            EXPECT_EQ(dark.rgba, lit.rgba) << "and the night's lamps do not touch it";
+        }
+        destroy(wall);
+    }
+}
+
+// A lamp glows in the middle of the picture at night only, under the game's own sky only, and
+// not through a box that stands in front of it: anywhere else the picture is exactly the one
+// without it.
+TEST_F(RendererLooksTest, NightLampsGlowOnlyAtNightAndNotThroughWalls) {
+    GameObject* lamp = GameObject::create("Lamp");
+    lamp->transform().setPosition({0.0f, 0.0f, 10.0f});
+    auto* lights = lamp->addComponent<NightLights>();
+    lights->points = {{0.0f, 0.0f, 0.0f}};
+    lights->size = 2.0f;
+    struct Case {
+        const char* what;
+        float lamps;
+        bool ownSky;
+        bool blocked;
+        bool glows;
+    };
+    for (const Case& c : {Case{"at night", 1.0f, true, false, true}, Case{"by day", 0.0f, true, false, false},
+                          Case{"under a camera's own sky", 1.0f, false, false, false},
+                          Case{"behind a box", 1.0f, true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        night(c.lamps);
+        RenderSettings::current().followCamera = !c.ownSky;
+        GameObject* wall = c.blocked ? shape("Wall", MeshShape::Box, {4.0f, 4.0f, 0.5f}, SurfacePattern::None,
+                                             {0.0f, 0.0f, 5.0f})
+                                     : nullptr;
+        lights->setEnabled(false);
+        const Image without = picture();
+        lights->setEnabled(true);
+        const Image with = picture();
+        if (c.glows) {
+            EXPECT_GT(brightness(with.pixel(80, 60)), brightness(without.pixel(80, 60)) + 200);
+        } else {
+            EXPECT_EQ(with.rgba, without.rgba);
+        }
+        if (wall) destroy(wall);
+    }
+}
+
+// Edge smoothing changes the picture only along edges: the slanted outline of a box, never its
+// flat face or the open sky.
+TEST_F(RendererLooksTest, SmoothingTouchesOnlyTheEdges) {
+    GameObject* block = shape("Block", MeshShape::Box, {4.0f, 4.0f, 1.0f}, SurfacePattern::None, {0.0f, 0.0f, 0.0f});
+    block->transform().setRotation(math::euler({0.0f, 0.0f, 17.0f}));
+    const Image sharp = picture();
+    QualitySettings::setPostAntiAliasing(true);
+    const Image smooth = picture();
+    int changed = 0, awayFromEdges = 0;
+    for (int y = 1; y < 119; ++y) {
+        for (int x = 1; x < 159; ++x) {
+            if (std::abs(brightness(sharp.pixel(x, y)) - brightness(smooth.pixel(x, y))) <= 6) continue;
+            ++changed;
+            int contrast = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    contrast = std::max(contrast, std::abs(brightness(sharp.pixel(x + dx, y + dy)) - brightness(sharp.pixel(x, y))));
+            }
+            if (contrast < 30) ++awayFromEdges;
+        }
+    }
+    EXPECT_GT(changed, 40) << "the outline is smoothed";
+    EXPECT_EQ(awayFromEdges, 0) << "nothing else is";
+}
+
+// Surf foam is dense at its ring's inner edge and fades out to nothing at its outer one, where a
+// plain ring ends hard in its own colour. The ring, 200 m across, faces the camera 200 m off.
+TEST_F(RendererLooksTest, FoamFadesOutToTheRingsOuterEdge) {
+    night(0.0f);
+    const Image empty = picture();
+    // Pixels along the ring's right-hand radius: about 80 m out (its inner part) and 99 m.
+    auto column = [](float metres) { return 80 + static_cast<int>(std::lround(metres * 1.7320508f * 60.0f / 200.0f)); };
+    for (SurfacePattern pattern : {SurfacePattern::Foam, SurfacePattern::None}) {
+        SCOPED_TRACE(std::string(enumName(pattern)));
+        GameObject* ring = shape("Ring", MeshShape::Torus, {200.0f, 200.0f, 1.0f}, pattern, {0.0f, 0.0f, 190.0f});
+        const Image drawn = picture();
+        auto gain = [&](float metres) {
+            const int x = column(metres);
+            return brightness(drawn.pixel(x, 60)) - brightness(empty.pixel(x, 60));
+        };
+        if (pattern == SurfacePattern::Foam) {
+            EXPECT_GT(gain(82.0f), 150) << "dense towards the beach";
+            EXPECT_LT(gain(99.0f), 40) << "all but clear at the outer edge";
+        } else {
+            EXPECT_GT(gain(99.0f), 150) << "a plain ring ends hard";
+        }
+        destroy(ring);
+    }
+}
+
 }  // namespace

@@ -148,6 +148,7 @@ TEST(QualitySettingsTest, EachPresetIsAtLeastAsGoodAsTheOneBelow) {
     QualitySettings::setQualityLevel(0);
     Values below = current();
     EXPECT_EQ(below.shadows, int(ShadowQuality::Disable));
+    EXPECT_TRUE(QualitySettings::postAntiAliasing()) << "the lowest preset still smooths its edges";
     for (int level = 1; level < QualitySettings::levelCount; ++level) {
         SCOPED_TRACE(level);
         QualitySettings::setQualityLevel(level);
@@ -160,6 +161,8 @@ TEST(QualitySettingsTest, EachPresetIsAtLeastAsGoodAsTheOneBelow) {
         EXPECT_GE(v.renderScale, below.renderScale);
         EXPECT_EQ(v.renderScale, QualitySettings::levelRenderScale(level));
         EXPECT_FALSE(QualitySettings::levelName(level).empty());
+        // Edges are smoothed one way or the other, never both: multisampling or the picture pass.
+        EXPECT_EQ(QualitySettings::postAntiAliasing(), v.antiAliasing == 0);
         below = v;
     }
     EXPECT_EQ(below.viewDistance, 1.0f) << "the best preset draws as far as the scene asks";

@@ -32,9 +32,9 @@ constexpr const char* kSunAndSky = R"([
     {"class": "DaySkyScript", "fields": {"sun": "Sun", "changeRate": 0.1, "updateInterval": 0.25,
       "sunLook": {"zenith": [0, 0, 1, 1], "horizon": [0, 0.5, 1, 1], "lightColor": [1, 1, 1, 1]},
       "cloudLook": {"zenith": [1, 0.5, 0, 1], "horizon": [1, 0.7, 0.5, 1], "lightColor": [1, 0.6, 0.3, 1],
-                    "starAmount": 0.1},
+                    "starAmount": 0.1, "nightLights": 0.3},
       "moonLook": {"zenith": [0, 0, 0.1, 1], "horizon": [0, 0, 0.2, 1], "lightColor": [0.3, 0.4, 0.6, 1],
-                   "starAmount": 1, "moonAmount": 1}}}]}
+                   "starAmount": 1, "moonAmount": 1, "nightLights": 1}}}]}
 ])";
 
 class SunAndSkyTest : public game_testing::GameTest {
@@ -146,12 +146,13 @@ TEST_F(SunAndSkyTest, TheSkyTakesTheLookOfTheHourAtOnceAtStart) {
         Color zenith;
         Color light;
         float stars;
+        float lamps;
     };
     const Case cases[] = {
-        {12, {0, 0, 1, 1}, {1, 1, 1, 1}, 0.0f},            // SUN
-        {7, {1, 0.5f, 0, 1}, {1, 0.6f, 0.3f, 1}, 0.1f},    // CLOUD, morning
-        {20, {1, 0.5f, 0, 1}, {1, 0.6f, 0.3f, 1}, 0.1f},   // CLOUD, evening
-        {2, {0, 0, 0.1f, 1}, {0.3f, 0.4f, 0.6f, 1}, 1.0f}, // MOON
+        {12, {0, 0, 1, 1}, {1, 1, 1, 1}, 0.0f, 0.0f},            // SUN
+        {7, {1, 0.5f, 0, 1}, {1, 0.6f, 0.3f, 1}, 0.1f, 0.3f},    // CLOUD, morning
+        {20, {1, 0.5f, 0, 1}, {1, 0.6f, 0.3f, 1}, 0.1f, 0.3f},   // CLOUD, evening
+        {2, {0, 0, 0.1f, 1}, {0.3f, 0.4f, 0.6f, 1}, 1.0f, 1.0f}, // MOON
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hour);
@@ -164,6 +165,7 @@ TEST_F(SunAndSkyTest, TheSkyTakesTheLookOfTheHourAtOnceAtStart) {
         EXPECT_EQ(settings.fogColor, settings.skyHorizon) << "the fog meets the horizon";
         EXPECT_EQ(light->color, c.light);
         EXPECT_FLOAT_EQ(settings.starAmount, c.stars);
+        EXPECT_FLOAT_EQ(settings.nightLights, c.lamps) << "the windows and lamps light with the look";
         leaveScene();
         frames(1);
         EXPECT_TRUE(platform::RenderSettings::current().followCamera) << "the look goes with the scene";

@@ -29,7 +29,7 @@ MATERIALS = {
     "Tower": ("#d8d8d2", 0.4), "TowerGlass": ("#3d6f8f", 0.9), "Hangar": ("#9fa8ae", 0.55),
     "Trunk": ("#5b4330", 0.1), "LeavesA": ("#2f6b34", 0.1), "LeavesB": ("#3d7d3a", 0.1),
     "LeavesC": ("#24552c", 0.1), "RockA": ("#6d6a66", 0.15), "RockB": ("#57524d", 0.15),
-    "Surf": ("#b0d6d4", 0.2), "Shallows": ("#3f9cad", 0.7), "Pavement": ("#b9b4aa", 0.2),
+    "Surf": ("#d4ebe8", 0.2), "Shallows": ("#3f9cad", 0.7), "Pavement": ("#b9b4aa", 0.2),
     "LaneMark": ("#e8e6dc", 0.2), "TaxiMark": ("#e2b53a", 0.2), "Grass": ("#4f8a3c", 0.1),
     "Pond": ("#2f6f86", 0.8), "RoofPlant": ("#7d8186", 0.3), "Helipad": ("#3b3f45", 0.2),
     "Bollard": ("#2c2e31", 0.4), "HullRed": ("#8e2a24", 0.35), "HullBlue": ("#26456e", 0.35),
@@ -41,6 +41,15 @@ MATERIALS = {
     "FarLand": ("#6f9a4f", 0.1), "FarSand": ("#d2c294", 0.1), "FarRock": ("#7d766c", 0.1),
     "FarCity": ("#a3a7ad", 0.3), "FarSnow": ("#e9edf1", 0.2),
 }
+
+# Materials the shader paints a pattern on: building walls in windows, the surf as foam.
+PATTERNS = {"BuildingA": "Facade", "BuildingB": "Facade", "BuildingC": "Facade", "BuildingD": "Facade",
+            "BuildingE": "Facade", "BuildingF": "Facade", "Surf": "Foam"}
+
+# Night lights: sRGB colour and size in metres of each kind of lamp.
+LAMPS = {"street": ("#ffc47a", 3.2), "quay": ("#ffd9a0", 3.4), "runway edge": ("#fff2c8", 2.8),
+         "threshold": ("#62ff8e", 3.0), "taxiway": ("#5a86ff", 2.0), "lantern": ("#fff3b8", 9.0),
+         "far": ("#e0a860", 8.0)}
 
 
 def r2(v):
@@ -211,15 +220,30 @@ def waterline(t, level=0.0, rays=48):
 
 def shore(t, centre=(0.0, 0.0)):
     """A surf line and a lighter band of shallows just off the beach: flat rings lying on the
-    sea, opaque so the translucent sea cannot wash them out, wide enough inward that their
-    inner edge stays under the beach. Two steps of colour read as a soft edge from the air."""
+    sea, wide enough inward that their inner edge stays under the beach. The shallows are
+    opaque so the translucent sea cannot wash them out; the surf's foam is dense at the beach
+    and thins out in streaks over its outer metres (the shader's foam pattern)."""
     _, far = waterline(t, 0.15)
     cx, cz = centre
     rings = []
-    for name, reach, y, mat in (("Shallows", 14.0, 0.08, "Shallows"), ("Surf", 3.0, 0.14, "Surf")):
+    for name, reach, y, mat in (("Shallows", 14.0, 0.08, "Shallows"), ("Surf", 10.0, 0.14, "Surf")):
         d = 2.0 * (far + reach)
         rings.append(solid(name, "Torus", (cx, y, cz), (d, d, 0.12), mat, rot=(90, 0, 0), collider=False))
     return rings
+
+
+def night_lights(name, points, kind, pos=(0.0, 0.0, 0.0)):
+    """Lamps that glow at night, `points` in the object's frame: one draw for all of them."""
+    colour, size = LAMPS[kind]
+    return {"name": name, "layer": "Ground", "position": vec(*pos),
+            "components": [{"class": "NightLights",
+                            "fields": {"points": [vec(*p) for p in points], "color": colour, "size": size}}]}
+
+
+def along(x0, z0, x1, z1, spacing, y):
+    """Points every `spacing` metres on the line from (x0, z0) to (x1, z1), both ends included."""
+    steps = max(1, int(round(math.hypot(x1 - x0, z1 - z0) / spacing)))
+    return [(x0 + (x1 - x0) * i / steps, y, z0 + (z1 - z0) * i / steps) for i in range(steps + 1)]
 
 
 def skyline(prefab, cell=110.0, most=10):
@@ -292,6 +316,14 @@ def far_view(name, t, centre, extras):
                            "FarSnow" if snowy else ("FarRock" if top > 150.0 else "FarLand"), collider=False,
                            shadow=False))
     parts += extras
+    # At night the silhouettes sink into the dark: a ring of shore lamps and a lamp on every
+    # block of a skyline show where the island lies.
+    lamps = [(cx + 0.9 * far * math.cos(2 * math.pi * k / 16), 3.0, cz + 0.9 * far * math.sin(2 * math.pi * k / 16))
+             for k in range(16)]
+    for extra in extras:
+        (x, y, z), size = extra["position"], extra["components"][0]["fields"]["size"]
+        lamps.append((x, y + size[1] / 2, z))
+    parts.append(night_lights("Far Lights", lamps, "far"))
     return {"prefab": {"name": name + " Far", "components": [{"class": "FarScenery", "fields": {"prefabName": name}}],
                        "children": parts}}
 
@@ -375,7 +407,26 @@ def city():
     for i, (h, blk, pos, size, colour, details) in enumerate(buildings):
         objs.append(solid(names[i], "Box", pos, size, colour, children=details or None))
     objs += park(-80.0, centre_z + 80.0, block, y)
+    objs += city_lights(extent, street, pitch, centre_z, y)
     return {"prefab": {"name": "City Island", "children": objs}}
+
+
+def city_lights(extent, street, pitch, centre_z, y):
+    """Street lamps on both kerbs of every street, skipping the crossings, and two rows along
+    the promenade."""
+    lamps = []
+    half = (extent + street) / 2
+    crossings = [-extent / 2 + i * pitch for i in range(int(round(extent / pitch)) + 1)]
+    for c in crossings:
+        for side in (-1, 1):
+            kerb = c + side * (street / 2 + 0.6)
+            for x, h, z in along(-half, 0.0, half, 0.0, 28.0, y + 6.5):
+                if all(abs(x - o) > street / 2 + 3 for o in crossings):
+                    lamps.append((x, h, centre_z + kerb))
+                    lamps.append((kerb, h, centre_z + x))
+    for z in (-14.0, -86.0):
+        lamps += along(-half, z, half, z, 22.0, y + 5.0)
+    return [night_lights("Street Lights", lamps, "street")]
 
 
 def helipad(top, across):
@@ -452,6 +503,10 @@ def port():
                 objs.append(solid("Bollard %d-%d-%d" % (i, (side + 1) // 2, k), "Cylinder",
                                   (quay_x0 + 25 + k * 55, y + 0.45, z + side * (quay_w / 2 - 1.2)), (0.9, 0.9, 0.9),
                                   "Bollard", collider=False))
+    # Lamps down the middle of every pier and along the quay front.
+    quay_lamps = [p for z in pier_z for p in along(quay_x0 + 10, z, quay_x0 + quay_len - 10, z, 40.0, y + 9.0)]
+    quay_lamps += along(quay_x0 - 20, -230, quay_x0 - 20, 170, 40.0, y + 9.0)
+    objs.append(night_lights("Quay Lights", quay_lamps, "quay"))
     # Ships at berth against the north side of each basin, clear of the cranes' jibs.
     ships = [("Ship 0", -115.0, "HullBlue", 96.0, "containers"), ("Ship 1", 5.0, "HullRed", 80.0, "ferry"),
              ("Ship 2", 125.0, "HullBlack", 104.0, "tanker")]
@@ -500,6 +555,7 @@ def airport():
                 children.append(solid("Threshold %s%d" % ("A" if end < 0 else "B", s + 3), "Box",
                                       (s * 5.0, 0.12, end * (length / 2 - 25)), (2.0, 0.05, 30), "RunwayMark",
                                       tag="RunwayMarker", collider=False))
+        children += runway_lights(length)
         # The runway's numbers past each threshold, upright for a pilot on approach.
         first = name.split()[1]
         second = "%02d" % ((int(first) + 18 - 1) % 36 + 1)
@@ -508,7 +564,9 @@ def airport():
         objs.append(solid(name, "Box", (x, y + 0.1, z), (45, 0.2, length), "Runway", rot=(0, 90 + heading, 0),
                           children=children))
     objs.append(solid("Taxiway", "Box", (0, y + 0.1, 110), (900, 0.2, 22), "Asphalt", collider=False, children=[
-        solid("Taxi Line", "Box", (0, 0.11, 0), (896, 0.02, 0.5), "TaxiMark", collider=False)]))
+        solid("Taxi Line", "Box", (0, 0.11, 0), (896, 0.02, 0.5), "TaxiMark", collider=False),
+        night_lights("Taxiway Lights", [p for side in (-1, 1) for p in along(-445, side * 11.5, 445, side * 11.5, 45.0, 0.4)],
+                     "taxiway")]))
     objs.append(solid("Taxiway Link", "Box", (200, y + 0.09, 95), (22, 0.18, 30), "Asphalt", collider=False))
     objs.append(solid("Apron", "Box", (200, y + 0.1, 0), (260, 0.2, 160), "Concrete", collider=False))
     objs.append(solid("Tower", "Cylinder", (120, y + 20, -60), (8, 40, 8), "Tower", children=[
@@ -548,6 +606,16 @@ def on_runway_layer(objs):
 # top left and middle each numeral lights.
 DIGITS = {"0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg", "5": "acdfg", "6": "acdefg",
           "7": "abc", "8": "abcdefg", "9": "abcdfg"}
+
+
+def runway_lights(length, width=45.0):
+    """Edge lights down both sides of a runway and a bar of threshold lights across each end,
+    in the runway's own frame (x across, z along)."""
+    edges = [p for side in (-1, 1) for p in along(side * (width / 2 + 1), -length / 2, side * (width / 2 + 1), length / 2,
+                                                   60.0, 0.4)]
+    ends = [p for end in (-1, 1) for p in along(-width / 2 - 1, end * (length / 2 + 1), width / 2 + 1,
+                                                end * (length / 2 + 1), 3.0, 0.4)]
+    return [night_lights("Edge Lights", edges, "runway edge"), night_lights("Threshold Lights", ends, "threshold")]
 
 
 def runway_number(number, at, facing, tag):
@@ -757,6 +825,7 @@ def lighthouse(pos):
         solid("Band", "Cylinder", (0, -5.0, 0), (5.1, 3.0, 5.1), "LighthouseRed", collider=False),
         solid("Gallery", "Cylinder", (0, h / 2 + 0.2, 0), (6.6, 0.4, 6.6), "CraneDark", collider=False),
         solid("Lantern", "Cylinder", (0, h / 2 + 1.8, 0), (3.6, 2.8, 3.6), "Lantern", collider=False),
+        night_lights("Lantern Light", [(0, h / 2 + 1.8, 0)], "lantern"),
         solid("Cap", "Cone", (0, h / 2 + 4.0, 0), (4.4, 1.8, 4.4), "LighthouseRed", collider=False)])
 
 
@@ -805,6 +874,11 @@ def small_runways(island, terrain):
                 part["components"][0]["fields"]["size"] = vec(0.8 * part["components"][0]["fields"]["size"][0], 0.05,
                                                                0.8 * part["components"][0]["fields"]["size"][2])
                 children.append(part)
+        # Edge and threshold lights as on the Airport's runways, standing on the deck.
+        for lamps in runway_lights(length, width):
+            for point in lamps["components"][0]["fields"]["points"]:
+                point[1] = r2(half + 0.3)
+            children.append(lamps)
         strip = solid(name, "Box", (x, (top + bottom) / 2, z), (width, depth, length), "Runway", rot=(0, heading, 0),
                       children=children)
         strip["layer"] = layer
@@ -822,7 +896,8 @@ def write(path, data):
 def main():
     for name, (colour, smooth) in MATERIALS.items():
         write(os.path.join(CONTENT, "Materials", "Islands", name + ".json"),
-              {"asset": "Material", "fields": {"color": colour, "smoothness": smooth, "metallic": 0.0}})
+              {"asset": "Material", "fields": dict({"color": colour, "smoothness": smooth, "metallic": 0.0},
+                                                   **({"pattern": PATTERNS[name]} if name in PATTERNS else {}))})
     for name, build in [("City", city), ("Port", port), ("Airport", airport), ("Forest", forest), ("Rocky", rocky)]:
         prefab = build()
         terrain = prefab["prefab"]["children"][0]

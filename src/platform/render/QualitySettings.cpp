@@ -14,6 +14,7 @@ struct Preset {
     ShadowResolution shadowResolution;
     AnisotropicFiltering anisotropicFiltering;
     int antiAliasing;
+    bool postAntiAliasing;
     float viewDistanceScale;
     float renderScale;
 };
@@ -22,14 +23,17 @@ struct Preset {
 // step at a time when the frame rate asks for it. The low presets mostly save fill rate
 // (shadows, filtering, and a 3D picture drawn smaller and scaled up, since a software renderer
 // pays for every pixel); only the lowest two also draw less far, since the islands are large.
-// The multisampled presets are for real GPUs and draw at full size.
+// The multisampled presets are for real GPUs and draw at full size; the others smooth their
+// edges in one pass over the picture instead, and draw it a few lines smaller to pay for it
+// (the pass costs a software renderer about a tenth of a frame; a smoothed picture at 0.57 of
+// the window looks better than a stair-stepped one at 0.6).
 constexpr std::array<Preset, QualitySettings::levelCount> presets{{
-    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.4f, 0.5f},
-    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, 0.7f, 0.55f},
-    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, 1.0f, 0.6f},
-    {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f, 1.0f},
-    {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, 1.0f, 1.0f},
-    {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, 1.0f, 1.0f},
+    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.4f, 0.46f},
+    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.7f, 0.51f},
+    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, true, 1.0f, 0.57f},
+    {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, 1.0f, 1.0f},
+    {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, 1.0f, 1.0f},
+    {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, false, 1.0f, 1.0f},
 }};
 
 struct State {
@@ -38,6 +42,7 @@ struct State {
     ShadowResolution shadowResolution = presets[QualitySettings::launchLevel].shadowResolution;
     AnisotropicFiltering anisotropicFiltering = presets[QualitySettings::launchLevel].anisotropicFiltering;
     int antiAliasing = presets[QualitySettings::launchLevel].antiAliasing;
+    bool postAntiAliasing = presets[QualitySettings::launchLevel].postAntiAliasing;
     float viewDistanceScale = presets[QualitySettings::launchLevel].viewDistanceScale;
     float renderScale = presets[QualitySettings::launchLevel].renderScale;
 };
@@ -58,6 +63,7 @@ void QualitySettings::setQualityLevel(int index) {
     state.shadowResolution = p.shadowResolution;
     state.anisotropicFiltering = p.anisotropicFiltering;
     state.antiAliasing = p.antiAliasing;
+    state.postAntiAliasing = p.postAntiAliasing;
     state.viewDistanceScale = p.viewDistanceScale;
     state.renderScale = p.renderScale;
 }
@@ -84,6 +90,9 @@ void QualitySettings::setAntiAliasing(int samples) {
     }
     state.antiAliasing = samples;
 }
+
+bool QualitySettings::postAntiAliasing() { return state.postAntiAliasing; }
+void QualitySettings::setPostAntiAliasing(bool on) { state.postAntiAliasing = on; }
 
 float QualitySettings::viewDistanceScale() { return state.viewDistanceScale; }
 float QualitySettings::renderScale() { return state.renderScale; }

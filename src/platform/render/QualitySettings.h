@@ -54,6 +54,10 @@ public:
     // old value kept, since a driver would silently pick something else.
     static int antiAliasing();
     static void setAntiAliasing(int samples);
+    // Edge smoothing as one pass over the finished 3D picture: the presets without
+    // multisampling take it instead, since a software renderer cannot afford multisampling.
+    static bool postAntiAliasing();
+    static void setPostAntiAliasing(bool on);
     // Multiplies the far clipping distance of every camera (1 draws as far as the scene asks).
     static float viewDistanceScale();
     // The share of the window's width and height the 3D picture is drawn at before it is scaled

@@ -135,7 +135,7 @@ struct TerrainMesh {
 };
 
 // The lit program's variants: what a surface is made of, and how many shadow-map taps it takes.
-enum Surface { SurfacePlain, SurfaceMottled, SurfaceTerrain, SurfaceCount };
+enum Surface { SurfacePlain, SurfaceMottled, SurfaceTerrain, SurfaceFacade, SurfaceFoam, SurfaceCount };
 constexpr std::array<int, 3> kShadowTaps{0, 1, 9};
 
 struct DrawItem {
@@ -154,6 +154,7 @@ struct DrawItem {
     bool castShadows = true;
     bool mirrored = false;
     bool terrain = false;
+    bool blend = false;  // drawn blended over what is behind it, writing no depth
     // A translucent surface on the water layer: drawn before the sky, writing depth, so the sky
     // is not shaded under the sea.
     bool water = false;
@@ -200,7 +201,7 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, fl
 struct LitUniforms {
     GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, fogColor,
         terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
-        shadowNormalBias, shadowDepthBias, shadowSphere, noise;
+        shadowNormalBias, shadowDepthBias, shadowSphere, noise, nightLights;
 };
 
 
@@ -211,6 +212,10 @@ struct LitProgram {
 
 struct SkyUniforms {
     GLint inverseViewProj, horizon, zenith, sunDir, sunColor, stars, moon, flare, clouds, cloudReach;
+};
+
+struct DotUniforms {
+    GLint viewProj, pixelsPerMetre, cameraPos, fogDensity, amount;
 };
 
 struct PuffUniforms {
@@ -331,6 +336,8 @@ struct Frame {
     std::array<Plane, 6> planes{};
     SkyLook look;
     float fogDensity = 0.0f;
+    float nightLights = 0.0f;  // 0..1
+    float focalY = 1.0f;       // the projection's y scale
     ShadowFit shadow;
 };
 
@@ -342,8 +349,13 @@ struct Renderer::State {
     // The sky by day, and with the night's stars and moon.
     std::array<GLuint, 2> sky{};
     std::array<SkyUniforms, 2> skyU{};
-    GLuint depth = 0, puff = 0, present = 0;
-    GLint presentPictureUniform = -1;
+    GLuint depth = 0, puff = 0, present = 0, smoothPresent = 0, dots = 0;
+    GLint presentPictureUniform = -1, smoothTexelUniform = -1;
+    DotUniforms dotsU{};
+    // The night lights' points in world space, refilled each night frame into one buffer.
+    GLuint dotVao = 0, dotVbo = 0;
+    size_t dotCapacity = 0;
+    std::vector<float> dotScratch;
     GLuint noiseTexture = 0, cloudTexture = 0;
     PuffUniforms puffU{};
     GLint depthModel = -1, depthViewProj = -1;
@@ -360,6 +372,9 @@ struct Renderer::State {
     // The 3D picture drawn smaller than the window, then scaled up to it.
     GLuint pictureFbo = 0, pictureColor = 0, pictureDepth = 0;
     int pictureWidth = 0, pictureHeight = 0;
+    // The picture with its edges smoothed, at the picture's size, when it is then scaled up.
+    GLuint smoothFbo = 0, smoothColor = 0;
+    int smoothWidth = 0, smoothHeight = 0;
     bool pictureBroken = false;  // the driver refused it: the picture is drawn at full size
     int waterLayer = -1;
 
@@ -419,6 +434,7 @@ struct Renderer::State {
     std::vector<HeightfieldCollider*> heightfields;
     std::vector<Camera*> cameras;
     std::vector<PuffEmitter*> emitters;
+    std::vector<NightLights*> lamps;
     std::vector<PuffDraw> puffs;
     uint64_t gatheredVersion = ~uint64_t{0};
     const World* gatheredWorld = nullptr;
@@ -432,6 +448,7 @@ struct Renderer::State {
         heightfields.clear();
         cameras.clear();
         emitters.clear();
+        lamps.clear();
         world.forEachObject([this](GameObject& object) { gatherFrom(object); return true; }, false);
     }
 
@@ -446,6 +463,8 @@ struct Renderer::State {
                 cameras.push_back(cam);
             } else if (auto* emitter = dynamic_cast<PuffEmitter*>(component.get())) {
                 emitters.push_back(emitter);
+            } else if (auto* lights = dynamic_cast<NightLights*>(component.get())) {
+                lamps.push_back(lights);
             }
         }
         if (hasMesh) return;
@@ -488,6 +507,15 @@ struct Renderer::State {
                                           glm::length(Vector3(item.model[2]))});
         item.detail = detailFor(item.radius);
         item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
+        const SurfacePattern pattern = material ? material->pattern : SurfacePattern::None;
+        if (pattern == SurfacePattern::Facade && renderer.shape == MeshShape::Box) item.surface = SurfaceFacade;
+        if (pattern == SurfacePattern::Foam) {
+            // Foam fades out into the sea: it is blended whatever its colour's alpha says.
+            item.surface = SurfaceFoam;
+            item.blend = true;
+            item.castShadows = false;
+        }
+        item.blend = item.blend || item.color.a < 0.99f;
         item.water = waterLayer >= 0 && renderer.gameObject().layer() == waterLayer && item.color.a < 0.99f;
         items.push_back(item);
     }
@@ -505,8 +533,9 @@ struct Renderer::State {
         item.terrain = true;
         item.surface = SurfaceTerrain;
         const float low = origin.y + t->minHeight, high = origin.y + t->maxHeight;
-        // Only real mountains get snow caps; a low island stays green to the top.
-        const float snowLine = high - low > 60.0f ? low + 0.72f * (high - low) : 1e9f;
+        // Only real mountains get snow caps; a low island stays green to the top, and so do the
+        // rolling hills a few tens of metres high, where snow read as white blotches.
+        const float snowLine = high - low > 120.0f ? low + 0.72f * (high - low) : 1e9f;
         item.terrainBands = {0.0f, snowLine, high - low};
         // One item a block: each is culled, sorted and shadow-tested on its own.
         for (size_t b = 0; b < t->blocks.size(); ++b) {
@@ -563,10 +592,12 @@ struct Renderer::State {
         f.width = width;
         f.height = height;
         const float scale = QualitySettings::renderScale();
-        if (scale >= 1.0f || pictureBroken) return;
-        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-        if (w >= width && h >= height) return;
+        // Smoothing reads the picture back, so it needs it in a texture even at full size.
+        const bool smooth = QualitySettings::postAntiAliasing() && smoothPresent;
+        if ((scale >= 1.0f && !smooth) || pictureBroken) return;
+        const int w = std::clamp(static_cast<int>(std::lround(static_cast<float>(width) * scale)), 1, width);
+        const int h = std::clamp(static_cast<int>(std::lround(static_cast<float>(height) * scale)), 1, height);
+        if (w >= width && h >= height && !smooth) return;
         if (!ensurePictureTarget(w, h)) return;
         f.target = pictureFbo;
         f.width = w;
@@ -610,20 +641,70 @@ struct Renderer::State {
         glViewport(0, 0, f.width, f.height);
     }
 
-    // The smaller picture scaled up over the whole window, filtered. Nothing is tested or
-    // blended: every pixel of the window is written.
-    void presentPicture(const Frame& f, int width, int height) {
-        if (!f.target) return;
+    // A texture and framebuffer pair for a picture of that size; false if the driver refuses it.
+    static bool ensureColorTarget(GLuint& fbo, GLuint& color, int& haveWidth, int& haveHeight, int width, int height) {
+        if (fbo && width == haveWidth && height == haveHeight) return true;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenTextures(1, &color);
+        }
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(present);
+        haveWidth = complete ? width : 0;
+        haveHeight = complete ? height : 0;
+        return complete;
+    }
+
+    // The picture's edges smoothed at its own size, into `target` (the window when the picture
+    // is drawn at full size, else the smoothed texture that is then scaled up).
+    void smoothPicture(const Frame& f, GLuint target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, f.width, f.height);
+        glUseProgram(smoothPresent);
+        glUniform2f(smoothTexelUniform, 1.0f / static_cast<float>(f.width), 1.0f / static_cast<float>(f.height));
         glActiveTexture(GL_TEXTURE0 + kPictureUnit);
         glBindTexture(GL_TEXTURE_2D, pictureColor);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+
+    // The smaller picture scaled up over the whole window, filtered, and its edges smoothed
+    // first on the presets that ask for it. Nothing is tested or blended: every pixel of the
+    // window is written.
+    void presentPicture(const Frame& f, int width, int height) {
+        if (!f.target) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        GLuint shown = pictureColor;
+        if (QualitySettings::postAntiAliasing() && smoothPresent) {
+            const bool full = f.width == width && f.height == height;
+            if (full) {
+                smoothPicture(f, 0);
+                shown = 0;
+            } else if (ensureColorTarget(smoothFbo, smoothColor, smoothWidth, smoothHeight, f.width, f.height)) {
+                smoothPicture(f, smoothFbo);
+                shown = smoothColor;
+            }
+        }
+        if (shown) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glUseProgram(present);
+            glActiveTexture(GL_TEXTURE0 + kPictureUnit);
+            glBindTexture(GL_TEXTURE_2D, shown);
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_CULL_FACE);
@@ -665,6 +746,9 @@ struct Renderer::State {
         f.fogDensity = 1.975f / fogDistance;
         // exp(-x^2) < 0.5 / 255 from x = 2.5 on.
         f.fogEnd = 2.6f / f.fogDensity;
+        // The lights belong to the game's own sky: a scene that leaves the look to its camera has none.
+        f.nightLights = settings.followCamera ? 0.0f : std::clamp(settings.nightLights, 0.0f, 1.0f);
+        f.focalY = projection[1][1];
         return f;
     }
 
@@ -705,7 +789,7 @@ struct Renderer::State {
             }
             item.viewDepth = glm::dot(item.center - f.eye, f.forward);
             if (item.block) chooseTerrainLevel(f, item);
-            (item.color.a < 0.99f ? (item.water ? water : blended) : opaque).push_back(&item);
+            (item.blend ? (item.water ? water : blended) : opaque).push_back(&item);
         }
         const auto farToNear = [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; };
         std::sort(blended.begin(), blended.end(), farToNear);
@@ -796,6 +880,7 @@ struct Renderer::State {
             glUniform3fv(u.sunColor, 1, glm::value_ptr(look.sunColor));
             glUniform1i(u.shadowMap, 0);
             glUniform1i(u.noise, kNoiseUnit);
+            glUniform1f(u.nightLights, f.nightLights);
             if (shadow.mode) {
                 glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProj));
                 glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(shadowSize));
@@ -830,7 +915,7 @@ struct Renderer::State {
                    at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
                    at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
                    at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
-                   at("uShadowDepthBias"), at("uShadowSphere"), at("uNoise")};
+                   at("uShadowDepthBias"), at("uShadowSphere"), at("uNoise"), at("uNightLights")};
         }
         return true;
     }
@@ -935,6 +1020,58 @@ struct Renderer::State {
         }
         // The lit surfaces leave the winding of the last one drawn; GL's own is put back.
         glFrontFace(GL_CCW);
+    }
+
+    // The night's lamps as glowing points added over the picture, tested against the depth but
+    // not writing it; by day the pass costs nothing. Their world positions are refilled every
+    // night frame into one buffer that only grows, so the points follow whatever moves them.
+    void drawNightLights(const Frame& f) {
+        if (f.nightLights <= 0.0f || lamps.empty() || !dots) return;
+        dotScratch.clear();
+        for (const NightLights* lamp : lamps) {
+            const glm::mat4 world = lamp->transform().localToWorldMatrix();
+            const Color& c = lamp->color;
+            for (const Vector3& p : lamp->points) {
+                const Vector3 at = Vector3(world * glm::vec4(p, 1.0f));
+                dotScratch.insert(dotScratch.end(), {at.x, at.y, at.z, c.r, c.g, c.b, std::max(lamp->size, 0.0f)});
+            }
+        }
+        const size_t count = dotScratch.size() / 7;
+        if (!count) return;
+        if (!dotVao) {
+            glGenVertexArrays(1, &dotVao);
+            glGenBuffers(1, &dotVbo);
+            glBindVertexArray(dotVao);
+            glBindBuffer(GL_ARRAY_BUFFER, dotVbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        }
+        glBindVertexArray(dotVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dotVbo);
+        const auto bytes = static_cast<GLsizeiptr>(dotScratch.size() * sizeof(float));
+        if (dotScratch.size() > dotCapacity) {
+            glBufferData(GL_ARRAY_BUFFER, bytes, dotScratch.data(), GL_DYNAMIC_DRAW);
+            dotCapacity = dotScratch.size();
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, dotScratch.data());
+        }
+        glUseProgram(dots);
+        glUniformMatrix4fv(dotsU.viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+        glUniform1f(dotsU.pixelsPerMetre, f.focalY * 0.5f * static_cast<float>(f.height));
+        glUniform3fv(dotsU.cameraPos, 1, glm::value_ptr(f.eye));
+        glUniform1f(dotsU.fogDensity, f.fogDensity);
+        glUniform1f(dotsU.amount, f.nightLights);
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_PROGRAM_POINT_SIZE);
     }
 
     // Smoke and fire after everything else, far to near, tested against the depth but not
@@ -1120,6 +1257,23 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     s.puffU = {puff("uViewProj"), puff("uRight"), puff("uUp"), puff("uPuff"), puff("uSpin"), puff("uColor"),
                puff("uGlow"), puff("uSeed"), puff("uAmbient"), puff("uCameraPos"), puff("uFogDensity"),
                puff("uFogColor"), puff("uSunDir"), puff("uSunColor"), puff("uHorizon"), puff("uZenith")};
+    // Without these the picture is only less finished: its edges unsmoothed, its lamps unlit.
+    s.smoothPresent = shaders::build(shaders::kScreenVertex, shaders::kSmoothPresentFragment, error);
+    if (s.smoothPresent) {
+        s.smoothTexelUniform = glGetUniformLocation(s.smoothPresent, "uTexel");
+        glUseProgram(s.smoothPresent);
+        glUniform1i(glGetUniformLocation(s.smoothPresent, "uPicture"), kPictureUnit);
+        glUseProgram(0);
+    } else {
+        Log::warning("the edge smoothing's shader did not build, edges are left as drawn: " + error);
+    }
+    s.dots = shaders::build(shaders::kDotVertex, shaders::kDotFragment, error);
+    if (s.dots) {
+        auto dot = [&](const char* name) { return glGetUniformLocation(s.dots, name); };
+        s.dotsU = {dot("uViewProj"), dot("uPixelsPerMetre"), dot("uCameraPos"), dot("uFogDensity"), dot("uAmount")};
+    } else {
+        Log::warning("the night lights' shader did not build, none are drawn: " + error);
+    }
     s.depthModel = glGetUniformLocation(s.depth, "uModel");
     s.depthViewProj = glGetUniformLocation(s.depth, "uViewProj");
     glGenVertexArrays(1, &s.emptyVao);
@@ -1136,7 +1290,10 @@ Renderer::~Renderer() {
     if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
     if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
     if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);
-    for (GLuint texture : {s.noiseTexture, s.cloudTexture, s.pictureColor}) {
+    if (s.dotVao) glDeleteVertexArrays(1, &s.dotVao);
+    if (s.dotVbo) glDeleteBuffers(1, &s.dotVbo);
+    if (s.smoothFbo) glDeleteFramebuffers(1, &s.smoothFbo);
+    for (GLuint texture : {s.noiseTexture, s.cloudTexture, s.pictureColor, s.smoothColor}) {
         if (texture) glDeleteTextures(1, &texture);
     }
     if (s.pictureDepth) glDeleteRenderbuffers(1, &s.pictureDepth);
@@ -1146,7 +1303,7 @@ Renderer::~Renderer() {
             if (p.program) glDeleteProgram(p.program);
         }
     }
-    for (GLuint program : {s.sky[0], s.sky[1], s.puff, s.depth, s.present}) {
+    for (GLuint program : {s.sky[0], s.sky[1], s.puff, s.depth, s.present, s.smoothPresent, s.dots}) {
         if (program) glDeleteProgram(program);
     }
 }
@@ -1179,6 +1336,7 @@ void Renderer::render(World& world, int width, int height) {
     s.drawWater(frame);
     s.drawSky(frame);
     s.drawTransparent(frame);
+    s.drawNightLights(frame);
     s.drawPuffs(frame);
     s.presentPicture(frame, width, height);
     s.endFrame();

@@ -61,9 +61,11 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vLocal;  // on the unit shape, for the patterns painted from where a pixel lies on it
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vLocal = aPosition;
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProj * world;
 }
@@ -73,6 +75,7 @@ void main() {
 const char* const kLitFragment = AEROLITH_GLSL_NOISE_TEXTURE AEROLITH_GLSL_SKY R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vLocal;
 out vec4 fragColor;
 
 uniform vec4 uColor;          // linear rgb, alpha
@@ -83,11 +86,14 @@ uniform vec3 uCameraPos;
 uniform vec3 uAmbient;        // the sky's fill light, linear, times its intensity
 uniform float uFogDensity;
 uniform vec3 uFogColor;       // linear
-// Variants, defined by the renderer: SURFACE (0 plain, 1 mottled, 2 terrain) and SHADOW_TAPS
+// Variants, defined by the renderer: SURFACE (0 plain, 1 mottled, 2 terrain, 3 facade, 4 foam)
+// and SHADOW_TAPS
 // (0, 1, 4 or 9). The software rasteriser runs both sides of every branch, so whatever a surface
 // does not use is compiled out rather than skipped.
 uniform float uDetail;        // 0..1: how much ground-like mottling a large surface gets
 uniform vec3 uTerrainBands;   // sea level, snow line, terrain height range
+uniform mat4 uModel;          // the patterns read the shape's size and place from it
+uniform float uNightLights;   // 0..1: how much the lit windows show
 
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
@@ -115,6 +121,83 @@ vec3 terrainColor(vec3 world, vec3 n) {
     float snowy = smoothstep(snowLine, snowLine + 10.0, world.y + 14.0 * (variation - 0.5));
     c = mix(c, snow, snowy * smoothstep(0.55, 0.72, n.y));
     return c;
+}
+#endif
+
+#if SURFACE == 3
+// A building's walls: floors and window columns fitted to the box, so that every wall ends on
+// whole windows. What a pixel of the box is: its share of glass and of window frame (none on
+// the roof), and the light its window gives at night.
+struct Facade {
+    float glass;
+    float frame;
+    vec3 light;  // linear, before the night's amount
+};
+
+// A hash without a sine, which the software rasteriser pays dearly for.
+float cheapHash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+Facade facade(vec3 n) {
+    Facade f = Facade(0.0, 0.0, vec3(0.0));
+    vec3 size = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+    vec3 a = abs(vLocal);
+    // Roofs and floors carry no windows; the top metre is a parapet.
+    if (a.y > 0.499) return f;
+    bool alongZ = a.x > a.z;  // on a wall facing along x, the wall runs along z
+    float width = alongZ ? size.z : size.x;
+    float across = (alongZ ? vLocal.z : vLocal.x) * width + 0.5 * width;
+    float height = (vLocal.y + 0.5) * size.y;
+    float columns = max(floor(width / 3.2), 1.0);
+    const float storey = 3.4;
+    vec2 cell = vec2(across / width * columns, height / storey);
+    vec2 at = fract(cell);
+    vec2 blur = fwidth(cell);
+    // Soft-edged rectangles, widened by the pixel's footprint so the grid does not shimmer.
+    vec2 lo = smoothstep(vec2(0.16, 0.22) - blur, vec2(0.16, 0.22) + blur, at);
+    vec2 hi = smoothstep(vec2(0.84, 0.86) + blur, vec2(0.84, 0.86) - blur, at);
+    float glass = lo.x * hi.x * lo.y * hi.y;
+    vec2 flo = smoothstep(vec2(0.1, 0.15) - blur, vec2(0.1, 0.15) + blur, at);
+    vec2 fhi = smoothstep(vec2(0.9, 0.92) + blur, vec2(0.9, 0.92) - blur, at);
+    float frame = max(flo.x * fhi.x * flo.y * fhi.y - glass, 0.0);
+    // Far off, a window is smaller than a pixel: the wall takes the grid's average instead.
+    float far = smoothstep(0.35, 0.7, max(blur.x, blur.y));
+    glass = mix(glass, 0.37, far);
+    frame = mix(frame, 0.12, far);
+    bool inside = height < size.y - 1.0 && height > 0.4;
+    float ground = height < storey ? 1.0 : 0.0;
+    if (!inside) {
+        glass = 0.0;
+        frame = 0.0;
+    }
+    // Which windows are lit tonight: its own per building, floor, column and wall.
+    vec2 place = floor(uModel[3].xz);
+    vec2 id = floor(cell) + vec2(alongZ ? 0.0 : 53.0, (alongZ ? vLocal.x : vLocal.z) > 0.0 ? 17.0 : 0.0);
+    float pick = cheapHash(id + cheapHash(place) * 97.0);
+    float tint = fract(pick * 13.7);
+    float lit = step(pick, mix(0.42, 0.8, ground));
+    vec3 warm = vec3(1.0, 0.62, 0.28), cool = vec3(0.62, 0.78, 1.0);
+    vec3 light = mix(warm, cool, step(0.7, tint)) * (0.9 + 0.6 * fract(pick * 7.3)) * lit;
+    // The average of lit windows, as the wall shows them from far.
+    light = mix(light, vec3(0.68, 0.58, 0.5) * 0.5, far);
+    f.glass = glass;
+    f.frame = frame;
+    f.light = light;
+    return f;
+}
+#endif
+
+#if SURFACE == 4
+// How much foam covers a point of the surf ring: dense towards the beach, thinning out in
+// streaks towards the ring's outer edge, which is left fully clear.
+float foam() {
+    float across = length(uModel[0].xyz);
+    float fromEdge = (0.5 - length(vLocal.xy)) * across;
+    float streak = noise(vWorld.xz * 0.45) * 0.6 + noise(vWorld.xz * 0.09 + 7.0) * 0.4;
+    return smoothstep(0.0, 7.0, fromEdge - 3.0 * (streak - 0.5)) * (0.55 + 0.45 * streak);
 }
 #endif
 
@@ -177,6 +260,15 @@ void main() {
     metallic = 0.0;
 #elif SURFACE == 1
     albedo *= mix(1.0, mottle(vWorld, n), uDetail);
+#elif SURFACE == 3
+    Facade wall = facade(n);
+    albedo *= mix(1.0, mottle(vWorld, n), uDetail);
+    // Tinted glass, glossy but not a mirror: seen from above, a mirror shows the pale ground
+    // and the windows vanish into the wall.
+    vec3 glassColor = srgb(vec3(0.11, 0.17, 0.25));
+    albedo = mix(albedo, albedo * 0.62, wall.frame);
+    albedo = mix(albedo, glassColor, wall.glass);
+    smoothness = mix(smoothness, 0.62, wall.glass);
 #endif
     float roughness = max((1.0 - smoothness) * (1.0 - smoothness), 0.03);
     float a2 = roughness * roughness;
@@ -230,6 +322,9 @@ void main() {
     vec3 metalSpecular = blurred * (f0 * scaleBias.x + scaleBias.y);
     color += mix(skySpecular, metalSpecular, metallic) * (0.35 + 0.65 * shadow);
     color += uEmission;
+#if SURFACE == 3
+    color += wall.light * wall.glass * uNightLights;
+#endif
 #if SURFACE == 2
     // Ground deep under the translucent sea takes the colour that shows through the sea where
     // there is no ground at all, so the edge of an island's terrain leaves no line in the water.
@@ -242,7 +337,11 @@ void main() {
     vec3 level = vec3(-v.x, 0.0, -v.z);
     vec3 fogColor = uFogColor + sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
     color = mix(color, fogColor, fog);
+#if SURFACE == 4
+    fragColor = vec4(toDisplay(color), uColor.a * foam());
+#else
     fragColor = vec4(toDisplay(color), uColor.a);
+#endif
 }
 )";
 
@@ -341,13 +440,86 @@ void main() {
 }
 )";
 
-// The 3D picture, drawn smaller, scaled up to the window with filtering. A post-process pass
-// (edge smoothing, colour grading) would read the picture here instead.
+// The 3D picture, drawn smaller, scaled up to the window with filtering.
 const char* const kPresentFragment = AEROLITH_GLSL_VERSION R"(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uPicture;
 void main() { fragColor = vec4(textureLod(uPicture, vUv, 0.0).rgb, 1.0); }
+)";
+
+// Edge smoothing over the 3D picture at its own size, before it is scaled up: where the luma
+// (green stands in for it) changes sharply between a pixel and its four neighbours, the pixel is
+// drawn partly from its neighbour across the edge, the more the further inside a stair step it
+// lies. Four nearest-texel probes for every pixel and one filtered fetch on an edge, where a
+// full edge search would cost several more: the software renderer pays for every fetch.
+const char* const kSmoothPresentFragment = AEROLITH_GLSL_VERSION R"(
+out vec4 fragColor;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;  // one texel of the picture, in uv
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uPicture, 0) - 1;
+    vec3 c = texelFetch(uPicture, p, 0).rgb;
+    float n = texelFetch(uPicture, min(p + ivec2(0, 1), last), 0).g;
+    float s = texelFetch(uPicture, max(p - ivec2(0, 1), ivec2(0)), 0).g;
+    float e = texelFetch(uPicture, min(p + ivec2(1, 0), last), 0).g;
+    float w = texelFetch(uPicture, max(p - ivec2(1, 0), ivec2(0)), 0).g;
+    float m = c.g;
+    float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
+    float range = hi - lo;
+    if (range < max(0.05, hi * 0.15)) {
+        fragColor = vec4(c, 1.0);
+        return;
+    }
+    // The edge runs across the larger second difference; step towards the neighbour across it
+    // that differs most from this pixel.
+    bool horizontal = abs(n + s - 2.0 * m) >= abs(e + w - 2.0 * m);
+    float a = horizontal ? n : e, b = horizontal ? s : w;
+    vec2 across = (horizontal ? vec2(0.0, uTexel.y) : vec2(uTexel.x, 0.0)) * (abs(a - m) >= abs(b - m) ? 1.0 : -1.0);
+    float inside = clamp(abs(0.25 * (n + s + e + w) - m) / range, 0.0, 1.0);
+    inside = inside * inside * (3.0 - 2.0 * inside);
+    vec2 uv = (vec2(p) + 0.5) * uTexel + across * (0.75 * inside * inside);
+    fragColor = vec4(textureLod(uPicture, uv, 0.0).rgb, 1.0);
+}
+)";
+
+// Night lights: one point each, sized in metres, glowing without lighting anything.
+const char* const kDotVertex = AEROLITH_GLSL_VERSION R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aLight;  // display colour, size in metres
+uniform mat4 uViewProj;
+uniform float uPixelsPerMetre;  // a metre's size in pixels at a metre's distance
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+uniform float uAmount;
+out vec3 vColor;
+void main() {
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+    float across = aLight.w * uPixelsPerMetre / max(gl_Position.w, 0.1);
+    // A lamp glares wider than it is, and a far one never shrinks below a few pixels.
+    gl_PointSize = clamp(across, 3.0, 48.0);
+    // It reads through the night's haze further than the street it stands on.
+    float fogDepth = length(aPosition - uCameraPos) * uFogDensity * 0.45;
+    // A far light held at the smallest dot is dimmed somewhat, not blown up.
+    vColor = aLight.rgb * uAmount * exp(-fogDepth * fogDepth) * clamp(across / 3.0, 0.55, 1.0);
+}
+)";
+
+const char* const kDotFragment = AEROLITH_GLSL_VERSION R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    vec2 p = gl_PointCoord * 2.0 - 1.0;
+    float r2 = dot(p, p);
+    if (r2 >= 1.0) discard;
+    float glow = (1.0 - r2) * (1.0 - r2);
+    float core = smoothstep(0.3, 0.0, r2);
+    // Added to the picture: a paler core in a halo of the lamp's colour, which a green or blue
+    // lamp keeps even when it is only a few pixels across.
+    float peak = max(vColor.r, max(vColor.g, vColor.b));
+    fragColor = vec4(vColor * (1.3 * glow) + core * (0.45 * vColor + 0.35 * peak), 1.0);
+}
 )";
 
 const char* const kPuffVertex = AEROLITH_GLSL_VERSION R"(

@@ -11,6 +11,11 @@ namespace platform {
 void Material::reflect(ClassBuilder<Material>& b) {
     b.field("color", &Material::color).field("smoothness", &Material::smoothness);
     b.field("metallic", &Material::metallic).field("emission", &Material::emission);
+    b.field("pattern", &Material::pattern);
+}
+
+void NightLights::reflect(ClassBuilder<NightLights>& b) {
+    b.field("points", &NightLights::points).field("color", &NightLights::color).field("size", &NightLights::size);
 }
 
 void Sprite::reflect(ClassBuilder<Sprite>& b) { b.field("texture", &Sprite::texture).field("tint", &Sprite::tint); }

@@ -16,6 +16,20 @@
 
 namespace platform {
 
+// What the shader paints over a material's colour, from where a pixel lies on its shape rather
+// than from more geometry:
+// - Facade: a box as a building, its walls in floors and window columns fitted to the box's
+//   size, glass by day and a pattern of lit windows at night that differs from box to box.
+//   Only boxes take it; other shapes draw plain.
+// - Foam: a ring (the torus) as surf, dense at its inner edge and fading out in broken streaks
+//   towards its outer edge; always blended.
+enum class SurfacePattern { None, Facade, Foam };
+
+template <>
+struct EnumNames<SurfacePattern> {
+    static constexpr std::array<std::string_view, 3> names{"None", "Facade", "Foam"};
+};
+
 // A surface: base colour with the lit-material finish (smoothness and metal look).
 class Material : public Asset {
 public:
@@ -23,6 +37,7 @@ public:
     float smoothness = 0.5f;
     float metallic = 0.0f;
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    SurfacePattern pattern = SurfacePattern::None;
     static void reflect(ClassBuilder<Material>& b);
 
     // The standard lit material's property names, so game code reads as designed:
@@ -59,6 +74,18 @@ public:
     std::shared_ptr<Material> material;
     bool castShadows = true;
     static void reflect(ClassBuilder<MeshRenderer>& b);
+};
+
+// Small lights that only show at night: street lamps, runway edge and threshold lights. Each
+// point is a glowing dot `size` metres across in the picture, drawn all in one go; nothing is
+// lit by them. Points are in the object's own frame; by day, and in headless runs, nothing is
+// drawn at all.
+class NightLights : public Component {
+public:
+    std::vector<Vector3> points;
+    Color color{1.0f, 0.82f, 0.55f, 1.0f};  // sRGB
+    float size = 1.5f;
+    static void reflect(ClassBuilder<NightLights>& b);
 };
 
 // The glow a bright light leaves on the picture when it is in view: a soft halo round the disc
@@ -115,6 +142,8 @@ struct RenderSettings {
     float starAmount = 0.0f;
     // 0..1: how much the light's disc reads as the moon (pale, cratered, no flare).
     float moonAmount = 0.0f;
+    // 0..1: how much the lit windows and the night lights show; 0 draws none of them.
+    float nightLights = 0.0f;
 
     static RenderSettings& current();
     // Back to the defaults above, as a scene that sets nothing expects.
