@@ -604,35 +604,26 @@ struct Renderer::State {
         f.height = h;
     }
 
+    // The smaller picture: a colour target with a depth buffer of the same size.
     bool ensurePictureTarget(int width, int height) {
         if (pictureFbo && width == pictureWidth && height == pictureHeight) return true;
-        if (!pictureFbo) {
-            glGenFramebuffers(1, &pictureFbo);
-            glGenTextures(1, &pictureColor);
-            glGenRenderbuffers(1, &pictureDepth);
+        bool complete = ensureColorTarget(pictureFbo, pictureColor, pictureWidth, pictureHeight, width, height);
+        if (complete) {
+            if (!pictureDepth) glGenRenderbuffers(1, &pictureDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
-        glBindTexture(GL_TEXTURE_2D, pictureColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
             Log::warning("the scaled picture's framebuffer is incomplete: the 3D picture is drawn at full size");
             pictureBroken = true;
+            pictureWidth = pictureHeight = 0;
             return false;
         }
-        pictureWidth = width;
-        pictureHeight = height;
         return true;
     }
 
