@@ -353,7 +353,8 @@ void ScriptPilot::writePlaneControls(const Aerolith::PlaneControls& c) {
     Aerolith::InputManager::flaps = c.flaps;
     Aerolith::InputManager::landingGear = c.landingGear;
     Aerolith::InputManager::groundBrake = c.groundBrake;
-    if (Aerolith::InputManager* manager = platform::findObjectOfType<Aerolith::InputManager>()) manager->newRudder = c.rudder;
+    if (!inputManager_) inputManager_ = platform::findObjectOfType<Aerolith::InputManager>();
+    if (Aerolith::InputManager* manager = inputManager_.get()) manager->newRudder = c.rudder;
     else Aerolith::InputManager::rudder = c.rudder;
     planeWrote_ = c;
     planeWritten_ = true;

@@ -28,6 +28,7 @@ namespace Aerolith::Helicopter {
 class HelicopterManagerScript;
 }
 namespace Aerolith {
+class InputManager;
 class PlaneScript;
 }
 
@@ -71,6 +72,7 @@ private:
     platform::Ref<Aerolith::Helicopter::HelicopterManagerScript> helicopter_;
     Aerolith::PlanePilot planePilot_;
     platform::Ref<Aerolith::PlaneScript> plane_;
+    platform::Ref<Aerolith::InputManager> inputManager_;  // the scene's, looked up once per scene
     bool flyingPlane_ = false;
     bool planeWritten_ = false;
     Aerolith::PlaneControls planeWrote_;
