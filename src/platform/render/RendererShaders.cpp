@@ -440,12 +440,29 @@ void main() {
 }
 )";
 
-// The 3D picture, drawn smaller, scaled up to the window with filtering.
+// The screen as a rectangle of two triangles rather than one large triangle: a software
+// rasteriser recognises an axis-aligned textured rectangle and copies or scales it row by row on
+// its fast path, where a triangle runs the general fragment code for every pixel.
+const char* const kRectVertex = AEROLITH_GLSL_VERSION R"(
+out vec2 vUv;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                    vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    vUv = corners[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The 3D picture, drawn smaller, scaled up to the window with filtering. Kept to one plain
+// texture() read straight from the interpolated coordinate and written as it is (no explicit
+// level, no arithmetic, not even a forced alpha: Mesa 22's fast path swaps red and blue when the
+// alpha is replaced), which is what the software rasteriser's fast path accepts. The window has
+// no alpha of its own, so the picture's alpha goes nowhere.
 const char* const kPresentFragment = AEROLITH_GLSL_VERSION R"(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uPicture;
-void main() { fragColor = vec4(textureLod(uPicture, vUv, 0.0).rgb, 1.0); }
+void main() { fragColor = texture(uPicture, vUv); }
 )";
 
 // Edge smoothing over the 3D picture at its own size, before it is scaled up: where the luma
