@@ -144,4 +144,6 @@ void GuiLayer::endFrame() {
     state_->inFrame = false;
 }
 
+const GuiCanvas::Stats& GuiLayer::canvasStats() const { return state_->canvas->stats(); }
+
 }  // namespace platform
