@@ -350,7 +350,7 @@ struct Renderer::State {
     std::array<GLuint, 2> sky{};
     std::array<SkyUniforms, 2> skyU{};
     GLuint depth = 0, puff = 0, present = 0, smoothPresent = 0, dots = 0;
-    GLint presentPictureUniform = -1, smoothTexelUniform = -1;
+    GLint presentPictureUniform = -1;
     DotUniforms dotsU{};
     // The night lights' points in world space, refilled each night frame into one buffer.
     GLuint dotVao = 0, dotVbo = 0;
@@ -668,7 +668,6 @@ struct Renderer::State {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, f.width, f.height);
         glUseProgram(smoothPresent);
-        glUniform2f(smoothTexelUniform, 1.0f / static_cast<float>(f.width), 1.0f / static_cast<float>(f.height));
         glActiveTexture(GL_TEXTURE0 + kPictureUnit);
         glBindTexture(GL_TEXTURE_2D, pictureColor);
         glBindVertexArray(emptyVao);
@@ -1273,7 +1272,6 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     // Without these the picture is only less finished: its edges unsmoothed, its lamps unlit.
     s.smoothPresent = shaders::build(shaders::kScreenVertex, shaders::kSmoothPresentFragment, error);
     if (s.smoothPresent) {
-        s.smoothTexelUniform = glGetUniformLocation(s.smoothPresent, "uTexel");
         glUseProgram(s.smoothPresent);
         glUniform1i(glGetUniformLocation(s.smoothPresent, "uPicture"), kPictureUnit);
         glUseProgram(0);
