@@ -1,7 +1,6 @@
 #include "ui/OpenSeaScript.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -14,7 +13,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
-#include "progress/GameSettings.h"
 #include "progress/IslandLoaderScript.h"
 #include "ui/GameMenuController.h"
 #include "ui/LockedIslandNoticeScript.h"
@@ -126,10 +124,8 @@ void OpenSeaScript::check() {
     nextMessage_ = now + repeatSeconds;
 
     const Island* home = nearest(position, islands_);
-    std::string unitName(platform::enumName(GameSettings::instance().speedType()));
-    std::transform(unitName.begin(), unitName.end(), unitName.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string unit = UnitConvert::getDistanceUnit(unitName);
+    // In the display's units, as the pilot panel's job distance is.
+    const std::string unit = UnitConvert::getDistanceUnit("kmh");
     const std::string text = message(home->island, UnitConvert::getDistanceValue(position, home->position, unit), unit,
                                      turnTowards(position, vehicle->forward(), home->position));
     platform::Trace::record("notice", {{"text", text}});

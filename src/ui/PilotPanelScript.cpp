@@ -1,7 +1,6 @@
 #include "ui/PilotPanelScript.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "common/TimerUtil.h"
@@ -11,7 +10,6 @@
 #include "platform/core/Enums.h"
 #include "platform/core/GameObject.h"
 #include "platform/gui/Widgets.h"
-#include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
 #include "ui/TextFormat.h"
@@ -51,10 +49,6 @@ platform::Routine PilotPanelScript::refreshing() {
 
 void PilotPanelScript::refresh() {
     const GameplayData& flight = GameplayData::instance();
-    // Assigned in place: the unit names fit the string's own buffer, so nothing is allocated.
-    speedUnit.assign(platform::enumName(GameSettings::instance().speedType()));
-    std::transform(speedUnit.begin(), speedUnit.end(), speedUnit.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     writeFirstRow(flight);
 
     GameManager& game = GameManager::instance();

@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/gui/Layout.h"
 #include "platform/gui/Widgets.h"
+#include "radar/RadarSystem.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIScript.h"
 #include "support/PageFit.h"
@@ -174,7 +175,6 @@ TEST_F(GameUITest, PauseAndContinueStopAndReleaseTheClock) {
 }
 
 TEST_F(GameUITest, PilotPanelRowsFollowTheGameMode) {
-    Aerolith::GameSettings::instance().setSpeedType(SpeedType::KMH);
     GameplayData& flight = GameplayData::instance();
     flight.flightSpeed = 12.34f;
     flight.flightAltitude = 45.4f;
@@ -212,8 +212,9 @@ TEST_F(GameUITest, PilotPanelRowsFollowTheGameMode) {
     }
 }
 
-// The number agrees with the unit it is shown in, and the job distance follows the unit.
-TEST_F(GameUITest, PilotPanelSpeaksTheChosenUnit) {
+// One unit system on the screen, the display's: a stored speed unit from an older install (the
+// default is mph) does not turn the panel's speed or the job's distance into another unit.
+TEST_F(GameUITest, PilotPanelReadsInTheDisplaysUnitsWhateverUnitIsStored) {
     GameplayData::instance().flightSpeed = 12.34f;  // 123.4 km/h on the display
     GameplayData::instance().flightAltitude = 45.6f;
     GameManager& game = GameManager::instance();
@@ -221,27 +222,20 @@ TEST_F(GameUITest, PilotPanelSpeaksTheChosenUnit) {
     game.currentJob.destination = "Harbour";
     game.jobDestinationPosition = {0.0f, 0.0f, 2200.0f};
     Registry::vehicleCurrentPosition = {0.0f, 0.0f, 0.0f};
-    struct Case {
-        SpeedType unit;
-        std::string first, third;
-    };
-    const std::vector<Case> cases = {
-        {SpeedType::KMH, "123 kmh / 46 m", "HARBOUR : 12KM"},
-        {SpeedType::MPH, "77 mph / 46 m", "HARBOUR : 7MI"},
-        {SpeedType::KNOTS, "67 knots / 46 m", "HARBOUR : 6NMI"},
-    };
     auto& panel = component<Aerolith::UI::PilotPanelScript>("GameUI/PilotPanel");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.first);
-        Aerolith::GameSettings::instance().setSpeedType(c.unit);
+    for (const SpeedType unit : {SpeedType::KMH, SpeedType::MPH, SpeedType::KNOTS}) {
+        SCOPED_TRACE(std::string(platform::enumName(unit)));
+        Aerolith::GameSettings::instance().setSpeedType(unit);
         panel.refresh();
-        EXPECT_EQ(text("GameUI/PilotPanel/FirstRow").text(), c.first);
-        EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), c.third);
+        frames(1);
+        EXPECT_EQ(text("GameUI/PilotPanel/FirstRow").text(), "123 kmh / 46 m");
+        EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), "HARBOUR : 12KM");
+        EXPECT_EQ(text("GameUI/Speed/Value").text(), "120kmh");
     }
 }
 
 // The panel and the display read the same sample: a new one shows on both in the same frame,
-// however the panel's own refresh falls, and the panel converts the display's km/h figure.
+// however the panel's own refresh falls.
 // Under the sea the panel reads 0 m like the display, and without a job its row is a dash.
 TEST_F(GameUITest, ThePanelAndTheDisplayAgree) {
     GameplayData& flight = GameplayData::instance();
@@ -250,19 +244,16 @@ TEST_F(GameUITest, ThePanelAndTheDisplayAgree) {
     game.currentJob.destination.clear();
     auto& panel = component<Aerolith::UI::PilotPanelScript>("GameUI/PilotPanel");
     struct Case {
-        SpeedType unit;
         float speed, height;
         std::string display, panel;
     };
     const std::vector<Case> cases = {
-        {SpeedType::KMH, 10.0f, 30.0f, "100kmh", "100 kmh / 30 m"},
-        {SpeedType::KMH, 11.0f, 33.0f, "110kmh", "110 kmh / 33 m"},
-        {SpeedType::MPH, 11.0f, 36.0f, "110kmh", "68 mph / 36 m"},
-        {SpeedType::MPH, 0.0f, -5.3f, "0kmh", "0 mph / 0 m"},
+        {10.0f, 30.0f, "100kmh", "100 kmh / 30 m"},
+        {11.0f, 33.0f, "110kmh", "110 kmh / 33 m"},
+        {0.0f, -5.3f, "0kmh", "0 kmh / 0 m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
-        Aerolith::GameSettings::instance().setSpeedType(c.unit);
         panel.refresh();
         frames(3);  // well inside the half second to the panel's next refresh
         flight.flightSpeed = c.speed;
@@ -356,6 +347,26 @@ TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
         for (const std::string& name : groups)
             rects.push_back({name, component<platform::RectTransform>("GameUI/" + name).screenRect()});
         testing_support::expectFitAndApart(rects);
+        // The radar is drawn over the display, its square in GUI pixels from the top: it must
+        // keep clear of the corner buttons however the display scales. (The message line, which
+        // comes and goes, passes under its corner in 4:3 windows.)
+        std::vector<testing_support::NamedRect> corner;
+        for (const testing_support::NamedRect& r : rects)
+            if (r.name != "Message") corner.push_back(r);
+        for (const char* radarPath : {"World/Radar/FreeModeRadar", "World/Radar/LevelModeRadar"}) {
+            auto prefab = platform::Resources::load<platform::Prefab>(radarPath);
+            ASSERT_TRUE(prefab);
+            GameObject* made = platform::instantiate(*prefab);
+            frames(1);
+            const auto* radar = made->getComponent<Aerolith::AbstractRadarSystem>();
+            ASSERT_NE(radar, nullptr);
+            std::vector<testing_support::NamedRect> withRadar = corner;
+            withRadar.push_back({radarPath, {radar->inposition.x, static_cast<float>(height) - radar->inposition.y - radar->Size,
+                                             radar->Size, radar->Size}});
+            testing_support::expectFitAndApart(withRadar);
+            platform::destroy(made);
+            frames(1);
+        }
         for (const char* page : {"PausePage/Panel", "DeathPage/Panel", "LoadingPage/Bar"}) {
             const platform::ScreenRect r = component<platform::RectTransform>(page).screenRect();
             EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= width && r.y + r.height <= height) << page;
