@@ -119,7 +119,7 @@ TEST(PlaneCrash, OnTheRunwayAndInTheSeaReachTheDeathPageWithTheirReason) {
 // flight brings the island in for itself, as a level does, and unlocks nothing.
 TEST(PlaneLaunch, AFreshPlayersAeroplaneStandsOnTheAirportsRunwayWithoutUnlockingIt) {
     TempDir dir;
-    app_test::writeFile(dir / "roll.txt", "controls 0 0 0.6\nwait 6\nquit\n");
+    app_test::writeFile(dir / "roll.txt", "wait 1\ncontrols 0 0 0.6\nwait 6\nquit\n");
     const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--vehicle", "Cessna 182", "--script",
                                    (dir / "roll.txt").string()});
     EXPECT_TRUE(run.of("death").empty());

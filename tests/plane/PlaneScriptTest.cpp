@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "input/InputManager.h"
 #include "plane/PhysicsValue.h"
+#include "plane/PlaneGear.h"
 #include "plane/PilotFeedbackScript.h"
 #include "plane/Sensors.h"
 #include "platform/content/Content.h"
@@ -31,6 +32,7 @@ namespace {
 using Aerolith::InputManager;
 using Aerolith::PhysicsValue;
 using Aerolith::PlaneScript;
+
 using platform::Vector3;
 
 TEST(PhysicsValue, FollowsItsTargetAtTheRateOfItsDirectionOnlyWhenWritten) {
@@ -429,7 +431,7 @@ TEST_F(PlaneTest, OnItsWheelsItTaxisSteersAndBrakesToAStop) {
     EXPECT_EQ(p.script->thrust.value(), 0.0f);
     const float rolling = p.script->sensors->relativeForwardVelocity();
     EXPECT_GT(rolling, 4.0f);
-    EXPECT_NEAR(p.object->transform().eulerAngles().y, 0.0f, 1.0f) << "straight ahead";
+    EXPECT_NEAR(std::remainder(p.object->transform().eulerAngles().y, 360.0f), 0.0f, 1.0f) << "straight ahead";
     // The flight display reads the distance rolled in the last half second, as for a helicopter.
     EXPECT_NEAR(GameplayData::instance().flightSpeed, std::trunc(0.5f * rolling), 1.0f);
 
@@ -453,6 +455,56 @@ TEST_F(PlaneTest, OnItsWheelsItTaxisSteersAndBrakesToAStop) {
     EXPECT_LT(glm::length(p.body->velocity()), 0.2f);
     EXPECT_LT(glm::distance(p.object->transform().position(), braking), 8.0f);
     EXPECT_EQ(p.script->rudderInput, 0.0f);
+}
+
+// The shipped aeroplane with a retractable gear, on a runway: on its wheels with the gear down;
+// with the gear up it settles onto its belly and no throttle rolls it on wheels it no longer has
+// out; lowered again, the wheels carry only once the gear is all the way down.
+TEST_F(PlaneTest, WithTheGearUpItRestsOnItsHullAndItsWheelsCarryNothing) {
+    auto* slab = platform::GameObject::create("Runway");
+    slab->setLayer(platform::Layers::nameToLayer("Runway"));
+    slab->transform().setPosition({0, -1.0f, 0});
+    auto* ground = slab->addComponent<platform::BoxCollider>();
+    ground->size = {2000, 2, 2000};
+    ground->refreshShape();
+    const auto prefab = platform::Resources::load<platform::Prefab>("Planes/Piper PA46");
+    ASSERT_TRUE(prefab);
+    platform::GameObject* plane = platform::instantiate(*prefab, {0, 0.3f, 0}, platform::Quaternion{1, 0, 0, 0});
+    ASSERT_NE(plane, nullptr);
+    plane->setActive(true);
+    auto* script = plane->getComponent<PlaneScript>();
+    auto* body = plane->getComponent<platform::Rigidbody>();
+    auto* gear = plane->transform().find("Gear")->gameObject().getComponent<AnimateGear>();
+    ASSERT_TRUE(script && body && gear);
+    run(2.0);
+    const auto wheelsOnGround = [&] {
+        int n = 0;
+        for (const platform::WheelCollider* wheel : script->wheels.wheelColliders) n += wheel->isGrounded();
+        return n;
+    };
+    ASSERT_EQ(script->wheels.wheelColliders.size(), 3u);
+    EXPECT_EQ(wheelsOnGround(), 3) << "gear down: on its wheels";
+    const float standing = plane->transform().position().y;
+
+    InputManager::landingGear = false;
+    run(2.0);
+    EXPECT_FALSE(gear->wheelsCarry());
+    EXPECT_EQ(wheelsOnGround(), 0);
+    EXPECT_LT(plane->transform().position().y, standing - 0.2f) << "down on its belly";
+    EXPECT_FALSE(script->isDamaged) << "a gear folded at a standstill is no crash";
+    // The wheels' motor has nothing to drive: it stays where it lies.
+    InputManager::lift = 0.25f;
+    run(3.0);
+    const Vector3 v = body->velocity();
+    EXPECT_LT(std::hypot(v.x, v.z), 0.3f);
+
+    InputManager::lift = 0.0f;
+    InputManager::landingGear = true;
+    ASSERT_GT(gear->extendSeconds(), 1.0f);
+    run(gear->extendSeconds() - 0.5);
+    EXPECT_FALSE(gear->wheelsCarry()) << "still on its way down";
+    run(1.0);
+    EXPECT_TRUE(gear->wheelsCarry());
 }
 
 }  // namespace
