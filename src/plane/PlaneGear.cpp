@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/TimerUtil.h"
 #include "input/InputManager.h"
 #include "plane/PlaneScript.h"
 #include "platform/anim/Animation.h"
@@ -97,6 +98,8 @@ void AnimateGear::update() {
 void GearLight::reflect(platform::ClassBuilder<GearLight>& b) { b.field("anim", &GearLight::anim); }
 
 void GearLight::update() {
+    // Under the pause page the aeroplane takes no keys.
+    if (TimerUtil::paused()) return;
     using platform::Input;
     using platform::Key;
     platform::Animator* a = anim.get();
@@ -113,16 +116,19 @@ void GearLight::update() {
 void PA46::reflect(platform::ClassBuilder<PA46>& b) { b.field("anim", &PA46::anim); }
 
 void PA46::update() {
+    if (TimerUtil::paused()) return;
     using platform::Input;
     using platform::Key;
     platform::Animator* a = anim.get();
     if (Input::getKeyDown(Key::C)) {
         Gea = true;
         if (a) a->setBool("Gear", true);
+        InputManager::landingGear = true;
     }
     if (Input::getKeyDown(Key::V)) {
         Gea = false;
         if (a) a->setBool("Gear", false);
+        InputManager::landingGear = false;
     }
 }
 

@@ -65,7 +65,8 @@ private:
     bool carrying_ = true;
 };
 
-// Desktop keys for a gear animator's flag "Lon": C sets it, V clears it.
+// Desktop keys for a gear animator's flag "Lon": C sets it, V clears it. The aeroplanes carry it
+// on their landing light, on the front of a gear leg, whose animator lights it by the flag.
 class GearLight : public platform::Component {
 public:
     platform::Ref<platform::Animator> anim;
@@ -75,7 +76,10 @@ public:
     void update() override;
 };
 
-// The same keys for the flag "Gear".
+// The same keys for the flag "Gear", on the Piper PA46's gear. The gear the flag stands for is the
+// real one: C lowers it and V raises it through the gear control, as G and the GEAR button do, so
+// the legs, the wheels and the lamp on the display all follow; a flag that moved only a picture
+// of the gear would leave the aeroplane on wheels the player saw fold away.
 class PA46 : public platform::Component {
 public:
     platform::Ref<platform::Animator> anim;

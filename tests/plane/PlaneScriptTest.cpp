@@ -22,6 +22,9 @@
 #include "platform/content/Resources.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
 #include "progress/GameplayData.h"
@@ -505,6 +508,62 @@ TEST_F(PlaneTest, WithTheGearUpItRestsOnItsHullAndItsWheelsCarryNothing) {
     EXPECT_FALSE(gear->wheelsCarry()) << "still on its way down";
     run(1.0);
     EXPECT_TRUE(gear->wheelsCarry());
+}
+
+// The desktop keys of the shipped models: C puts the landing light on and V off, on every
+// aeroplane; on the Piper PA46 they also lower and raise its real gear. Under the pause page
+// they do nothing.
+TEST_F(PlaneTest, TheLandingLightAndThePipersGearKeys) {
+    const auto key = [this](platform::Key k) {
+        platform::Input::setKey(k, true);
+        frames(1);
+        platform::Input::endFrame();
+        platform::Input::setKey(k, false);
+        frames(1);
+        platform::Input::endFrame();
+    };
+    struct Case {
+        const char* plane;
+        const char* lamp;  // the landing light's object
+        bool keysWorkTheGear;
+    };
+    for (const Case& c : {Case{"Piper PA46", "Gear/WheelNose/Leg/LandingLight", true},
+                          Case{"Beech Baron", "Gear/WheelNose/Leg/LandingLight", false},
+                          Case{"PLZ 104", "WheelLeft/Leg/LandingLight", false}}) {
+        SCOPED_TRACE(c.plane);
+        InputManager::resetControls();
+        const auto prefab = platform::Resources::load<platform::Prefab>(std::string("Planes/") + c.plane);
+        ASSERT_TRUE(prefab);
+        platform::GameObject* plane = platform::instantiate(*prefab, {0, 200.0f, 0}, platform::Quaternion{1, 0, 0, 0});
+        plane->setActive(true);
+        plane->getComponent<platform::Rigidbody>()->isKinematic = true;
+        frames(2);
+        platform::Transform* lamp = plane->transform().find(c.lamp);
+        ASSERT_NE(lamp, nullptr);
+        const platform::Transform* glow = lamp->find("Glow");
+        ASSERT_NE(glow, nullptr);
+        EXPECT_LT(glow->localScale().x, 0.05f) << "off at the start";
+
+        key(platform::Key::V);
+        run(1.0);
+        EXPECT_EQ(InputManager::landingGear, !c.keysWorkTheGear) << "V raises the Piper's gear";
+        key(platform::Key::C);
+        run(0.5);
+        EXPECT_NEAR(glow->localScale().x, 1.0f, 1e-4f) << "C: the light is on";
+        EXPECT_TRUE(InputManager::landingGear) << "C lowers it";
+        platform::Time::setTimeScale(0.0f);
+        key(platform::Key::V);
+        platform::Time::setTimeScale(1.0f);
+        run(0.5);
+        EXPECT_NEAR(glow->localScale().x, 1.0f, 1e-4f) << "a key pressed while paused";
+        EXPECT_TRUE(InputManager::landingGear);
+        key(platform::Key::V);
+        run(0.5);
+        EXPECT_LT(glow->localScale().x, 0.05f) << "V: off again";
+        EXPECT_EQ(InputManager::landingGear, !c.keysWorkTheGear);
+        platform::destroy(plane);
+        frames(1);
+    }
 }
 
 }  // namespace
