@@ -527,8 +527,8 @@ TEST_F(PlaneTest, TheLandingLightAndThePipersGearKeys) {
         const char* lamp;  // the landing light's object
         bool keysWorkTheGear;
     };
-    for (const Case& c : {Case{"Piper PA46", "Gear/WheelNose/Leg/LandingLight", true},
-                          Case{"Beech Baron", "Gear/WheelNose/Leg/LandingLight", false},
+    for (const Case& c : {Case{"Piper PA46", "Gear/WheelLeft/Leg/LandingLight", true},
+                          Case{"Beech Baron", "Gear/WheelLeft/Leg/LandingLight", false},
                           Case{"PLZ 104", "WheelLeft/Leg/LandingLight", false}}) {
         SCOPED_TRACE(c.plane);
         InputManager::resetControls();

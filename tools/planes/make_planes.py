@@ -380,23 +380,27 @@ def wheel_positions(p, g):
 
 
 def lamp_wheel(p):
-    """The wheel whose leg carries the landing light: the nose wheel, or the left main wheel of a
-    tail-dragger (a light on the tail wheel would light the runway behind it)."""
-    return "WheelNose" if p["gear"] == "nose" else "WheelLeft"
+    """The wheel whose leg carries the landing light: the left main wheel, out under the wing,
+    where the pilot behind the aeroplane sees it light the runway ahead (a nose leg's light is
+    hidden under the nose, and a tail wheel's would light the runway behind)."""
+    return "WheelLeft"
 
 
-def landing_light(p, g, path, pos):
+def landing_light(p, g, path, pos, ground):
     """The landing light: a dark housing that is always there and a lit lamp with its beam, which
     parts.py's clips grow from nothing when the light goes on and shrink again when it goes off.
     `path` is its own object's path from the prefab's root, for the component that switches it."""
     size = max(0.14, 0.3 * p["r"])
-    reach = 5.0 if not g["heavy"] else 10.0
+    reach = 12.0 if not g["heavy"] else 25.0
     glow = obj("Glow", (0, 0, 0.02 * size), components=None, children=[
         part("Bulb", (0, 0, 0.15 * size), "Sphere", (0.8 * size, 0.8 * size, 0.5 * size), "Materials/Parts/Searchlight",
              shadows=False),
         # Aimed a little down, as a landing light is, at the runway ahead.
-        part("Beam", (0, -0.04 * reach, 0.5 * reach + 0.2 * size), "Cone", (0.22 * reach, reach, 0.22 * reach),
-             "Materials/Parts/LampBeam", rot=(-95, 0, 0), shadows=False)])
+        part("Beam", (0, -0.04 * reach, 0.5 * reach + 0.2 * size), "Cone", (0.3 * reach, reach, 0.3 * reach),
+             "Materials/Parts/LampBeam", rot=(85, 0, 0), shadows=False),
+        # Where it meets the runway: a bright oval ahead of the aeroplane.
+        part("Pool", (0, ground + 0.04, 0.75 * reach), "Cylinder", (0.4 * reach, 0.02, 0.7 * reach),
+             "Materials/Parts/LampPool", shadows=False)])
     glow["scale"] = vec(*parts.LAMP_OFF_SCALE)
     return obj("LandingLight", pos, None, parts.components_for("LandingLight", p, path),
                [part("Housing", (0, 0, 0), "Sphere", (size, size, 0.7 * size), "Materials/Parts/Lens"), glow])
@@ -423,7 +427,8 @@ def undercarriage(p, g):
             # The landing light on the front of the strut, a third of the way up: it folds away
             # with the leg and turns with a steered nose wheel.
             root = ("Gear/" if p["retract"] else "") + name + "/Leg/LandingLight"
-            leg_kids = [landing_light(p, g, root, (0, -strut_len / 6, 0.1 + 0.06 * r))]
+            lamp_y = -strut_len / 6
+            leg_kids = [landing_light(p, g, root, (0, lamp_y, 0.1 + 0.06 * r), -(hub + strut_len / 2 + lamp_y))]
         kids = tyres + [part("Leg", (0, strut_len / 2, 0), "Cylinder", (0.12 + 0.02 * r * 4, strut_len, 0.12 + 0.08 * r),
                              "Materials/Parts/DarkMetal", children=leg_kids)]
         if p["look"] == "amphibian":

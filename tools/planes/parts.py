@@ -26,7 +26,7 @@ aeroplane as the flight model does: the multipliers only choose which shares a s
   propellers   an Animator whose one state loops Animations/Planes/PropellerSpin (a turn every
                0.2 s at full speed) and PlanePropellerScript, which sets the speed from the
                throttle.
-  landing light  on the front of the nose leg (a tail-dragger's left main leg): an Animator whose
+  landing light  on the front of the left main leg: an Animator whose
                flag "Lon" grows the lamp and its beam from nothing (LampOn) and shrinks them
                again (LampOff), and GearLight, whose keys C and V set the flag.
   gear         AnimateGear and an Animator: "close" plays gearUp, "open" plays gearDown; on the
@@ -53,9 +53,12 @@ def gear_clip_path(plane_row, name):
 LAMP_OFF_SCALE = (0.01, 0.01, 0.01)
 LAMP_ON = "Animations/Planes/LampOn"
 LAMP_OFF = "Animations/Planes/LampOff"
-# The beam: the warm white of the lamp, faint, so that the runway shows through it.
+# The beam: the warm white of the lamp, faint, so that the runway shows through it; and the
+# brighter pool it makes on the runway ahead.
 MATERIALS = {"Materials/Parts/LampBeam": {"asset": "Material", "fields": {
-    "color": [1.0, 0.96, 0.84, 0.18], "smoothness": 0.0, "metallic": 0.0, "emission": [0.5, 0.48, 0.42, 1.0]}}}
+                 "color": [1.0, 0.96, 0.84, 0.3], "smoothness": 0.0, "metallic": 0.0, "emission": [1.0, 0.96, 0.84, 1.0]}},
+             "Materials/Parts/LampPool": {"asset": "Material", "fields": {
+                 "color": [1.0, 0.97, 0.88, 0.55], "smoothness": 0.0, "metallic": 0.0, "emission": [1.0, 0.97, 0.88, 1.0]}}}
 
 
 def components_for(part_name, plane_row, path=None):
