@@ -37,6 +37,19 @@ platform::Color tinted(platform::Color c, platform::Color tint) {
 void AbstractRadarSystem::start() {
     displayCanvas_ = platform::findObjectOfType<platform::CanvasScaler>();
     applyScreen(static_cast<float>(platform::Screen::height()));
+    // A window wider than the display's own shape scales the display by more than its height
+    // grew, so its corner buttons above the radar and the aeroplane's throttle lever below it
+    // take more of the height than in the layout: the radar gives up as much, or it would lie
+    // over the lever's top.
+    if (const platform::CanvasScaler* display = displayCanvas_.get(); display && display->referenceResolution.y > 0.0f) {
+        const float heightGrew = static_cast<float>(platform::Screen::height()) / display->referenceResolution.y;
+        const float scale = display->scale();
+        if (scale > heightGrew && scale > 0.0f) {
+            const float fit = heightGrew / scale;
+            Size *= fit;
+            NavIconScaleMultipier *= fit;
+        }
+    }
     lastGameMode = GameManager::instance().gameMode;
     refreshMarkerObjects();
     findPlayer();

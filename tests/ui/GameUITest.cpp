@@ -353,6 +353,9 @@ TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
         std::vector<testing_support::NamedRect> corner;
         for (const testing_support::NamedRect& r : rects)
             if (r.name != "Message") corner.push_back(r);
+        // An aeroplane's throttle lever stands below it.
+        for (const char* lever : {"Slot", "Max"})
+            corner.push_back({lever, component<platform::RectTransform>(std::string("GameUI/Sticks/PlaneControls/Controls/ThrottleArea/") + lever).screenRect()});
         for (const char* radarPath : {"World/Radar/FreeModeRadar", "World/Radar/LevelModeRadar"}) {
             auto prefab = platform::Resources::load<platform::Prefab>(radarPath);
             ASSERT_TRUE(prefab);
