@@ -510,6 +510,45 @@ TEST_F(PlaneTest, WithTheGearUpItRestsOnItsHullAndItsWheelsCarryNothing) {
     EXPECT_TRUE(gear->wheelsCarry());
 }
 
+// A landing with the gear up is the hull's touch of the runway: gentle and slow, the aeroplane
+// slides to a stop on its belly; at a touch-down's speed it is a crash in the air.
+TEST_F(PlaneTest, ABellyLandingSlidesToAStopWhenSlowAndCrashesWhenFast) {
+    auto* slab = platform::GameObject::create("Runway");
+    slab->setLayer(platform::Layers::nameToLayer("Runway"));
+    slab->transform().setPosition({0, -1.0f, 0});
+    auto* ground = slab->addComponent<platform::BoxCollider>();
+    ground->size = {4000, 2, 4000};
+    ground->refreshShape();
+    const auto prefab = platform::Resources::load<platform::Prefab>("Planes/Piper PA46");
+    ASSERT_TRUE(prefab);
+    struct Case {
+        float speed;
+        bool crash;
+    };
+    for (const Case& c : {Case{18.0f, false}, Case{34.0f, true}}) {
+        SCOPED_TRACE(c.speed);
+        InputManager::resetControls();
+        InputManager::landingGear = false;
+        platform::GameObject* plane = platform::instantiate(*prefab, {0, 0.3f, 0}, platform::Quaternion{1, 0, 0, 0});
+        plane->setActive(true);
+        auto* script = plane->getComponent<PlaneScript>();
+        auto* body = plane->getComponent<platform::Rigidbody>();
+        frames(1);
+        body->setVelocity({0.0f, 0.0f, c.speed});
+        run(12.0);
+        EXPECT_EQ(script->isDamaged, c.crash);
+        if (c.crash) {
+            EXPECT_EQ(script->deathReason, DeathReason::HIT_CRASH_IN_AIR);
+        } else {
+            const Vector3 v = body->velocity();
+            EXPECT_LT(std::hypot(v.x, v.z), 1.0f) << "slid to a stop";
+            EXPECT_GT(plane->transform().position().z, 5.0f) << "after sliding some way";
+        }
+        platform::destroy(plane);
+        frames(1);
+    }
+}
+
 // The desktop keys of the shipped models: C puts the landing light on and V off, on every
 // aeroplane; on the Piper PA46 they also lower and raise its real gear. Under the pause page
 // they do nothing.
