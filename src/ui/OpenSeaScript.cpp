@@ -1,6 +1,7 @@
 #include "ui/OpenSeaScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "progress/GameSettings.h"
 #include "progress/IslandLoaderScript.h"
 #include "ui/GameMenuController.h"
 #include "ui/LockedIslandNoticeScript.h"
@@ -124,8 +126,10 @@ void OpenSeaScript::check() {
     nextMessage_ = now + repeatSeconds;
 
     const Island* home = nearest(position, islands_);
-    // In the display's units, as the pilot panel's job distance is.
-    const std::string unit = UnitConvert::getDistanceUnit("kmh");
+    std::string unitName(platform::enumName(GameSettings::instance().speedType()));
+    std::transform(unitName.begin(), unitName.end(), unitName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string unit = UnitConvert::getDistanceUnit(unitName);
     const std::string text = message(home->island, UnitConvert::getDistanceValue(position, home->position, unit), unit,
                                      turnTowards(position, vehicle->forward(), home->position));
     platform::Trace::record("notice", {{"text", text}});

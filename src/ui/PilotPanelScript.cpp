@@ -1,6 +1,7 @@
 #include "ui/PilotPanelScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "common/TimerUtil.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Enums.h"
 #include "platform/core/GameObject.h"
 #include "platform/gui/Widgets.h"
+#include "progress/GameSettings.h"
 #include "progress/GameplayData.h"
 #include "progress/Registry.h"
 #include "ui/TextFormat.h"
@@ -49,6 +51,10 @@ platform::Routine PilotPanelScript::refreshing() {
 
 void PilotPanelScript::refresh() {
     const GameplayData& flight = GameplayData::instance();
+    // Assigned in place: the unit names fit the string's own buffer, so nothing is allocated.
+    speedUnit.assign(platform::enumName(GameSettings::instance().speedType()));
+    std::transform(speedUnit.begin(), speedUnit.end(), speedUnit.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     writeFirstRow(flight);
 
     GameManager& game = GameManager::instance();

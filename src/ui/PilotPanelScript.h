@@ -2,11 +2,12 @@
 // The pilot panel of the in-flight display: speed and altitude, the clock, the job (or the mode)
 // and the wind's name, refreshed twice a second of game time (it stands still while paused).
 //
-//   firstRow   "<speed> kmh / <altitude> m": the speed figure of the in-flight display (the
-//              flight speed times ten, as km/h) in the display's own unit, so that the panel
-//              and the figure beside it read the same ("123 kmh / 45 m"); rewritten as soon as a
-//              new speed or height sample comes, in step with the display, and never below 0 m
-//   thirdRow   Job: "<DESTINATION> : <distance>KM", a dash while there is no job
+//   firstRow   "<speed> <unit> / <altitude> m": the speed figure of the in-flight display (the
+//              flight speed times ten, as km/h) converted into the chosen unit, so that the
+//              number agrees with the label ("123 kmh / 45 m", "76 mph / 45 m"); rewritten as
+//              soon as a new speed or height sample comes, in step with the display, and never
+//              below 0 m
+//   thirdRow   Job: "<DESTINATION> : <distance><UNIT>", a dash while there is no job
 //   secondRow  the day clock; the row's object is hidden in missions and training
 //              Free: "FLIGHT WORLD"; Try: "TEST DRIVE";
 //              missions and training: the checkpoint information; LowFuel leaves both rows as
@@ -39,10 +40,8 @@ public:
     platform::Ref<platform::Text> secondRow;
     platform::Ref<platform::Text> thirdRow;
     platform::Ref<platform::Text> weatherTextMesh;
-    // The unit the panel reads in: the display's, "kmh" (and km for distances). The display's
-    // speed figure is km/h whatever the stored SpeedType, and a panel in another unit beside it
-    // showed the same speed as two different numbers.
-    std::string speedUnit = "kmh";
+    // Lower-case name of the chosen SpeedType: "kmh", "mph" or "knots"; set on each refresh.
+    std::string speedUnit;
 
     void start() override;
     void update() override;

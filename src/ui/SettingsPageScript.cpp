@@ -27,6 +27,7 @@ namespace {
 
 // What the player reads for each value, in the enums' order.
 constexpr std::array<std::string_view, 4> kTimeModeNames{"Real time", "Fast days", "Always day", "Always night"};
+constexpr std::array<std::string_view, 3> kSpeedTypeNames{"km/h", "mph", "knots"};
 constexpr std::array<std::string_view, 2> kInputModeNames{"Tilt", "Touch sticks"};
 // Without an accelerometer the tilt is the mouse over the window or the pad's left stick.
 constexpr std::array<std::string_view, 2> kDesktopInputModeNames{"Tilt: mouse or pad", "Touch sticks"};
@@ -71,6 +72,7 @@ void SettingsPageScript::bindControls() {
     bindPageButtons<SettingsPageScript>(
         *this, {{"Back", &SettingsPageScript::onBack, &SoundEffects::buttonClick2},
                 {"TimeMode", &SettingsPageScript::onTimeMode, &SoundEffects::buttonClick2},
+                {"SpeedType", &SettingsPageScript::onSpeedType, &SoundEffects::buttonClick2},
                 {"InputMode", &SettingsPageScript::onInputMode, &SoundEffects::buttonClick2}});
     constexpr std::array<void (SettingsPageScript::*)(), 3> choose{
         &SettingsPageScript::onLowQuality, &SettingsPageScript::onMediumQuality, &SettingsPageScript::onHighQuality};
@@ -117,6 +119,12 @@ void SettingsPageScript::onTimeMode() {
     showModes();
 }
 
+void SettingsPageScript::onSpeedType() {
+    GameSettings& settings = GameSettings::instance();
+    settings.setSpeedType(next(settings.speedType(), kSpeedTypeNames));
+    showModes();
+}
+
 void SettingsPageScript::onInputMode() {
     GameSettings& settings = GameSettings::instance();
     settings.setInputMode(next(settings.inputMode(), kInputModeNames));
@@ -126,6 +134,7 @@ void SettingsPageScript::onInputMode() {
 void SettingsPageScript::showModes() {
     GameSettings& settings = GameSettings::instance();
     showName(timeModeText.get(), settings.timeMode(), kTimeModeNames);
+    showName(speedTypeText.get(), settings.speedType(), kSpeedTypeNames);
     showName(inputModeText.get(), settings.inputMode(),
              platform::Input::accelerometerPresent() ? kInputModeNames : kDesktopInputModeNames);
 }
@@ -145,12 +154,14 @@ void SettingsPageScript::reflect(platform::ClassBuilder<SettingsPageScript>& b) 
     b.field("unselectedQualitySprite", &SettingsPageScript::unselectedQualitySprite);
     b.field("qualityImages", &SettingsPageScript::qualityImages);
     b.field("timeModeText", &SettingsPageScript::timeModeText);
+    b.field("speedTypeText", &SettingsPageScript::speedTypeText);
     b.field("inputModeText", &SettingsPageScript::inputModeText);
     b.operation("onLowQuality", &SettingsPageScript::onLowQuality);
     b.operation("onMediumQuality", &SettingsPageScript::onMediumQuality);
     b.operation("onHighQuality", &SettingsPageScript::onHighQuality);
     b.operation("onBack", &SettingsPageScript::onBack);
     b.operation("onTimeMode", &SettingsPageScript::onTimeMode);
+    b.operation("onSpeedType", &SettingsPageScript::onSpeedType);
     b.operation("onInputMode", &SettingsPageScript::onInputMode);
 }
 

@@ -1,19 +1,16 @@
 #pragma once
-// The settings page: graphics quality, the three audio levels, and the clock mode and control
-// mode. It reads everything from the settings each time it is shown and stores each
+// The settings page: graphics quality, the three audio levels, and the clock mode, speed unit and
+// control mode. It reads everything from the settings each time it is shown and stores each
 // change at once; there is nothing to confirm or cancel. The same page lives in the menu scene
 // (back to the home page) and in the world (back to the pause page); `world` says which.
 //
 // Designer fields: world, musicSlider, soundSlider, valumeSlider, qualityText, qualityImages
 // (one per quality, indexed Low 0, Medium 1, High 2), selectedQualitySprite and
 // unselectedQualitySprite (the looks of the chosen quality and of the others), timeModeText,
-// inputModeText. Each quality image is the face of a button on its object;
+// speedTypeText, inputModeText. Each quality image is the face of a button on its object;
 // pressing one chooses that quality. Buttons below the page are bound by object name the first time the
-// page shows: "Back" to onBack, "TimeMode" and "InputMode" to the operation that steps
-// that setting to its next value.
-//
-// There is no choice of speed unit: the flight display reads km/h and metres, and every figure
-// beside it (the pilot panel, the job's distance, the way home) reads in the same units.
+// page shows: "Back" to onBack, "TimeMode", "SpeedType" and "InputMode" to the operation that
+// steps that setting to its next value.
 //
 // Main thread only.
 #include <memory>
@@ -48,6 +45,7 @@ public:
     std::shared_ptr<platform::Sprite> unselectedQualitySprite;
     std::vector<platform::Ref<platform::UIImage>> qualityImages;
     platform::Ref<platform::Text> timeModeText;
+    platform::Ref<platform::Text> speedTypeText;
     platform::Ref<platform::Text> inputModeText;
 
     void show() override;
@@ -62,6 +60,7 @@ public:
     void onBack();
     // Each steps its setting to the next value (after the last, the first); readers see it at once.
     void onTimeMode();
+    void onSpeedType();
     void onInputMode();
     // Store a level cut to a whole number; nothing else.
     void setMusic(float value);

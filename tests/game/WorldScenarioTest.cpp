@@ -281,12 +281,12 @@ TEST(WorldScenario, BeyondTheIslandsTheDisplaySaysSoAndPointsHome) {
             EXPECT_LT(out, 1500.0) << "no word while over the islands, at " << sample["t"];
         }
     }
-    EXPECT_EQ(notices[0]["text"], "Open sea \u2014 turn back for City, 8 km");
+    EXPECT_EQ(notices[0]["text"], "Open sea \u2014 turn back for City, 5 mi");
     for (size_t i = 1; i < notices.size(); ++i) {
         EXPECT_NEAR(notices[i]["t"].get<double>() - notices[i - 1]["t"].get<double>(), 6.0, 0.6);
     }
     // Turned most of the way round to the right, home lies to the left.
-    EXPECT_EQ(notices.back()["text"], "Open sea \u2014 turn left for City, 10 km");
+    EXPECT_EQ(notices.back()["text"], "Open sea \u2014 turn left for City, 6 mi");
 }
 
 }  // namespace

@@ -175,6 +175,7 @@ TEST_F(GameUITest, PauseAndContinueStopAndReleaseTheClock) {
 }
 
 TEST_F(GameUITest, PilotPanelRowsFollowTheGameMode) {
+    Aerolith::GameSettings::instance().setSpeedType(SpeedType::KMH);
     GameplayData& flight = GameplayData::instance();
     flight.flightSpeed = 12.34f;
     flight.flightAltitude = 45.4f;
@@ -212,9 +213,8 @@ TEST_F(GameUITest, PilotPanelRowsFollowTheGameMode) {
     }
 }
 
-// One unit system on the screen, the display's: a stored speed unit from an older install (the
-// default is mph) does not turn the panel's speed or the job's distance into another unit.
-TEST_F(GameUITest, PilotPanelReadsInTheDisplaysUnitsWhateverUnitIsStored) {
+// The number agrees with the unit it is shown in, and the job distance follows the unit.
+TEST_F(GameUITest, PilotPanelSpeaksTheChosenUnit) {
     GameplayData::instance().flightSpeed = 12.34f;  // 123.4 km/h on the display
     GameplayData::instance().flightAltitude = 45.6f;
     GameManager& game = GameManager::instance();
@@ -222,20 +222,27 @@ TEST_F(GameUITest, PilotPanelReadsInTheDisplaysUnitsWhateverUnitIsStored) {
     game.currentJob.destination = "Harbour";
     game.jobDestinationPosition = {0.0f, 0.0f, 2200.0f};
     Registry::vehicleCurrentPosition = {0.0f, 0.0f, 0.0f};
+    struct Case {
+        SpeedType unit;
+        std::string first, third;
+    };
+    const std::vector<Case> cases = {
+        {SpeedType::KMH, "123 kmh / 46 m", "HARBOUR : 12KM"},
+        {SpeedType::MPH, "77 mph / 46 m", "HARBOUR : 7MI"},
+        {SpeedType::KNOTS, "67 knots / 46 m", "HARBOUR : 6NMI"},
+    };
     auto& panel = component<Aerolith::UI::PilotPanelScript>("GameUI/PilotPanel");
-    for (const SpeedType unit : {SpeedType::KMH, SpeedType::MPH, SpeedType::KNOTS}) {
-        SCOPED_TRACE(std::string(platform::enumName(unit)));
-        Aerolith::GameSettings::instance().setSpeedType(unit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        Aerolith::GameSettings::instance().setSpeedType(c.unit);
         panel.refresh();
-        frames(1);
-        EXPECT_EQ(text("GameUI/PilotPanel/FirstRow").text(), "123 kmh / 46 m");
-        EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), "HARBOUR : 12KM");
-        EXPECT_EQ(text("GameUI/Speed/Value").text(), "120kmh");
+        EXPECT_EQ(text("GameUI/PilotPanel/FirstRow").text(), c.first);
+        EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), c.third);
     }
 }
 
 // The panel and the display read the same sample: a new one shows on both in the same frame,
-// however the panel's own refresh falls.
+// however the panel's own refresh falls, and the panel converts the display's km/h figure.
 // Under the sea the panel reads 0 m like the display, and without a job its row is a dash.
 TEST_F(GameUITest, ThePanelAndTheDisplayAgree) {
     GameplayData& flight = GameplayData::instance();
@@ -244,16 +251,19 @@ TEST_F(GameUITest, ThePanelAndTheDisplayAgree) {
     game.currentJob.destination.clear();
     auto& panel = component<Aerolith::UI::PilotPanelScript>("GameUI/PilotPanel");
     struct Case {
+        SpeedType unit;
         float speed, height;
         std::string display, panel;
     };
     const std::vector<Case> cases = {
-        {10.0f, 30.0f, "100kmh", "100 kmh / 30 m"},
-        {11.0f, 33.0f, "110kmh", "110 kmh / 33 m"},
-        {0.0f, -5.3f, "0kmh", "0 kmh / 0 m"},
+        {SpeedType::KMH, 10.0f, 30.0f, "100kmh", "100 kmh / 30 m"},
+        {SpeedType::KMH, 11.0f, 33.0f, "110kmh", "110 kmh / 33 m"},
+        {SpeedType::MPH, 11.0f, 36.0f, "110kmh", "68 mph / 36 m"},
+        {SpeedType::MPH, 0.0f, -5.3f, "0kmh", "0 mph / 0 m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
+        Aerolith::GameSettings::instance().setSpeedType(c.unit);
         panel.refresh();
         frames(3);  // well inside the half second to the panel's next refresh
         flight.flightSpeed = c.speed;

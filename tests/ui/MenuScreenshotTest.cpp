@@ -60,7 +60,7 @@ TEST_P(MenuScreenshots, EveryMenuPageFitsTheWindow) {
         {"customize", 0.5, 1, -377, -118, white},  // the first paint of the row
         {"customize", 0.5, 1, 190, -135, olive},   // and the last, beside its lock
         {"customize", 1, 0, -363, 46, gold},
-        {"settings", 0.5, 0.5, -8, -136, orange},  // the chosen graphics quality, beside its name
+        {"settings", 0.5, 0.5, -8, -170, orange},  // the chosen graphics quality, beside its name
         {"loading", 0, 0, 10, 10, night},
     };
     for (const Expect& e : pictures) {

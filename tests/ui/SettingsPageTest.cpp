@@ -219,6 +219,9 @@ TEST_F(SettingsPageTest, ModeButtonsStepThroughTheirValuesAndWrapAround) {
     EXPECT_EQ(press("TimeMode"), "Always night");
     EXPECT_EQ(press("TimeMode"), "Real time");
     EXPECT_EQ(settings.timeMode(), TimeMode::REAL);
+    EXPECT_EQ(press("SpeedType"), "knots");
+    EXPECT_EQ(press("SpeedType"), "km/h");
+    EXPECT_EQ(settings.speedType(), SpeedType::KMH);
     platform::Input::setAccelerometerPresent(true);
     EXPECT_EQ(press("InputMode"), "Tilt");
     EXPECT_EQ(press("InputMode"), "Touch sticks");
