@@ -393,6 +393,7 @@ TEST_F(AudioSilentOutputTest, RecipesPlayAsSilenceOfTheirLength) {
         "Audio/Beep")));
     ASSERT_TRUE(clip);
     AudioSource* source = makeSource(clip);
+    source->setLoop(false);
     source->play();
     EXPECT_EQ(clip->loadState(), AudioClip::LoadState::Loaded);  // nothing was rendered
     mix(0.2);

@@ -132,10 +132,22 @@ void stopFeeder() {
     d.feeder.join();
 }
 
-// The folder for the sample files: the system's temporary folder, which is on disk here, so the
-// samples sit in the page cache (given up under memory pressure) rather than in the process.
+// The folder for the sample files: the user's cache folder, which is on disk, so the samples
+// sit in the page cache (given up under memory pressure) rather than in the process. The
+// temporary folder may be a RAM disk, so it is only the fallback.
 std::filesystem::path sampleFolder() {
     std::error_code error;
+    std::filesystem::path cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+        cache = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        cache = std::filesystem::path(home) / ".cache";
+    }
+    if (!cache.empty()) {
+        cache /= "aerolith";
+        std::filesystem::create_directories(cache, error);
+        if (!error && std::filesystem::is_directory(cache, error)) return cache;
+    }
     std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     return error ? std::filesystem::path("/tmp") : folder;
 }
