@@ -7,7 +7,8 @@ with OpenAL Soft's null output standing in for a sound card unless --output says
 automation script climbs off the pad, flies forward, pauses (the pause music plays), continues and
 flies on. /proc/PID/smaps_rollup is read every quarter second; the figures printed are the
 resident memory (rss_mb) and anonymous memory, heap included (anon_mb): their medians over the
-last 10 s of the flight, and their peaks over the whole run.
+last 10 s of the flight, and their peaks over the whole run. A run whose helicopter is not in the air
+at its end fails.
 
     bench/game_memory.py build/aerolith                  # null output (a machine without sound)
     bench/game_memory.py build/aerolith --output none    # no sound device at all
@@ -25,9 +26,9 @@ import tempfile
 import time
 
 SCRIPT = """\
-wait 2
+wait 3
 key down Up
-wait 7
+wait 12
 key up Up
 key down W
 wait 5
@@ -40,7 +41,7 @@ wait 2
 key down Right
 wait 4
 key up Right
-wait 12
+wait 10
 quit
 """
 # The last stretch of the script, over which the steady figures are taken.
@@ -87,8 +88,9 @@ def one_run(binary, output, work, smaps=None):
             env["ALSOFT_DRIVERS"] = "null"
         elif output == "none":
             env["ALSOFT_DRIVERS"] = "no-such-driver"
+        trace = os.path.join(work, "trace.jsonl")
         game = subprocess.Popen([binary, "--scene", "World New", "--mode", "Free", "--seed", "7", "--prefs", prefs,
-                                 "--script", script, "--clock", "2026-06-01T11:30:00"],
+                                 "--script", script, "--clock", "2026-06-01T11:30:00", "--trace", trace],
                                 env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         samples = []
         start = time.monotonic()
@@ -111,6 +113,14 @@ def one_run(binary, output, work, smaps=None):
         xvfb.wait()
     if not samples:
         raise RuntimeError("no memory samples")
+    # The last position sample tells whether this was a flight at all.
+    last = ""
+    with open(trace) as f:
+        for line in f:
+            if '"type":"sample"' in line:
+                last = line
+    if '"state":"InAir"' not in last:
+        raise RuntimeError("the helicopter was not in the air at the end of the run")
     end = samples[-1][0]
     steady = [s for s in samples if s[0] >= end - STEADY_SECONDS - 0.5 and s[0] <= end - 0.5] or samples[-4:]
     return {

@@ -108,13 +108,19 @@ void feed() {
     std::unique_lock lock(d.streamLock);
     while (!d.stopFeeder) {
         for (Voice* voice : d.streaming) voice->refill();
-        d.wake.wait_for(lock, kFeedInterval);
+        // With nothing streaming (the music stopped), it sleeps until a stream starts.
+        if (d.streaming.empty()) {
+            d.wake.wait(lock);
+        } else {
+            d.wake.wait_for(lock, kFeedInterval);
+        }
     }
 }
 
 // Lock held.
 void startFeeder() {
     Device& d = self();
+    d.wake.notify_all();
     if (d.feeder.joinable()) return;
     d.stopFeeder = false;
     d.feeder = std::thread(feed);
