@@ -424,13 +424,15 @@ void Voice::dropSource() {
 }
 
 bool Voice::start(const std::shared_ptr<AudioClip>& clip, bool loop, float gain, float pitch, double offset) {
-    userPaused_ = false;
-    heldByListener_ = false;
-    if (!clip || !ensureSource()) return false;
     {
-        std::lock_guard lock(self().streamLock);
+        // The streaming thread reads these flags while the voice streams.
+        std::unique_lock lock(self().streamLock, std::defer_lock);
+        if (streaming_) lock.lock();
         endStream();
+        userPaused_ = false;
+        heldByListener_ = false;
     }
+    if (!clip || !ensureSource()) return false;
     uint32_t buffer = 0;
     std::shared_ptr<const SampleFile> file;
     int rate = 0;
@@ -564,12 +566,13 @@ void Voice::refill() {
 }
 
 void Voice::stop() {
-    userPaused_ = false;
-    heldByListener_ = false;
     if (streaming_) {
         std::lock_guard lock(self().streamLock);
         endStream();
-    } else if (source_ && current(generation_)) {
+    }
+    userPaused_ = false;
+    heldByListener_ = false;
+    if (source_ && current(generation_)) {
         alSourceStop(source_);
         // Detached, so the clip's buffer can be freed once nothing holds the clip.
         alSourcei(source_, AL_BUFFER, 0);
