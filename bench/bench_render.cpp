@@ -19,7 +19,9 @@
 // (global operator new calls during the timed frames; the render-only rows show the
 // renderer's own). The windowed rows also split the frame: game_share (components, routines,
 // timers, scene polling), physics_share (the physics steps) and draw_share (the rest: the 3D
-// picture, the GUI, the swap and waiting for the GPU).
+// picture, the GUI, the swap and waiting for the GPU), and gui_redrawn_kpx / gui_covered_kpx:
+// thousands of the interface's pixels drawn again into its kept picture, and laid over the
+// window, per frame.
 //
 // cpu_ms_per_frame is the CPU time of the whole process (the software renderer's threads
 // included) over the timed frames, per frame: the work a frame takes, which other load on the
@@ -64,6 +66,7 @@
 #include "platform/content/Tags.h"
 #include "platform/core/Engine.h"
 #include "platform/diagnostics/Log.h"
+#include "platform/gui/GuiLayer.h"
 #include "platform/gui/Layout.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -289,7 +292,15 @@ void BM_WindowedFrame(benchmark::State& state) {
         state.SkipWithError(range.whyNot.c_str());
         return;
     }
-    timeFrames(state, [&] { range.driver->frame(kFrameSeconds); }, Split{range.engine.get()});
+    double redrawn = 0.0, covered = 0.0;
+    timeFrames(state, [&] {
+        range.driver->frame(kFrameSeconds);
+        const platform::GuiCanvas::Stats& gui = range.driver->gui().canvasStats();
+        redrawn += gui.changedPixels;
+        covered += gui.coveredPixels;
+    }, Split{range.engine.get()});
+    state.counters["gui_redrawn_kpx"] = redrawn / 1e3 / static_cast<double>(kTimedFrames);
+    state.counters["gui_covered_kpx"] = covered / 1e3 / static_cast<double>(kTimedFrames);
     label(state, range, range.driver->renderer().stats());
 }
 

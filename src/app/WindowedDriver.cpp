@@ -74,6 +74,7 @@ WindowedDriver::WindowedDriver(platform::Engine& engine, platform::Window& windo
 WindowedDriver::~WindowedDriver() = default;
 
 platform::Renderer& WindowedDriver::renderer() { return state_->renderer; }
+platform::GuiLayer& WindowedDriver::gui() { return state_->gui; }
 
 void WindowedDriver::requestScreenshot(const std::filesystem::path& file) { state_->screenshot = file; }
 

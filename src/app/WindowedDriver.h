@@ -23,6 +23,7 @@
 namespace platform {
 class Engine;
 class Window;
+class GuiLayer;
 class Renderer;
 }  // namespace platform
 
@@ -56,6 +57,7 @@ public:
     // Saves the next frame drawn.
     void requestScreenshot(const std::filesystem::path& file);
     platform::Renderer& renderer();
+    platform::GuiLayer& gui();
 
 private:
     void onFocus(bool lost);

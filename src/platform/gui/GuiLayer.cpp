@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/diagnostics/Log.h"
+#include "platform/gui/GuiCanvas.h"
 #include "platform/gui/GuiInternal.h"
 #include "platform/gui/GuiTextures.h"
 
@@ -69,6 +70,7 @@ struct GuiLayer::State {
     ImGuiContext* context = nullptr;
     GuiTarget target;
     GuiTextureCache textures;
+    std::unique_ptr<GuiCanvas> canvas;
     bool inFrame = false;
     bool fontsCompacted = false;
 };
@@ -101,13 +103,16 @@ GuiLayer::GuiLayer(void* nativeWindow, void* glContext) : state_(std::make_uniqu
     guiSetTarget(state_->target);
 
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(nativeWindow), glContext);
+    // The backend still makes the font texture; the frame itself is drawn by the canvas.
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    state_->canvas = std::make_unique<GuiCanvas>();
 }
 
 GuiLayer::~GuiLayer() {
     guiSetTarget({});
     // The pictures' textures belong to the window's context, which outlives this layer.
     state_->textures.release();
+    state_->canvas.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(state_->context);
@@ -135,8 +140,10 @@ void GuiLayer::endFrame() {
     if (!state_->inFrame) return;
     guiSetTarget(state_->target);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    state_->canvas->draw(*ImGui::GetDrawData());
     state_->inFrame = false;
 }
+
+const GuiCanvas::Stats& GuiLayer::canvasStats() const { return state_->canvas->stats(); }
 
 }  // namespace platform

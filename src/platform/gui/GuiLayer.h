@@ -6,6 +6,8 @@
 // Main thread only; needs the window's GL context current.
 #include <memory>
 
+#include "platform/gui/GuiCanvas.h"
+
 namespace platform {
 
 class GuiLayer {
@@ -21,6 +23,8 @@ public:
     void beginFrame();
     // Draws the frame's GUI over the picture.
     void endFrame();
+    // What the last endFrame drew again and laid over.
+    const GuiCanvas::Stats& canvasStats() const;
 
 private:
     struct State;

@@ -350,7 +350,7 @@ struct Renderer::State {
     std::array<GLuint, 2> sky{};
     std::array<SkyUniforms, 2> skyU{};
     GLuint depth = 0, puff = 0, present = 0, smoothPresent = 0, dots = 0;
-    GLint presentPictureUniform = -1, smoothTexelUniform = -1;
+    GLint presentPictureUniform = -1;
     DotUniforms dotsU{};
     // The night lights' points in world space, refilled each night frame into one buffer.
     GLuint dotVao = 0, dotVbo = 0;
@@ -376,6 +376,9 @@ struct Renderer::State {
     GLuint smoothFbo = 0, smoothColor = 0;
     int smoothWidth = 0, smoothHeight = 0;
     bool pictureBroken = false;  // the driver refused it: the picture is drawn at full size
+    // A window without multisampling is made without a depth buffer (Window.cpp): the picture
+    // then always has a target of its own, and the window only receives finished pixels.
+    bool windowHasDepth = true;
     int waterLayer = -1;
 
     std::vector<DrawItem> items;
@@ -592,12 +595,13 @@ struct Renderer::State {
         f.width = width;
         f.height = height;
         const float scale = QualitySettings::renderScale();
-        // Smoothing reads the picture back, so it needs it in a texture even at full size.
-        const bool smooth = QualitySettings::postAntiAliasing() && smoothPresent;
-        if ((scale >= 1.0f && !smooth) || pictureBroken) return;
+        // Smoothing reads the picture back, so it needs it in a texture even at full size; so
+        // does a window with no depth buffer of its own.
+        const bool ownTarget = (QualitySettings::postAntiAliasing() && smoothPresent) || !windowHasDepth;
+        if ((scale >= 1.0f && !ownTarget) || pictureBroken) return;
         const int w = std::clamp(static_cast<int>(std::lround(static_cast<float>(width) * scale)), 1, width);
         const int h = std::clamp(static_cast<int>(std::lround(static_cast<float>(height) * scale)), 1, height);
-        if (w >= width && h >= height && !smooth) return;
+        if (w >= width && h >= height && !ownTarget) return;
         if (!ensurePictureTarget(w, h)) return;
         f.target = pictureFbo;
         f.width = w;
@@ -640,7 +644,10 @@ struct Renderer::State {
             glGenTextures(1, &color);
         }
         glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Unsized, in the window's own byte order (blue first): a software driver then keeps the
+        // texture in the layout of its window and scales it up on its fast path; a GPU picks
+        // its usual 8-bit RGBA either way.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -661,7 +668,6 @@ struct Renderer::State {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, f.width, f.height);
         glUseProgram(smoothPresent);
-        glUniform2f(smoothTexelUniform, 1.0f / static_cast<float>(f.width), 1.0f / static_cast<float>(f.height));
         glActiveTexture(GL_TEXTURE0 + kPictureUnit);
         glBindTexture(GL_TEXTURE_2D, pictureColor);
         glBindVertexArray(emptyVao);
@@ -687,16 +693,19 @@ struct Renderer::State {
                 shown = smoothColor;
             }
         }
+        glBindTexture(GL_TEXTURE_2D, 0);
         if (shown) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, width, height);
             glUseProgram(present);
-            glActiveTexture(GL_TEXTURE0 + kPictureUnit);
+            // Unit 0: the software driver's fast path reads the texture on the unit numbered
+            // like the coordinate it is read with.
+            glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, shown);
             glBindVertexArray(emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            glBindTexture(GL_TEXTURE_2D, 0);
         }
-        glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_CULL_FACE);
     }
@@ -1216,6 +1225,18 @@ struct Renderer::State {
 Renderer::Renderer() : state_(std::make_unique<State>()) {
     State& s = *state_;
     std::string error;
+    // The window's own framebuffer, which is current while the renderer is made.
+    {
+        GLint previous = 0, type = GL_NONE;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        GLint bits = 0;
+        if (type != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        s.windowHasDepth = type != GL_NONE && bits > 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
     // The preset's own variants now, so that a driver that cannot build them says so at once;
     // the other shadow modes' when a frame first draws with them.
     const ShadowQuality preset = QualitySettings::shadows();
@@ -1227,7 +1248,7 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     }
     GLuint cloudBake = 0;
     if (built) cloudBake = shaders::build(shaders::kScreenVertex, shaders::kCloudBakeFragment, error);
-    if (cloudBake) s.present = shaders::build(shaders::kScreenVertex, shaders::kPresentFragment, error);
+    if (cloudBake) s.present = shaders::build(shaders::kRectVertex, shaders::kPresentFragment, error);
     if (s.present) s.puff = shaders::build(shaders::kPuffVertex, shaders::kPuffFragment, error);
     if (s.puff) s.depth = shaders::build(shaders::kDepthVertex, shaders::kDepthFragment, error);
     if (!s.depth) {
@@ -1242,7 +1263,7 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     }
     s.presentPictureUniform = glGetUniformLocation(s.present, "uPicture");
     glUseProgram(s.present);
-    glUniform1i(s.presentPictureUniform, kPictureUnit);
+    glUniform1i(s.presentPictureUniform, 0);
     glUseProgram(0);
     auto puff = [&](const char* name) { return glGetUniformLocation(s.puff, name); };
     s.puffU = {puff("uViewProj"), puff("uRight"), puff("uUp"), puff("uPuff"), puff("uSpin"), puff("uColor"),
@@ -1251,7 +1272,6 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     // Without these the picture is only less finished: its edges unsmoothed, its lamps unlit.
     s.smoothPresent = shaders::build(shaders::kScreenVertex, shaders::kSmoothPresentFragment, error);
     if (s.smoothPresent) {
-        s.smoothTexelUniform = glGetUniformLocation(s.smoothPresent, "uTexel");
         glUseProgram(s.smoothPresent);
         glUniform1i(glGetUniformLocation(s.smoothPresent, "uPicture"), kPictureUnit);
         glUseProgram(0);

@@ -13,9 +13,10 @@
 // narrower than a pixel is left out),
 // the water (translucent surfaces on the "Water" layer, writing depth so that the sky is not
 // shaded under the sea), the sky (its clouds read from a texture baked once), the other blended
-// surfaces, the puffs. Below a render scale of 1 (QualitySettings) all of that goes to a smaller
-// picture, which the last pass scales up over the window with filtering; a post-process pass
-// chosen per preset belongs in that pass. It leaves RenderView::last() saying how it was seen,
+// surfaces, the puffs. Below a render scale of 1 (QualitySettings), and in a window without a
+// depth buffer, all of that goes to a picture of its own, which the last pass scales up over the
+// window with filtering, as one textured rectangle; a post-process pass chosen per preset
+// belongs in that pass. It leaves RenderView::last() saying how it was seen,
 // for what the GUI pass draws at world positions (world-space text); it draws no text itself.
 //
 // Materials: colour (alpha below 1 draws blended after everything opaque, far to near),

@@ -440,50 +440,64 @@ void main() {
 }
 )";
 
-// The 3D picture, drawn smaller, scaled up to the window with filtering.
+// The screen as a rectangle of two triangles rather than one large triangle: a software
+// rasteriser recognises an axis-aligned textured rectangle and copies or scales it row by row on
+// its fast path, where a triangle runs the general fragment code for every pixel.
+const char* const kRectVertex = AEROLITH_GLSL_VERSION R"(
+out vec2 vUv;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                    vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    vUv = corners[gl_VertexID];
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The 3D picture, drawn smaller, scaled up to the window with filtering. Kept to one plain
+// texture() read straight from the interpolated coordinate and written as it is (no explicit
+// level, no arithmetic, not even a forced alpha: Mesa 22's fast path swaps red and blue when the
+// alpha is replaced), which is what the software rasteriser's fast path accepts. The window has
+// no alpha of its own, so the picture's alpha goes nowhere.
 const char* const kPresentFragment = AEROLITH_GLSL_VERSION R"(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uPicture;
-void main() { fragColor = vec4(textureLod(uPicture, vUv, 0.0).rgb, 1.0); }
+void main() { fragColor = texture(uPicture, vUv); }
 )";
 
 // Edge smoothing over the 3D picture at its own size, before it is scaled up: where the luma
 // (green stands in for it) changes sharply between a pixel and its four neighbours, the pixel is
 // drawn partly from its neighbour across the edge, the more the further inside a stair step it
-// lies. Four nearest-texel probes for every pixel and one filtered fetch on an edge, where a
-// full edge search would cost several more: the software renderer pays for every fetch.
+// lies. Four nearest-texel probes for every pixel, where a full edge search would cost several
+// more: the software renderer pays for every fetch. The blend towards the neighbour is a mix of
+// the two texels already read, which is what a filtered fetch between their centres gives, without
+// its cost: a software renderer runs every branch for every pixel, so the filtered fetch of the
+// edges was paid everywhere.
 const char* const kSmoothPresentFragment = AEROLITH_GLSL_VERSION R"(
 out vec4 fragColor;
 uniform sampler2D uPicture;
-uniform vec2 uTexel;  // one texel of the picture, in uv
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 last = textureSize(uPicture, 0) - 1;
     vec3 c = texelFetch(uPicture, p, 0).rgb;
-    float n = texelFetch(uPicture, min(p + ivec2(0, 1), last), 0).g;
-    float s = texelFetch(uPicture, max(p - ivec2(0, 1), ivec2(0)), 0).g;
-    float e = texelFetch(uPicture, min(p + ivec2(1, 0), last), 0).g;
-    float w = texelFetch(uPicture, max(p - ivec2(1, 0), ivec2(0)), 0).g;
-    float m = c.g;
+    vec3 north = texelFetch(uPicture, min(p + ivec2(0, 1), last), 0).rgb;
+    vec3 south = texelFetch(uPicture, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+    vec3 east = texelFetch(uPicture, min(p + ivec2(1, 0), last), 0).rgb;
+    vec3 west = texelFetch(uPicture, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+    float m = c.g, n = north.g, s = south.g, e = east.g, w = west.g;
     float lo = min(m, min(min(n, s), min(e, w))), hi = max(m, max(max(n, s), max(e, w)));
     float range = hi - lo;
-    if (range < max(0.05, hi * 0.15)) {
-        fragColor = vec4(c, 1.0);
-        return;
-    }
     // The edge runs across the larger second difference; step towards the neighbour across it
     // that differs most from this pixel.
     bool horizontal = abs(n + s - 2.0 * m) >= abs(e + w - 2.0 * m);
     float a = horizontal ? n : e, b = horizontal ? s : w;
-    vec2 across = (horizontal ? vec2(0.0, uTexel.y) : vec2(uTexel.x, 0.0)) * (abs(a - m) >= abs(b - m) ? 1.0 : -1.0);
-    float inside = clamp(abs(0.25 * (n + s + e + w) - m) / range, 0.0, 1.0);
+    vec3 across = abs(a - m) >= abs(b - m) ? (horizontal ? north : east) : (horizontal ? south : west);
+    float inside = clamp(abs(0.25 * (n + s + e + w) - m) / max(range, 1e-6), 0.0, 1.0);
     inside = inside * inside * (3.0 - 2.0 * inside);
-    vec2 uv = (vec2(p) + 0.5) * uTexel + across * (0.75 * inside * inside);
-    fragColor = vec4(textureLod(uPicture, uv, 0.0).rgb, 1.0);
+    float toward = range < max(0.05, hi * 0.15) ? 0.0 : 0.75 * inside * inside;
+    fragColor = vec4(mix(c, across, toward), 1.0);
 }
 )";
-
 // Night lights: one point each, sized in metres, glowing without lighting anything.
 const char* const kDotVertex = AEROLITH_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;

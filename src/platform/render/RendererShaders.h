@@ -10,6 +10,7 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kScreenVertex;
 extern const char* const kCloudBakeFragment;
+extern const char* const kRectVertex;
 extern const char* const kPresentFragment;
 extern const char* const kSmoothPresentFragment;
 extern const char* const kDotVertex;
