@@ -128,6 +128,35 @@ TEST(MixLoudness, TheMenuAndAFlightAtTheDefaultSettingsMeetTheTarget) {
     EXPECT_LT(loudest(onset, settled), loudest(settled, samples.size()) + 3.0f) << "dB in the first 0.3 s of music";
 }
 
+// The pause page stops the flight, and a stopped flight is silent: the engine is held with the
+// clock and goes on when the flight does, for a helicopter and for an aeroplane alike. Paused
+// from 5 s to 9 s of the run; the windows measured keep clear of the buttons' clicks and of a
+// recording that runs a little behind the game.
+TEST(MixLoudness, APausedFlightIsSilentAndContinuingBringsTheEngineBack) {
+    constexpr const char* kPauseAt5 = "wait 4.5\nclick World/Canvas/GameUI/Pause\nwait 4\nclick World/Canvas/PausePage/Continue\nwait 3.5\n";
+    const std::vector<Recording> recordings = {
+        {"helicopter", "World New", 12.5, std::string("wait 0.5\nkey down Up\n") + kPauseAt5, {}},
+        {"aeroplane", "World New", 12.5, std::string("wait 0.5\ncontrols 0 0 1\n") + kPauseAt5, {},
+         {"--mode", "Mission", "--level", "0"}},
+    };
+    const std::vector<Heard> heard = recordAll(recordings);
+    namespace analysis = platform::analysis;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE(recordings[i].what);
+        ASSERT_TRUE(heard[i].failure.empty()) << heard[i].failure;
+        const int rate = heard[i].pcm.sampleRate;
+        const auto samples = analysis::channel(heard[i].pcm);
+        auto level = [&](double from, double to) {
+            const size_t a = static_cast<size_t>(from * rate), b = std::min(samples.size(), static_cast<size_t>(to * rate));
+            return a < b ? analysis::decibels(analysis::rms(analysis::slice(samples, a, b))) : -HUGE_VALF;
+        };
+        const float flying = level(3.0, 4.8), paused = level(6.5, 8.6), again = level(10.5, 12.3);
+        EXPECT_GT(flying, -40.0f) << "dB before the pause: the engine is heard";
+        EXPECT_LT(paused, flying - 30.0f) << "dB while paused";
+        EXPECT_GT(again, paused + 30.0f) << "dB after continuing";
+    }
+}
+
 TEST(MixLoudness, EachSliderAtFullIsClearlyLouderAndAtZeroSilent) {
     const std::vector<Recording> recordings = {
         {"menu music at the default", "OrlenMenu", 6.0, "", {}},
