@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/diagnostics/Log.h"
@@ -404,6 +405,53 @@ TEST_F(RendererLooksTest, SmoothingTouchesOnlyTheEdges) {
     }
     EXPECT_GT(changed, 40) << "the outline is smoothed";
     EXPECT_EQ(awayFromEdges, 0) << "nothing else is";
+}
+
+// Lit at their corners, surfaces keep the colour and brightness they have lit per pixel: a matte
+// box, a metal one (which has no diffuse light to fall back on) and a facade, each compared where
+// it fills the picture. The sea is lit per pixel either way, so its pixels do not change at all.
+TEST_F(RendererLooksTest, CornerLightingKeepsEachSurfacesLookAndLeavesTheSeaAlone) {
+    GameObject* sun = GameObject::create("Sun");
+    sun->transform().setRotation(math::euler({50.0f, 30.0f, 0.0f}));
+    sun->addComponent<Light>();
+    const Vector3 size{2.5f, 2.5f, 2.5f};
+    shape("Matte", MeshShape::Box, size, SurfacePattern::None, {-3.0f, 0.0f, 0.0f});
+    GameObject* metal = shape("Metal", MeshShape::Box, size, SurfacePattern::None, {3.0f, 0.0f, 0.0f});
+    metal->getComponent<MeshRenderer>()->material->metallic = 1.0f;
+    metal->getComponent<MeshRenderer>()->material->smoothness = 0.6f;
+    shape("Facade", MeshShape::Box, size, SurfacePattern::Facade, {0.0f, 0.0f, 0.0f});
+    if (Layers::nameToLayer("Water") < 0) Layers::loadFromContent();
+    GameObject* sea = shape("Sea", MeshShape::Plane, {400.0f, 0.0f, 400.0f}, SurfacePattern::None, {0.0f, -3.0f, 0.0f});
+    sea->setLayer(Layers::nameToLayer("Water"));
+    sea->getComponent<MeshRenderer>()->material->color = {0.08f, 0.32f, 0.5f, 0.9f};
+    sea->getComponent<MeshRenderer>()->material->smoothness = 0.8f;
+
+    QualitySettings::setPixelLighting(true);
+    const Image perPixel = picture();
+    QualitySettings::setPixelLighting(false);
+    const Image atCorners = picture();
+    // The boxes' middles, 31 pixels either side of the picture's centre, and the sea below them.
+    auto mean = [](const Image& image, int cx, int cy) {
+        int sum = 0;
+        for (int y = cy - 5; y <= cy + 5; ++y) {
+            for (int x = cx - 5; x <= cx + 5; ++x) sum += brightness(image.pixel(x, y));
+        }
+        return sum / 121;
+    };
+    // The metal loses the sun's highlight, the one thing the corners leave out.
+    struct Case {
+        const char* name;
+        int x;
+        double tolerance;
+    };
+    for (const Case& c : {Case{"matte", 49, 0.1}, Case{"facade", 80, 0.1}, Case{"metal", 111, 0.25}}) {
+        const int a = mean(perPixel, c.x, 60), b = mean(atCorners, c.x, 60);
+        EXPECT_GT(a, 90) << c.name << " is lit";
+        EXPECT_NEAR(b, a, c.tolerance * a + 10) << c.name;
+    }
+    for (int y = 95; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) ASSERT_EQ(perPixel.pixel(x, y), atCorners.pixel(x, y)) << "sea at " << x << "," << y;
+    }
 }
 
 // Surf foam is dense at its ring's inner edge and fades out to nothing at its outer one, where a

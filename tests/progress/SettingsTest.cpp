@@ -139,11 +139,13 @@ TEST(QualitySettingsTest, EachPresetIsAtLeastAsGoodAsTheOneBelow) {
     struct Values {
         int shadows, resolution, filtering, antiAliasing;
         float viewDistance, renderScale;
+        bool pixelLighting;
     };
     auto current = [] {
         return Values{int(QualitySettings::shadows()), int(QualitySettings::shadowResolution()),
                       int(QualitySettings::anisotropicFiltering()), QualitySettings::antiAliasing(),
-                      QualitySettings::viewDistanceScale(), QualitySettings::renderScale()};
+                      QualitySettings::viewDistanceScale(), QualitySettings::renderScale(),
+                      QualitySettings::pixelLighting()};
     };
     QualitySettings::setQualityLevel(0);
     Values below = current();
@@ -159,6 +161,7 @@ TEST(QualitySettingsTest, EachPresetIsAtLeastAsGoodAsTheOneBelow) {
         EXPECT_GE(v.antiAliasing, below.antiAliasing);
         EXPECT_GE(v.viewDistance, below.viewDistance);
         EXPECT_GE(v.renderScale, below.renderScale);
+        EXPECT_GE(v.pixelLighting, below.pixelLighting);
         EXPECT_EQ(v.renderScale, QualitySettings::levelRenderScale(level));
         EXPECT_FALSE(QualitySettings::levelName(level).empty());
         // Edges are smoothed one way or the other, never both: multisampling or the picture pass.
@@ -167,6 +170,7 @@ TEST(QualitySettingsTest, EachPresetIsAtLeastAsGoodAsTheOneBelow) {
     }
     EXPECT_EQ(below.viewDistance, 1.0f) << "the best preset draws as far as the scene asks";
     EXPECT_EQ(below.renderScale, 1.0f) << "the best preset draws the picture at full size";
+    EXPECT_TRUE(below.pixelLighting) << "and lights every pixel";
     EXPECT_NE(below.shadows, int(ShadowQuality::Disable));
     QualitySettings::resetForTests();
 }

@@ -15,6 +15,7 @@ struct Preset {
     AnisotropicFiltering anisotropicFiltering;
     int antiAliasing;
     bool postAntiAliasing;
+    bool pixelLighting;
     float viewDistanceScale;
     float renderScale;
 };
@@ -26,14 +27,17 @@ struct Preset {
 // The multisampled presets are for real GPUs and draw at full size; the others smooth their
 // edges in one pass over the picture instead, and draw it a few lines smaller to pay for it
 // (the pass costs a software renderer about a tenth of a frame; a smoothed picture at 0.57 of
-// the window looks better than a stair-stepped one at 0.6).
+// the window looks better than a stair-stepped one at 0.6). The presets without multisampling
+// light the surfaces at their corners rather than per pixel: the shading is most of what a
+// software renderer spends on a frame. The lowest two draw the picture smaller still (0.4 and
+// 0.45 of the window), which costs them detail but not the look of the scene.
 constexpr std::array<Preset, QualitySettings::levelCount> presets{{
-    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.4f, 0.46f},
-    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, 0.7f, 0.51f},
-    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, true, 1.0f, 0.57f},
-    {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, 1.0f, 1.0f},
-    {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, 1.0f, 1.0f},
-    {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, false, 1.0f, 1.0f},
+    {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, false, 0.4f, 0.4f},
+    {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, false, 0.7f, 0.45f},
+    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, true, false, 1.0f, 0.57f},
+    {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, true, 1.0f, 1.0f},
+    {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, true, 1.0f, 1.0f},
+    {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, false, true, 1.0f, 1.0f},
 }};
 
 struct State {
@@ -43,6 +47,7 @@ struct State {
     AnisotropicFiltering anisotropicFiltering = presets[QualitySettings::launchLevel].anisotropicFiltering;
     int antiAliasing = presets[QualitySettings::launchLevel].antiAliasing;
     bool postAntiAliasing = presets[QualitySettings::launchLevel].postAntiAliasing;
+    bool pixelLighting = presets[QualitySettings::launchLevel].pixelLighting;
     float viewDistanceScale = presets[QualitySettings::launchLevel].viewDistanceScale;
     float renderScale = presets[QualitySettings::launchLevel].renderScale;
 };
@@ -64,6 +69,7 @@ void QualitySettings::setQualityLevel(int index) {
     state.anisotropicFiltering = p.anisotropicFiltering;
     state.antiAliasing = p.antiAliasing;
     state.postAntiAliasing = p.postAntiAliasing;
+    state.pixelLighting = p.pixelLighting;
     state.viewDistanceScale = p.viewDistanceScale;
     state.renderScale = p.renderScale;
 }
@@ -93,6 +99,9 @@ void QualitySettings::setAntiAliasing(int samples) {
 
 bool QualitySettings::postAntiAliasing() { return state.postAntiAliasing; }
 void QualitySettings::setPostAntiAliasing(bool on) { state.postAntiAliasing = on; }
+
+bool QualitySettings::pixelLighting() { return state.pixelLighting; }
+void QualitySettings::setPixelLighting(bool on) { state.pixelLighting = on; }
 
 float QualitySettings::viewDistanceScale() { return state.viewDistanceScale; }
 float QualitySettings::renderScale() { return state.renderScale; }

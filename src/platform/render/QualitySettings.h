@@ -58,6 +58,11 @@ public:
     // multisampling take it instead, since a software renderer cannot afford multisampling.
     static bool postAntiAliasing();
     static void setPostAntiAliasing(bool on);
+    // Lighting worked out for every pixel (highlights, the sky's reflection as each pixel sees
+    // it) or at the corners of the surfaces and blended across them, which a software renderer
+    // draws in a fraction of the time. The sea is lit per pixel either way.
+    static bool pixelLighting();
+    static void setPixelLighting(bool on);
     // Multiplies the far clipping distance of every camera (1 draws as far as the scene asks).
     static float viewDistanceScale();
     // The share of the window's width and height the 3D picture is drawn at before it is scaled

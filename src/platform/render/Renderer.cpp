@@ -134,9 +134,11 @@ struct TerrainMesh {
     int lastUsedFrame = 0;
 };
 
-// The lit program's variants: what a surface is made of, and how many shadow-map taps it takes.
-enum Surface { SurfacePlain, SurfaceMottled, SurfaceTerrain, SurfaceFacade, SurfaceFoam, SurfaceCount };
+// The lit program's variants: what a surface is made of, how many shadow-map taps it takes, and
+// whether it is lit per pixel (0) or at its corners (1).
+enum Surface { SurfacePlain, SurfaceMottled, SurfaceTerrain, SurfaceFacade, SurfaceFoam, SurfaceSea, SurfaceCount };
 constexpr std::array<int, 3> kShadowTaps{0, 1, 9};
+constexpr size_t kLightings = 2;
 
 struct DrawItem {
     const GpuMesh* mesh = nullptr;
@@ -338,14 +340,16 @@ struct Frame {
     float fogDensity = 0.0f;
     float nightLights = 0.0f;  // 0..1
     float focalY = 1.0f;       // the projection's y scale
+    size_t lighting = 0;       // the lit programs' set: 0 per pixel, 1 at the corners
     ShadowFit shadow;
 };
 
 }  // namespace
 
 struct Renderer::State {
-    std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount> lit{};
-    std::array<bool, kShadowTaps.size()> litFailed{};
+    using LitSet = std::array<std::array<LitProgram, kShadowTaps.size()>, SurfaceCount>;
+    std::array<LitSet, kLightings> lit{};
+    std::array<std::array<bool, kShadowTaps.size()>, kLightings> litFailed{};
     // The sky by day, and with the night's stars and moon.
     std::array<GLuint, 2> sky{};
     std::array<SkyUniforms, 2> skyU{};
@@ -520,6 +524,11 @@ struct Renderer::State {
         }
         item.blend = item.blend || item.color.a < 0.99f;
         item.water = waterLayer >= 0 && renderer.gameObject().layer() == waterLayer && item.color.a < 0.99f;
+        // A level sheet of water takes the sea's own program, which leaves out what its tilt and
+        // a metal would need.
+        if (item.water && renderer.shape == MeshShape::Plane && pattern == SurfacePattern::None &&
+            glm::normalize(item.normalMatrix * math::up).y > 0.999f)
+            item.surface = SurfaceSea;
         items.push_back(item);
     }
 
@@ -749,6 +758,7 @@ struct Renderer::State {
         // The lights belong to the game's own sky: a scene that leaves the look to its camera has none.
         f.nightLights = settings.followCamera ? 0.0f : std::clamp(settings.nightLights, 0.0f, 1.0f);
         f.focalY = projection[1][1];
+        f.lighting = QualitySettings::pixelLighting() ? 0 : 1;
         return f;
     }
 
@@ -794,9 +804,11 @@ struct Renderer::State {
         const auto farToNear = [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; };
         std::sort(blended.begin(), blended.end(), farToNear);
         std::sort(water.begin(), water.end(), farToNear);
-        // By program, then near to far, so that hidden pixels fail the depth test before they are shaded.
+        // Near to far, so that hidden pixels fail the depth test before they are shaded, and the
+        // ground after everything standing on it: a block's near edge is nearer than the houses
+        // on it, and drawn first it would be shaded under every one of them.
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
-            if (a->surface != b->surface) return a->surface < b->surface;
+            if (a->terrain != b->terrain) return b->terrain;
             return a->viewDepth - a->radius < b->viewDepth - b->radius;
         });
     }
@@ -865,7 +877,7 @@ struct Renderer::State {
     void setLitFrameUniforms(const Frame& f) {
         const SkyLook& look = f.look;
         const ShadowFit& shadow = f.shadow;
-        for (auto& surface : lit) {
+        for (auto& surface : lit[f.lighting]) {
             const LitProgram& p = surface[shadow.mode];
             const LitUniforms& u = p.u;
             glUseProgram(p.program);
@@ -891,23 +903,26 @@ struct Renderer::State {
         }
     }
 
-    // The lit variants of one shadow mode, one per surface. A preset draws with one mode, and on
-    // a software driver every linked variant holds about 2 MB, so a mode is built when first
-    // needed and kept for a later switch back.
-    bool buildLit(size_t mode, std::string& error) {
-        if (lit[0][mode].program) return true;
-        if (litFailed[mode]) return false;
+    // The lit variants of one shadow mode and lighting, one per surface. A preset draws with one
+    // of each, and on a software driver every linked variant holds about 2 MB, so a set is built
+    // when first needed and kept for a later switch back.
+    bool buildLit(size_t mode, size_t lighting, std::string& error) {
+        LitSet& set = lit[lighting];
+        if (set[0][mode].program) return true;
+        if (litFailed[lighting][mode]) return false;
         for (int surface = 0; surface < SurfaceCount; ++surface) {
+            const size_t litAt = surface == SurfaceSea ? 0 : lighting;
             const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
-                                        std::to_string(kShadowTaps[mode]) + "\n";
-            LitProgram& p = lit[static_cast<size_t>(surface)][mode];
+                                        std::to_string(kShadowTaps[mode]) + "\n#define LIGHTING " +
+                                        std::to_string(litAt) + "\n";
+            LitProgram& p = set[static_cast<size_t>(surface)][mode];
             p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
             if (!p.program) {
-                for (auto& other : lit) {
+                for (auto& other : set) {
                     if (other[mode].program) glDeleteProgram(other[mode].program);
                     other[mode] = {};
                 }
-                litFailed[mode] = true;
+                litFailed[lighting][mode] = true;
                 return false;
             }
             auto at = [&p](const char* name) { return glGetUniformLocation(p.program, name); };
@@ -920,21 +935,21 @@ struct Renderer::State {
         return true;
     }
 
-    bool ensureLit(size_t mode) {
-        if (lit[0][mode].program) return true;
-        if (litFailed[mode]) return false;
+    bool ensureLit(size_t mode, size_t lighting) {
+        if (lit[lighting][0][mode].program) return true;
+        if (litFailed[lighting][mode]) return false;
         std::string error;
-        if (buildLit(mode, error)) return true;
-        Log::error("the renderer's shaders for shadow mode " + std::to_string(mode) +
-                   " did not build, lit surfaces are not drawn: " + error);
+        if (buildLit(mode, lighting, error)) return true;
+        Log::error("the renderer's shaders for shadow mode " + std::to_string(mode) + " and lighting " +
+                   std::to_string(lighting) + " did not build, lit surfaces are not drawn: " + error);
         return false;
     }
 
     // Draws lit surfaces in the list's order, switching programs only where the surface does.
-    void drawLit(const std::vector<const DrawItem*>& list, size_t shadowMode) {
+    void drawLit(const std::vector<const DrawItem*>& list, const Frame& f) {
         const LitProgram* current = nullptr;
         for (const DrawItem* item : list) {
-            const LitProgram& p = lit[item->surface][shadowMode];
+            const LitProgram& p = lit[f.lighting][item->surface][f.shadow.mode];
             if (&p != current) {
                 glUseProgram(p.program);
                 current = &p;
@@ -965,7 +980,7 @@ struct Renderer::State {
         glBindTexture(GL_TEXTURE_2D, noiseTexture);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, f.shadow.mode ? shadowTexture : 0);
-        drawLit(opaque, f.shadow.mode);
+        drawLit(opaque, f);
     }
 
     // The sea over what lies under it, before the sky: it writes depth, so the sky's pixels are
@@ -974,7 +989,7 @@ struct Renderer::State {
         if (water.empty()) return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawLit(water, f.shadow.mode);
+        drawLit(water, f);
         glDisable(GL_BLEND);
     }
 
@@ -1014,7 +1029,7 @@ struct Renderer::State {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            drawLit(blended, f.shadow.mode);
+            drawLit(blended, f);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
@@ -1240,7 +1255,8 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
     // The preset's own variants now, so that a driver that cannot build them says so at once;
     // the other shadow modes' when a frame first draws with them.
     const ShadowQuality preset = QualitySettings::shadows();
-    bool built = s.buildLit(preset == ShadowQuality::Disable ? 0u : preset == ShadowQuality::HardOnly ? 1u : 2u, error);
+    bool built = s.buildLit(preset == ShadowQuality::Disable ? 0u : preset == ShadowQuality::HardOnly ? 1u : 2u,
+                            QualitySettings::pixelLighting() ? 0u : 1u, error);
     for (size_t night = 0; night < s.sky.size() && built; ++night) {
         s.sky[night] = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error,
                                       "#define NIGHT " + std::to_string(night) + "\n");
@@ -1309,9 +1325,11 @@ Renderer::~Renderer() {
     }
     if (s.pictureDepth) glDeleteRenderbuffers(1, &s.pictureDepth);
     if (s.pictureFbo) glDeleteFramebuffers(1, &s.pictureFbo);
-    for (auto& surface : s.lit) {
-        for (LitProgram& p : surface) {
-            if (p.program) glDeleteProgram(p.program);
+    for (auto& set : s.lit) {
+        for (auto& surface : set) {
+            for (LitProgram& p : surface) {
+                if (p.program) glDeleteProgram(p.program);
+            }
         }
     }
     for (GLuint program : {s.sky[0], s.sky[1], s.puff, s.depth, s.present, s.smoothPresent, s.dots}) {
@@ -1334,7 +1352,7 @@ void Renderer::render(World& world, int width, int height) {
     s.collect();
     Frame frame = s.setUpCamera(width, height);
     frame.shadow = s.fitShadows(frame);
-    if (!s.ensureLit(frame.shadow.mode)) {
+    if (!s.ensureLit(frame.shadow.mode, frame.lighting)) {
         State::clearPicture();
         s.endFrame();
         return;

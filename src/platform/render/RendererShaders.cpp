@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 namespace platform::shaders {
 namespace {
 
@@ -49,11 +51,20 @@ namespace {
     "    vec3 over = max(c - 0.8, 0.0);\n"                                                          \
     "    return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));\n"                                   \
     "}\n"                                                                                           \
-    "vec3 toDisplay(vec3 linear) { return pow(toneMap(linear), vec3(1.0 / 2.2)); }\n"
+    /* The display's gamma (1 / 2.2) fitted by square roots to within an 8-bit step: pow() is */ \
+    /* a logarithm and an exponential per channel on the software rasteriser, a root one op. */   \
+    "vec3 toDisplay(vec3 linear) {\n"                                                              \
+    "    vec3 c = toneMap(linear), r = sqrt(c);\n"                                                 \
+    "    return 0.95408 * r + 0.09601 * sqrt(r) - 0.05069 * c;\n"                                  \
+    "}\n"
 
 }  // namespace
 
-const char* const kLitVertex = AEROLITH_GLSL_VERSION R"(
+// Without its #version line, like the fragment: the variant's defines come first. With LIGHTING
+// 1 the light a diffuse surface gets, the sky it mirrors and the haze's glow are worked out here,
+// at the corners, and only blended across the pixels: far cheaper on a software rasteriser than
+// lighting every pixel, at the cost of highlights, which the low presets do without.
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -62,12 +73,43 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;  // on the unit shape, for the patterns painted from where a pixel lies on it
+#if LIGHTING == 1
+uniform vec3 uCameraPos;
+uniform vec3 uAmbient;
+uniform float uSmoothness;
+)" AEROLITH_GLSL_SKY R"(
+out vec3 vSun;      // the sun's light on a diffuse surface, before its shadow
+out vec3 vFill;     // the sky's fill and the ground's bounce
+out vec4 vSky;      // the sky mirrored; alpha: the view's Fresnel term
+out vec3 vMetal;    // what a metal shows: its mirror image, blurred by its roughness
+out vec3 vFogGlow;  // the haze's glow towards the sun
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vLocal = aPosition;
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProj * world;
+#if LIGHTING == 1
+    vec3 n = normalize(vNormal);
+    vec3 toCamera = uCameraPos - vWorld;
+    vec3 v = toCamera * inversesqrt(max(dot(toCamera, toCamera), 1e-8));
+#if SURFACE != 2
+    if (dot(n, v) < -0.2) n = -n;  // thin parts seen from behind
+#endif
+    vSun = uSunColor * max(dot(n, uSunDir), 0.0);
+    vec3 groundLight = uAmbient * 0.4 + uSunColor * 0.0275;
+    vFill = mix(groundLight, uAmbient, 0.5 + 0.5 * n.y);
+    vec3 r = reflect(-v, n);
+    vec3 reflection = r.y > 0.0 ? mix(uHorizon, uZenith, sqrt(r.y)) + sunGlow(r)
+                                : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
+    float e = 1.0 - max(dot(n, v), 1e-3), e2 = e * e;
+    vSky = vec4(reflection, e2 * e2 * e);
+    float roughness = max((1.0 - uSmoothness) * (1.0 - uSmoothness), 0.03);
+    vMetal = mix(reflection, vFill, clamp(roughness * 1.6, 0.0, 1.0));
+    vec3 level = vec3(-v.x, 0.0, -v.z);
+    vFogGlow = sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
+#endif
 }
 )";
 
@@ -76,6 +118,13 @@ const char* const kLitFragment = AEROLITH_GLSL_NOISE_TEXTURE AEROLITH_GLSL_SKY R
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
+#if LIGHTING == 1
+in vec3 vSun;
+in vec3 vFill;
+in vec4 vSky;
+in vec3 vMetal;
+in vec3 vFogGlow;
+#endif
 out vec4 fragColor;
 
 uniform vec4 uColor;          // linear rgb, alpha
@@ -86,10 +135,11 @@ uniform vec3 uCameraPos;
 uniform vec3 uAmbient;        // the sky's fill light, linear, times its intensity
 uniform float uFogDensity;
 uniform vec3 uFogColor;       // linear
-// Variants, defined by the renderer: SURFACE (0 plain, 1 mottled, 2 terrain, 3 facade, 4 foam)
-// and SHADOW_TAPS
-// (0, 1, 4 or 9). The software rasteriser runs both sides of every branch, so whatever a surface
-// does not use is compiled out rather than skipped.
+// Variants, defined by the renderer: SURFACE (0 plain, 1 mottled, 2 terrain, 3 facade, 4 foam,
+// 5 the sea), SHADOW_TAPS (0, 1, 4 or 9) and LIGHTING (0 every pixel lit, 1 the corners lit and
+// blended across; the sea is always lit per pixel, since its corners lie kilometres apart). The
+// software rasteriser runs both sides of every branch, so whatever a surface does not use is
+// compiled out rather than skipped.
 uniform float uDetail;        // 0..1: how much ground-like mottling a large surface gets
 uniform vec3 uTerrainBands;   // sea level, snow line, terrain height range
 uniform mat4 uModel;          // the patterns read the shape's size and place from it
@@ -242,23 +292,34 @@ float shadowAt(vec3 world, vec3 n, float nDotL) {
 #endif
 
 void main() {
+#if SURFACE == 5
+    // The sea lies flat and is no metal: what depends on its tilt or its metal folds away.
+    const vec3 n = vec3(0.0, 1.0, 0.0);
+#else
     vec3 n = normalize(vNormal);
+#endif
     vec3 toCamera = uCameraPos - vWorld;
     float distance = length(toCamera);
+#if LIGHTING == 0
     vec3 v = toCamera / max(distance, 1e-4);
-#if SURFACE != 2
+#if SURFACE != 2 && SURFACE != 5
     if (dot(n, v) < -0.2) n = -n;  // thin parts seen from behind
+#endif
 #endif
     vec3 l = uSunDir;
 
     vec3 albedo = uColor.rgb;
     float smoothness = uSmoothness;
+#if SURFACE == 5
+    const float metallic = 0.0;
+#else
     float metallic = uMetallic;
+#endif
 #if SURFACE == 2
     albedo = terrainColor(vWorld, n) * mix(1.0, mottle(vWorld, n), 0.7);
     smoothness = 0.08;
     metallic = 0.0;
-#elif SURFACE == 1
+#elif SURFACE == 1 || SURFACE == 5
     albedo *= mix(1.0, mottle(vWorld, n), uDetail);
 #elif SURFACE == 3
     Facade wall = facade(n);
@@ -270,15 +331,29 @@ void main() {
     albedo = mix(albedo, glassColor, wall.glass);
     smoothness = mix(smoothness, 0.62, wall.glass);
 #endif
+    float nDotL = max(dot(n, l), 0.0);
+#if SHADOW_TAPS > 0
+    float shadow = nDotL > 0.0 ? shadowAt(vWorld, n, nDotL) : 0.0;
+#else
+    float shadow = 1.0;
+#endif
+    vec3 f0 = mix(vec3(0.04), albedo, metallic);
+
+#if LIGHTING == 1
+    // The corners' light blended across the face: no highlight, the sky's reflection and a
+    // metal's mirror image as the corners saw them.
+    vec3 color = (1.0 - metallic) * albedo * (vSun * shadow + vFill);
+    vec3 skySpecular = (f0 + (max(vec3(smoothness), f0) - f0) * vSky.a) * vSky.rgb * (smoothness * smoothness);
+    color += mix(skySpecular, vMetal * f0, metallic) * (0.35 + 0.65 * shadow);
+    vec3 fogGlow = vFogGlow;
+#else
     float roughness = max((1.0 - smoothness) * (1.0 - smoothness), 0.03);
     float a2 = roughness * roughness;
 
-    float nDotL = max(dot(n, l), 0.0);
     float nDotV = max(dot(n, v), 1e-3);
     vec3 h = normalize(l + v);
     float nDotH = max(dot(n, h), 0.0);
     float vDotH = max(dot(v, h), 0.0);
-    vec3 f0 = mix(vec3(0.04), albedo, metallic);
     float m = 1.0 - vDotH, m2 = m * m;
     vec3 fresnel = f0 + (1.0 - f0) * (m2 * m2 * m);
     float q = nDotH * nDotH * (a2 - 1.0) + 1.0;
@@ -288,11 +363,6 @@ void main() {
     vec3 specular = d * visibility * fresnel;
     vec3 diffuse = (1.0 - fresnel) * (1.0 - metallic) * albedo;
 
-#if SHADOW_TAPS > 0
-    float shadow = nDotL > 0.0 ? shadowAt(vWorld, n, nDotL) : 0.0;
-#else
-    float shadow = 1.0;
-#endif
     // The sun's highlight is compressed above a knee before the picture's tone map: a smooth
     // surface's lobe is so bright that the tone map alone clips it to a flat white patch with a
     // hard rim (the sea towards the sun). Below the knee, highlights are as the lobe gives them.
@@ -303,7 +373,8 @@ void main() {
 
     // Sky fill from above; a dimmer bounce from the sunlit ground below.
     vec3 groundLight = uAmbient * 0.4 + uSunColor * 0.0275;
-    color += mix(groundLight, uAmbient, 0.5 + 0.5 * n.y) * (1.0 - metallic) * albedo;
+    vec3 surroundings = mix(groundLight, uAmbient, 0.5 + 0.5 * n.y);
+    color += surroundings * (1.0 - metallic) * albedo;
     vec3 r = reflect(-v, n);
     float e = 1.0 - nDotV, e2 = e * e;
     vec3 ambientFresnel = f0 + (max(vec3(smoothness), f0) - f0) * (e2 * e2 * e);
@@ -311,16 +382,23 @@ void main() {
     vec3 reflection = r.y > 0.0 ? mix(uHorizon, uZenith, sqrt(r.y)) + sunGlow(r)
                                 : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
     vec3 skySpecular = ambientFresnel * reflection * smoothness * smoothness;
+#if SURFACE == 5
+    color += skySpecular * (0.35 + 0.65 * shadow);
+#else
     // A metal has no diffuse light, so what it shows is the sky it reflects: sharp when polished,
     // the average of the surroundings (the fill light the other surfaces get) when rough, weighed
     // by an analytic fit of the split-sum BRDF. Without it a full metal turns almost black.
-    vec3 surroundings = mix(groundLight, uAmbient, 0.5 + 0.5 * n.y);
     vec3 blurred = mix(reflection, surroundings, clamp(roughness * 1.6, 0.0, 1.0));
     vec4 fit = roughness * vec4(-1.0, -0.0275, -0.572, 0.022) + vec4(1.0, 0.0425, 1.04, -0.04);
     float a004 = min(fit.x * fit.x, exp2(-9.28 * nDotV)) * fit.x + fit.y;
     vec2 scaleBias = vec2(-1.04, 1.04) * a004 + fit.zw;
     vec3 metalSpecular = blurred * (f0 * scaleBias.x + scaleBias.y);
     color += mix(skySpecular, metalSpecular, metallic) * (0.35 + 0.65 * shadow);
+#endif
+    // The haze towards the sun glows as the sky behind it does.
+    vec3 level = vec3(-v.x, 0.0, -v.z);
+    vec3 fogGlow = sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
+#endif
     color += uEmission;
 #if SURFACE == 3
     color += wall.light * wall.glass * uNightLights;
@@ -333,10 +411,7 @@ void main() {
 
     float fogDepth = distance * uFogDensity;
     float fog = 1.0 - exp(-fogDepth * fogDepth);
-    // The haze towards the sun glows as the sky behind it does.
-    vec3 level = vec3(-v.x, 0.0, -v.z);
-    vec3 fogColor = uFogColor + sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
-    color = mix(color, fogColor, fog);
+    color = mix(color, uFogColor + fogGlow, fog);
 #if SURFACE == 4
     fragColor = vec4(toDisplay(color), uColor.a * foam());
 #else
@@ -611,10 +686,13 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
 }  // namespace
 
 unsigned build(const char* vertex, const char* fragment, std::string& error, const std::string& defines) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    const std::string versioned = std::string(AEROLITH_GLSL_VERSION) + defines;
+    // A vertex source without its own #version line takes the variant's defines too.
+    const bool vertexTakesDefines = std::string_view(vertex).substr(0, 8) != "#version";
+    const std::string vertexSource = vertexTakesDefines ? versioned + vertex : std::string(vertex);
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource.c_str(), error);
     if (!vs) return 0;
-    const std::string withDefines = defines.empty() ? std::string(fragment)
-                                                    : std::string(AEROLITH_GLSL_VERSION) + defines + fragment;
+    const std::string withDefines = defines.empty() ? std::string(fragment) : versioned + fragment;
     const GLuint fs = compile(GL_FRAGMENT_SHADER, withDefines.c_str(), error);
     if (!fs) {
         glDeleteShader(vs);

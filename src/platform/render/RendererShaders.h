@@ -22,7 +22,7 @@ extern const char* const kDepthFragment;
 
 // The program's name, or 0 with the compiler's or linker's message in `error`. `defines` (lines
 // of "#define NAME VALUE") go right after the #version line, which a fragment source given with
-// defines must leave out.
+// defines must leave out; a vertex source without a #version line takes the defines too.
 unsigned build(const char* vertex, const char* fragment, std::string& error, const std::string& defines = {});
 
 }  // namespace platform::shaders
