@@ -289,7 +289,18 @@ void BM_WindowedFrame(benchmark::State& state) {
         state.SkipWithError(range.whyNot.c_str());
         return;
     }
-    timeFrames(state, [&] { range.driver->frame(kFrameSeconds); }, Split{range.engine.get()});
+    // The draw calls of every timed frame: their median and the most in one frame.
+    std::vector<int> draws;
+    draws.reserve(kTimedFrames);
+    timeFrames(state, [&] {
+        range.driver->frame(kFrameSeconds);
+        draws.push_back(range.driver->renderer().stats().drawCalls);
+    }, Split{range.engine.get()});
+    std::sort(draws.begin(), draws.end());
+    if (!draws.empty()) {
+        state.counters["draws_p50"] = draws[draws.size() / 2];
+        state.counters["draws_max"] = draws.back();
+    }
     label(state, range, range.driver->renderer().stats());
 }
 
