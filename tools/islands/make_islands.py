@@ -446,6 +446,8 @@ def city_lights(extent, street, pitch, centre_z, y):
                     lamps.append((kerb, h, centre_z + x))
     for z in (-14.0, -86.0):
         lamps += along(-half, z, half, z, 22.0, y + 5.0)
+    # None on the start pad at the island root, where a post would stand in the helicopter's way.
+    lamps = [p for p in lamps if math.hypot(p[0], p[2]) > 24.0]
     return [night_lights("Street Lights", lamps, "street")] + lamp_posts("Lamp Post", lamps, y)
 
 
