@@ -407,13 +407,15 @@ TEST_F(RendererLooksTest, SmoothingTouchesOnlyTheEdges) {
 }
 
 // Surf foam is dense at its ring's inner edge and fades out to nothing at its outer one, where a
-// plain ring ends hard in its own colour. The ring, 200 m across, faces the camera 200 m off.
+// plain ring ends hard in its own colour; the shallows are whole inside and fade evenly over their
+// outer metres, so they leave no line against the open sea. The ring, 200 m across, faces the
+// camera 200 m off.
 TEST_F(RendererLooksTest, FoamFadesOutToTheRingsOuterEdge) {
     night(0.0f);
     const Image empty = picture();
     // Pixels along the ring's right-hand radius: about 80 m out (its inner part) and 99 m.
     auto column = [](float metres) { return 80 + static_cast<int>(std::lround(metres * 1.7320508f * 60.0f / 200.0f)); };
-    for (SurfacePattern pattern : {SurfacePattern::Foam, SurfacePattern::None}) {
+    for (SurfacePattern pattern : {SurfacePattern::Foam, SurfacePattern::Shallows, SurfacePattern::None}) {
         SCOPED_TRACE(std::string(enumName(pattern)));
         GameObject* ring = shape("Ring", MeshShape::Torus, {200.0f, 200.0f, 1.0f}, pattern, {0.0f, 0.0f, 190.0f});
         const Image drawn = picture();
@@ -424,6 +426,12 @@ TEST_F(RendererLooksTest, FoamFadesOutToTheRingsOuterEdge) {
         if (pattern == SurfacePattern::Foam) {
             EXPECT_GT(gain(82.0f), 150) << "dense towards the beach";
             EXPECT_LT(gain(99.0f), 40) << "all but clear at the outer edge";
+        } else if (pattern == SurfacePattern::Shallows) {
+            const int inside = gain(82.0f), middle = gain(92.0f), edge = gain(99.0f);
+            EXPECT_GT(inside, 150) << "whole towards the beach";
+            EXPECT_LT(edge, 40) << "clear at the outer edge";
+            EXPECT_GT(middle, edge + 25) << "fading, not ending on a line";
+            EXPECT_LT(middle, inside - 25);
         } else {
             EXPECT_GT(gain(99.0f), 150) << "a plain ring ends hard";
         }
