@@ -40,13 +40,17 @@ bool mergeable(const MeshRenderer& renderer, int waterLayer) {
     return material->pattern == SurfacePattern::None && material->color.a >= 0.99f;
 }
 
-struct Part {
-    const MeshRenderer* renderer;
+}  // namespace
+
+struct SceneryBatch::Part {
+    Ref<MeshRenderer> renderer;  // it may be gone by the frame its group is built
+    MeshShape shape;
+    Vector3 size;
     glm::mat4 toBatch;  // the unit shape into the batch's frame
     float radius;
 };
 
-struct Key {
+struct SceneryBatch::Key {
     const Material* material;
     bool castShadows;
     int detail;  // quarters of mottling
@@ -56,13 +60,17 @@ struct Key {
     bool operator<(const Key& o) const { return tie() < o.tie(); }
 };
 
-bool round(MeshShape shape) {
+namespace {
+
+bool roundShape(MeshShape shape) {
     return shape == MeshShape::Cylinder || shape == MeshShape::Sphere || shape == MeshShape::Capsule ||
            shape == MeshShape::Cone || shape == MeshShape::Torus;
 }
 
-// Unit shapes built once a merge, by shape, capsule form and sides.
-class ShapeCache {
+}  // namespace
+
+// Unit shapes built once, by shape, capsule form and sides.
+class SceneryBatch::ShapeCache {
 public:
     const MeshData& get(MeshShape shape, const Vector3& size, int segments) {
         const CapsuleForm form = shape == MeshShape::Capsule ? capsuleForm(size) : CapsuleForm{};
@@ -83,7 +91,9 @@ private:
     std::vector<Entry> entries_;
 };
 
-void append(MergedMesh& batch, const MeshData& shape, const glm::mat4& toBatch) {
+namespace {
+
+void appendPart(MergedMesh& batch, const MeshData& shape, const glm::mat4& toBatch) {
     const glm::mat3 linear(toBatch);
     const glm::mat3 normals = glm::transpose(glm::inverse(linear));
     // A mirroring part turns its triangles the other way round.
@@ -110,25 +120,50 @@ void append(MergedMesh& batch, const MeshData& shape, const glm::mat4& toBatch) 
 
 }  // namespace
 
+struct SceneryBatch::Groups {
+    std::map<Key, std::vector<Part>> byKey;
+};
+
+SceneryBatch::SceneryBatch() : shapes_(std::make_unique<ShapeCache>()) {}
+SceneryBatch::~SceneryBatch() = default;
+
 void SceneryBatch::reflect(ClassBuilder<SceneryBatch>& b) { b.field("cellSize", &SceneryBatch::cellSize); }
 
-void SceneryBatch::start() { merge(); }
+// A few groups a frame, so that an island streaming in never stalls one frame with all of its
+// scenery: until its group is built, a part draws on its own as before.
+void SceneryBatch::start() { startRoutine(mergeStepwise()); }
+
+Routine SceneryBatch::mergeStepwise() {
+    Groups groups = collect();
+    size_t built = 0;
+    for (const auto& [key, parts] : groups.byKey) {
+        built += build(key, parts);
+        if (built >= kIndicesPerFrame) {
+            built = 0;
+            co_await nextFrame();
+        }
+    }
+}
 
 int SceneryBatch::merge() {
+    const Groups groups = collect();
+    int made = 0;
+    for (const auto& [key, parts] : groups.byKey) made += build(key, parts) > 0 ? 1 : 0;
+    return made;
+}
+
+SceneryBatch::Groups SceneryBatch::collect() {
     const int waterLayer = Layers::nameToLayer("Water");
     const glm::mat4 toLocal = glm::inverse(transform().localToWorldMatrix());
     const float cell = std::max(cellSize, 1.0f);
-    std::map<Key, std::vector<Part>> groups;
-    std::vector<MeshRenderer*> taken;
-
+    Groups groups;
     // Depth first; below anything that is not plain scenery nothing is taken.
     auto visit = [&](auto&& self, Transform& t) -> void {
         GameObject& object = t.gameObject();
-        if (!object.activeSelf() || object.isDestroyPending() || object.getComponent<MergedMesh>()) return;
-        if (!plainScenery(object)) return;
+        if (!object.activeSelf() || object.isDestroyPending() || !plainScenery(object)) return;
         for (const auto& component : object.components()) {
             auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
-            if (!renderer || !mergeable(*renderer, waterLayer)) continue;
+            if (!renderer || !mergeable(*renderer, waterLayer) || claimed_.contains(renderer)) continue;
             Vector3 size = renderer->size;
             for (int i = 0; i < 3; ++i) {
                 if (std::abs(size[i]) < 1e-4f) size[i] = size[i] < 0.0f ? -1e-4f : 1e-4f;
@@ -143,46 +178,51 @@ int SceneryBatch::merge() {
             const Key key{renderer->material.get(), renderer->castShadows,
                           static_cast<int>(std::lround(4.0f * surfaceDetailFor(radius))), sizeClass,
                           static_cast<int>(std::floor(centre.x / cell)), static_cast<int>(std::floor(centre.z / cell))};
-            groups[key].push_back({renderer, toBatch, radius});
-            taken.push_back(renderer);
+            groups.byKey[key].push_back({renderer, renderer->shape, renderer->size, toBatch, radius});
+            // Claimed now, so a second merge before this one's groups are built leaves it alone.
+            claimed_.insert(renderer);
         }
         for (Transform* child : t.children()) self(self, *child);
     };
     for (Transform* child : transform().children()) visit(visit, *child);
+    return groups;
+}
 
-    ShapeCache shapes;
-    int made = 0;
-    for (const auto& [key, parts] : groups) {
-        GameObject* holder = GameObject::create("Merged Scenery");
-        holder->setLayer(parts.front().renderer->gameObject().layer());
-        holder->transform().setParent(&transform(), false);
-        holder->transform().setLocalPosition(Vector3{0.0f});
-        holder->transform().setLocalRotation(math::identity);
-        holder->transform().setLocalScale(Vector3{1.0f});
-        auto* batch = holder->addComponent<MergedMesh>();
-        batch->material = parts.front().renderer->material;
-        batch->castShadows = key.castShadows;
-        batch->detail = 0.25f * static_cast<float>(key.detail);
-        batch->boundsMin = Vector3{1e30f};
-        batch->boundsMax = Vector3{-1e30f};
-        bool anyRound = false;
-        for (const Part& part : parts) {
-            append(*batch, shapes.get(part.renderer->shape, part.renderer->size, kShapeSegments), part.toBatch);
-            batch->partRadius = std::max(batch->partRadius, part.radius);
-            anyRound = anyRound || round(part.renderer->shape);
-        }
-        batch->nearIndexCount = static_cast<uint32_t>(batch->indices.size());
-        if (anyRound) {
-            for (const Part& part : parts) {
-                append(*batch, shapes.get(part.renderer->shape, part.renderer->size, kFarSegments), part.toBatch);
-            }
-            batch->farDistance = kFarDistance;
-        }
-        batch->drawDistance = key.sizeClass == 0 ? kPropDistance : (key.sizeClass == 1 ? kDetailDistance : 0.0f);
-        ++batch->revision;
-        ++made;
+size_t SceneryBatch::build(const Key& key, const std::vector<Part>& parts) {
+    std::vector<const Part*> live;
+    for (const Part& part : parts) {
+        const MeshRenderer* renderer = part.renderer.get();
+        if (renderer && renderer->enabled() && renderer->gameObject().activeInHierarchy() &&
+            !renderer->gameObject().isDestroyPending())
+            live.push_back(&part);
     }
-    for (MeshRenderer* renderer : taken) renderer->setEnabled(false);
-    mergedParts_ += static_cast<int>(taken.size());
-    return made;
+    if (live.empty()) return 0;
+    GameObject* holder = GameObject::create("Merged Scenery");
+    holder->setLayer(live.front()->renderer->gameObject().layer());
+    holder->transform().setParent(&transform(), false);
+    holder->transform().setLocalPosition(Vector3{0.0f});
+    holder->transform().setLocalRotation(math::identity);
+    holder->transform().setLocalScale(Vector3{1.0f});
+    auto* batch = holder->addComponent<MergedMesh>();
+    batch->material = live.front()->renderer->material;
+    batch->castShadows = key.castShadows;
+    batch->detail = 0.25f * static_cast<float>(key.detail);
+    batch->boundsMin = Vector3{1e30f};
+    batch->boundsMax = Vector3{-1e30f};
+    bool anyRound = false;
+    for (const Part* part : live) {
+        appendPart(*batch, shapes_->get(part->shape, part->size, kShapeSegments), part->toBatch);
+        batch->partRadius = std::max(batch->partRadius, part->radius);
+        anyRound = anyRound || roundShape(part->shape);
+    }
+    batch->nearIndexCount = static_cast<uint32_t>(batch->indices.size());
+    if (anyRound) {
+        for (const Part* part : live) appendPart(*batch, shapes_->get(part->shape, part->size, kFarSegments), part->toBatch);
+        batch->farDistance = kFarDistance;
+    }
+    batch->drawDistance = key.sizeClass == 0 ? kPropDistance : (key.sizeClass == 1 ? kDetailDistance : 0.0f);
+    ++batch->revision;
+    for (const Part* part : live) part->renderer->setEnabled(false);
+    mergedParts_ += static_cast<int>(live.size());
+    return batch->indices.size();
 }

@@ -11,8 +11,18 @@
 // hidden objects, translucent surfaces and the patterns the shader paints from a shape's own
 // size (facades, foam). The merged objects keep their colliders; only their renderers are
 // switched off.
+#include <cstddef>
+#include <memory>
+#include <set>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Routine.h"
+
+namespace platform {
+class MeshRenderer;
+}
 
 class SceneryBatch : public platform::Component {
 public:
@@ -26,12 +36,31 @@ public:
     static constexpr float kFarDistance = 200.0f;
     static constexpr int kFarSegments = 8;
 
+    // Groups are built a few a frame, up to about this many triangle indices.
+    static constexpr size_t kIndicesPerFrame = 60000;
+
+    SceneryBatch();
+    ~SceneryBatch() override;
     static void reflect(platform::ClassBuilder<SceneryBatch>& b);
+    // Merges step-wise over the next frames.
     void start() override;
-    // Merges what is not merged yet; the number of merged meshes made.
+    // Merges at once what is not merged yet; the number of merged meshes made.
     int merge();
     int mergedParts() const { return mergedParts_; }
 
+    struct Part;
+    struct Key;
+    struct Groups;
+    class ShapeCache;
+
 private:
+    Groups collect();
+    platform::Routine mergeStepwise();
+    // One group's merged mesh, its parts' renderers switched off; the indices it holds.
+    size_t build(const Key& key, const std::vector<Part>& parts);
+
     int mergedParts_ = 0;
+    // Renderers taken into a group, built or still waiting, so none is merged twice.
+    std::set<const platform::MeshRenderer*> claimed_;
+    std::unique_ptr<ShapeCache> shapes_;
 };

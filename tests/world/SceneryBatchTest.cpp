@@ -102,6 +102,29 @@ TEST_F(SceneryBatchTest, MergesPlainSceneryAndLeavesAnythingWithBehaviourAlone) 
     EXPECT_EQ(batch->merge(), 0) << "nothing is merged twice";
 }
 
+// A large island is merged over several frames; a part waits, drawn on its own, until its group
+// is built, and one hidden meanwhile is left out (it would otherwise show again from the merge).
+TEST_F(SceneryBatchTest, MergesAFewGroupsAFrameAndSkipsWhatWasHiddenMeanwhile) {
+    GameObject* island = GameObject::create("Island");
+    const auto stone = plain({0.7f, 0.5f, 0.3f, 1.0f});
+    // Two cells each well over a frame's share of triangles, then two single boxes.
+    for (float cellX : {0.0f, 200.0f}) {
+        for (int i = 0; i < 200; ++i) part("Bollard", &island->transform(), MeshShape::Cylinder, {2, 2, 2},
+                                            {cellX + static_cast<float>(i % 20) * 3.0f, 0.0f, static_cast<float>(i / 20) * 3.0f},
+                                            stone);
+    }
+    GameObject* late = part("Late", &island->transform(), MeshShape::Box, {2, 2, 2}, {500, 0, 0}, stone);
+    GameObject* later = part("Later", &island->transform(), MeshShape::Box, {2, 2, 2}, {700, 0, 0}, stone);
+    island->addComponent<SceneryBatch>()->cellSize = 100.0f;
+    frames(1);
+    EXPECT_LT(mergedUnder(*island).size(), 3u) << "not all at once";
+    EXPECT_TRUE(late->getComponent<MeshRenderer>()->enabled()) << "drawn on its own until its group is built";
+    late->setActive(false);
+    frames(4);
+    EXPECT_EQ(mergedUnder(*island).size(), 3u) << "both cells of bollards and the later box, not the hidden one";
+    EXPECT_FALSE(later->getComponent<MeshRenderer>()->enabled());
+}
+
 // The same few parts drawn one by one and merged: the same picture, in fewer draws. The island
 // is turned and one part is mirrored, so a wrong frame, winding or normal would show.
 class MergedDrawingTest : public testing_support::EngineTest {

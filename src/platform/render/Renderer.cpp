@@ -379,6 +379,7 @@ struct Renderer::State {
     std::vector<std::unique_ptr<CapsuleMesh>> capsules;
     std::vector<std::unique_ptr<TerrainMesh>> terrains;
     std::vector<std::unique_ptr<MergedGpu>> mergedMeshes;
+    size_t mergedHint = 0;
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
@@ -502,11 +503,15 @@ struct Renderer::State {
     }
 
     // A merged mesh's GPU copy, uploaded when first drawn or when its triangles changed.
+    // The batches come in the same order every frame, so the search starts after the last one
+    // found and a frame costs one step a batch rather than a pass over all of them.
     MergedGpu* mergedGpu(const MergedMesh& batch) {
         MergedGpu* found = nullptr;
-        for (const auto& m : mergedMeshes) {
-            if (m->owner == batch.id()) {
-                found = m.get();
+        for (size_t k = 0, n = mergedMeshes.size(); k < n; ++k) {
+            const size_t i = (mergedHint + k) % n;
+            if (mergedMeshes[i]->owner == batch.id()) {
+                found = mergedMeshes[i].get();
+                mergedHint = i + 1;
                 break;
             }
         }
