@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -436,6 +437,32 @@ TEST_F(RendererLooksTest, FoamFadesOutToTheRingsOuterEdge) {
             EXPECT_GT(gain(99.0f), 150) << "a plain ring ends hard";
         }
         destroy(ring);
+    }
+}
+
+// The surf lies over the shallows whichever way the camera is tilted: rings on the sea round one
+// island are drawn in the order they were placed, not by how far their centres, a few centimetres
+// apart in height, happen to be along the view. The shallows here are dark, so where the surf's
+// dense inner part is drawn under them instead, the pixel goes dark.
+TEST_F(RendererLooksTest, TheSurfLiesOverTheShallowsWhicheverWayTheCameraTilts) {
+    GameObject* shallows = shape("Shallows", MeshShape::Torus, {200.0f, 200.0f, 0.12f}, SurfacePattern::Shallows,
+                                 {0.0f, 0.0f, 0.0f});
+    shallows->getComponent<MeshRenderer>()->material->color = {0.05f, 0.05f, 0.05f, 1.0f};
+    GameObject* surf = shape("Surf", MeshShape::Torus, {200.0f, 200.0f, 0.12f}, SurfacePattern::Foam, {0.0f, 0.06f, 0.0f});
+    surf->getComponent<MeshRenderer>()->material->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (GameObject* ring : {shallows, surf}) ring->transform().setRotation(math::euler({90.0f, 0.0f, 0.0f}));
+    GameObject* camera = GameObject::find("Camera");
+    ASSERT_NE(camera, nullptr);
+    camera->transform().setPosition({0.0f, 10.0f, -120.0f});
+    // Each looks 36 m ahead and 10 m down at the ring's inner part, 84 m from its centre, where
+    // the shallows are whole.
+    for (const auto& [what, pitch, row] : {std::tuple{"looking a little up", -2.0f, 93}, {"looking a little down", 2.0f, 85}}) {
+        SCOPED_TRACE(what);
+        camera->transform().setRotation(math::euler({pitch, 0.0f, 0.0f}));
+        const Image drawn = picture();
+        int brightest = 0;
+        for (int y = row - 2; y <= row + 2; ++y) brightest = std::max(brightest, brightness(drawn.pixel(80, y)));
+        EXPECT_GT(brightest, 300) << "the surf's foam shows over the dark shallows";
     }
 }
 
