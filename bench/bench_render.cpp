@@ -292,15 +292,25 @@ void BM_WindowedFrame(benchmark::State& state) {
         state.SkipWithError(range.whyNot.c_str());
         return;
     }
+    // The interface's pixels drawn again and laid over, and the draw calls of every timed frame
+    // (their median and the most in one frame).
     double redrawn = 0.0, covered = 0.0;
+    std::vector<int> draws;
+    draws.reserve(kTimedFrames);
     timeFrames(state, [&] {
         range.driver->frame(kFrameSeconds);
         const platform::GuiCanvas::Stats& gui = range.driver->gui().canvasStats();
         redrawn += gui.changedPixels;
         covered += gui.coveredPixels;
+        draws.push_back(range.driver->renderer().stats().drawCalls);
     }, Split{range.engine.get()});
     state.counters["gui_redrawn_kpx"] = redrawn / 1e3 / static_cast<double>(kTimedFrames);
     state.counters["gui_covered_kpx"] = covered / 1e3 / static_cast<double>(kTimedFrames);
+    std::sort(draws.begin(), draws.end());
+    if (!draws.empty()) {
+        state.counters["draws_p50"] = draws[draws.size() / 2];
+        state.counters["draws_max"] = draws.back();
+    }
     label(state, range, range.driver->renderer().stats());
 }
 

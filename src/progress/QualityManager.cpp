@@ -35,6 +35,9 @@ void QualityManager::setQualitySettings() {
 }
 
 float QualityManager::renderScaleShare(QualityMode mode) {
+    // Every automatic level gives up multisampling, so the picture pass smooths the edges in its
+    // place; a multisampled preset would otherwise come out stair-stepped.
+    if (mode != QualityMode::NONE) QualitySettings::setPostAntiAliasing(true);
     switch (mode) {
         case QualityMode::LOW: return 0.7f;
         case QualityMode::NORMAL: return 0.85f;

@@ -7,6 +7,7 @@
 #include "world/ObjectLoader.h"
 #include "world/ProceduralTerrain.h"
 #include "world/ResourceLoaderScript.h"
+#include "world/SceneryBatch.h"
 #include "world/SunLightScript.h"
 #include "world/Traffic.h"
 
@@ -16,6 +17,7 @@ void registerWorldTypes() {
     TypeRegistry::add<FarScenery>();
     TypeRegistry::add<ResourceLoaderScript>();
     TypeRegistry::add<ProceduralTerrain>();
+    TypeRegistry::add<SceneryBatch>();
     TypeRegistry::add<SunLightScript>();
     TypeRegistry::add<DaySkyScript>();
     TypeRegistry::add<DayTimeScript>();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -455,13 +456,15 @@ TEST_F(RendererLooksTest, CornerLightingKeepsEachSurfacesLookAndLeavesTheSeaAlon
 }
 
 // Surf foam is dense at its ring's inner edge and fades out to nothing at its outer one, where a
-// plain ring ends hard in its own colour. The ring, 200 m across, faces the camera 200 m off.
+// plain ring ends hard in its own colour; the shallows are whole inside and fade evenly over their
+// outer metres, so they leave no line against the open sea. The ring, 200 m across, faces the
+// camera 200 m off.
 TEST_F(RendererLooksTest, FoamFadesOutToTheRingsOuterEdge) {
     night(0.0f);
     const Image empty = picture();
     // Pixels along the ring's right-hand radius: about 80 m out (its inner part) and 99 m.
     auto column = [](float metres) { return 80 + static_cast<int>(std::lround(metres * 1.7320508f * 60.0f / 200.0f)); };
-    for (SurfacePattern pattern : {SurfacePattern::Foam, SurfacePattern::None}) {
+    for (SurfacePattern pattern : {SurfacePattern::Foam, SurfacePattern::Shallows, SurfacePattern::None}) {
         SCOPED_TRACE(std::string(enumName(pattern)));
         GameObject* ring = shape("Ring", MeshShape::Torus, {200.0f, 200.0f, 1.0f}, pattern, {0.0f, 0.0f, 190.0f});
         const Image drawn = picture();
@@ -472,10 +475,42 @@ TEST_F(RendererLooksTest, FoamFadesOutToTheRingsOuterEdge) {
         if (pattern == SurfacePattern::Foam) {
             EXPECT_GT(gain(82.0f), 150) << "dense towards the beach";
             EXPECT_LT(gain(99.0f), 40) << "all but clear at the outer edge";
+        } else if (pattern == SurfacePattern::Shallows) {
+            const int inside = gain(82.0f), middle = gain(92.0f), edge = gain(99.0f);
+            EXPECT_GT(inside, 150) << "whole towards the beach";
+            EXPECT_LT(edge, 40) << "clear at the outer edge";
+            EXPECT_GT(middle, edge + 25) << "fading, not ending on a line";
+            EXPECT_LT(middle, inside - 25);
         } else {
             EXPECT_GT(gain(99.0f), 150) << "a plain ring ends hard";
         }
         destroy(ring);
+    }
+}
+
+// The surf lies over the shallows whichever way the camera is tilted: rings on the sea round one
+// island are drawn in the order they were placed, not by how far their centres, a few centimetres
+// apart in height, happen to be along the view. The shallows here are dark, so where the surf's
+// dense inner part is drawn under them instead, the pixel goes dark.
+TEST_F(RendererLooksTest, TheSurfLiesOverTheShallowsWhicheverWayTheCameraTilts) {
+    GameObject* shallows = shape("Shallows", MeshShape::Torus, {200.0f, 200.0f, 0.12f}, SurfacePattern::Shallows,
+                                 {0.0f, 0.0f, 0.0f});
+    shallows->getComponent<MeshRenderer>()->material->color = {0.05f, 0.05f, 0.05f, 1.0f};
+    GameObject* surf = shape("Surf", MeshShape::Torus, {200.0f, 200.0f, 0.12f}, SurfacePattern::Foam, {0.0f, 0.06f, 0.0f});
+    surf->getComponent<MeshRenderer>()->material->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (GameObject* ring : {shallows, surf}) ring->transform().setRotation(math::euler({90.0f, 0.0f, 0.0f}));
+    GameObject* camera = GameObject::find("Camera");
+    ASSERT_NE(camera, nullptr);
+    camera->transform().setPosition({0.0f, 10.0f, -120.0f});
+    // Each looks 36 m ahead and 10 m down at the ring's inner part, 84 m from its centre, where
+    // the shallows are whole.
+    for (const auto& [what, pitch, row] : {std::tuple{"looking a little up", -2.0f, 93}, {"looking a little down", 2.0f, 85}}) {
+        SCOPED_TRACE(what);
+        camera->transform().setRotation(math::euler({pitch, 0.0f, 0.0f}));
+        const Image drawn = picture();
+        int brightest = 0;
+        for (int y = row - 2; y <= row + 2; ++y) brightest = std::max(brightest, brightness(drawn.pixel(80, y)));
+        EXPECT_GT(brightest, 300) << "the surf's foam shows over the dark shallows";
     }
 }
 

@@ -217,7 +217,9 @@ TEST_F(SettingsTest, EachAutomaticLevelConfiguresTheEngine) {
     for (const Row& row : rows) {
         SCOPED_TRACE(platform::enumName(row.mode));
         QualityManager::resetForTests();
-        QualitySettings::setQualityLevel(2);
+        // A multisampled preset that does not smooth its picture: the level takes both away.
+        QualitySettings::setQualityLevel(4);
+        QualitySettings::setPostAntiAliasing(false);
         QualitySettings::setRenderScale(1.0f);
         QualitySettings::setShadows(ShadowQuality::All);
         QualitySettings::setShadowResolution(ShadowResolution::VeryHigh);
@@ -225,10 +227,11 @@ TEST_F(SettingsTest, EachAutomaticLevelConfiguresTheEngine) {
         QualitySettings::setAntiAliasing(8);
         QualityManager::setQualitySettings(row.mode);
         EXPECT_EQ(QualitySettings::antiAliasing(), 0);
+        EXPECT_TRUE(QualitySettings::postAntiAliasing()) << "the edges are smoothed in place of multisampling";
         EXPECT_EQ(QualitySettings::shadows(), row.shadows);
         EXPECT_EQ(QualitySettings::shadowResolution(), row.resolution);
         EXPECT_EQ(QualitySettings::anisotropicFiltering(), row.filtering);
-        EXPECT_FLOAT_EQ(QualitySettings::renderScale(), QualitySettings::levelRenderScale(2) * row.renderScale);
+        EXPECT_FLOAT_EQ(QualitySettings::renderScale(), QualitySettings::levelRenderScale(4) * row.renderScale);
         EXPECT_EQ(store->getString(StoredKeys::qualityManagerQualitymode, ""), platform::enumName(row.mode));
     }
 }

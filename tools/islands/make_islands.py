@@ -39,12 +39,13 @@ MATERIALS = {
     "RoofRed": ("#8f3b2b", 0.2), "Gravel": ("#8d8474", 0.1), "Lake": ("#2c5f78", 0.8),
     "LighthouseWhite": ("#f1efe8", 0.4), "LighthouseRed": ("#b3302a", 0.4), "Lantern": ("#f6e7a8", 0.9),
     "FarLand": ("#6f9a4f", 0.1), "FarSand": ("#d2c294", 0.1), "FarRock": ("#7d766c", 0.1),
-    "FarCity": ("#a3a7ad", 0.3), "FarSnow": ("#e9edf1", 0.2),
+    "FarCity": ("#a3a7ad", 0.3), "FarSnow": ("#e9edf1", 0.2), "LampPost": ("#3d4044", 0.45),
+    "LampHead": ("#d8d5c8", 0.5),
 }
 
 # Materials the shader paints a pattern on: building walls in windows, the surf as foam.
 PATTERNS = {"BuildingA": "Facade", "BuildingB": "Facade", "BuildingC": "Facade", "BuildingD": "Facade",
-            "BuildingE": "Facade", "BuildingF": "Facade", "Surf": "Foam"}
+            "BuildingE": "Facade", "BuildingF": "Facade", "Surf": "Foam", "Shallows": "Shallows"}
 
 # Night lights: sRGB colour and size in metres of each kind of lamp.
 LAMPS = {"street": ("#ffc47a", 3.2), "quay": ("#ffd9a0", 3.4), "runway edge": ("#fff2c8", 2.8),
@@ -220,13 +221,14 @@ def waterline(t, level=0.0, rays=48):
 
 def shore(t, centre=(0.0, 0.0)):
     """A surf line and a lighter band of shallows just off the beach: flat rings lying on the
-    sea, wide enough inward that their inner edge stays under the beach. The shallows are
-    opaque so the translucent sea cannot wash them out; the surf's foam is dense at the beach
-    and thins out in streaks over its outer metres (the shader's foam pattern)."""
+    sea, wide enough inward that their inner edge stays under the beach. The shallows are solid
+    near the beach and fade evenly into the open sea over their outer metres; the surf's foam is
+    dense at the beach and thins out in streaks (the shader's patterns). The shallows come first,
+    so the surf is drawn over them."""
     _, far = waterline(t, 0.15)
     cx, cz = centre
     rings = []
-    for name, reach, y, mat in (("Shallows", 14.0, 0.08, "Shallows"), ("Surf", 10.0, 0.14, "Surf")):
+    for name, reach, y, mat in (("Shallows", 24.0, 0.08, "Shallows"), ("Surf", 10.0, 0.14, "Surf")):
         d = 2.0 * (far + reach)
         rings.append(solid(name, "Torus", (cx, y, cz), (d, d, 0.12), mat, rot=(90, 0, 0), collider=False))
     return rings
@@ -238,6 +240,24 @@ def night_lights(name, points, kind, pos=(0.0, 0.0, 0.0)):
     return {"name": name, "layer": "Ground", "position": vec(*pos),
             "components": [{"class": "NightLights",
                             "fields": {"points": [vec(*p) for p in points], "color": colour, "size": size}}]}
+
+
+def lamp_posts(name, points, ground, head=True, pos=(0.0, 0.0, 0.0)):
+    """A thin post under every lamp from `ground` up to it, with a lamp head on top where `head`;
+    boxes without colliders, which the game merges into a few draws."""
+    posts = []
+    for k, (x, y, z) in enumerate(points):
+        h = y - ground
+        if h <= 0.05:
+            continue
+        width = 0.22 if h > 2.0 else 0.3
+        children = [solid("Head", "Box", (0, h / 2 + 0.12, 0), (0.75, 0.24, 0.45), "LampHead", collider=False)] if head else None
+        posts.append(solid("%s %d" % (name, k), "Box", (x, ground + h / 2 - 0.1, z), (width, h, width), "LampPost",
+                           collider=False, children=children, shadow=head))
+    if pos != (0.0, 0.0, 0.0):
+        for post in posts:
+            post["position"] = vec(post["position"][0] + pos[0], post["position"][1] + pos[1], post["position"][2] + pos[2])
+    return posts
 
 
 def along(x0, z0, x1, z1, spacing, y):
@@ -426,7 +446,9 @@ def city_lights(extent, street, pitch, centre_z, y):
                     lamps.append((kerb, h, centre_z + x))
     for z in (-14.0, -86.0):
         lamps += along(-half, z, half, z, 22.0, y + 5.0)
-    return [night_lights("Street Lights", lamps, "street")]
+    # None on the start pad at the island root, where a post would stand in the helicopter's way.
+    lamps = [p for p in lamps if math.hypot(p[0], p[2]) > 24.0]
+    return [night_lights("Street Lights", lamps, "street")] + lamp_posts("Lamp Post", lamps, y)
 
 
 def helipad(top, across):
@@ -507,6 +529,8 @@ def port():
     quay_lamps = [p for z in pier_z for p in along(quay_x0 + 10, z, quay_x0 + quay_len - 10, z, 40.0, y + 9.0)]
     quay_lamps += along(quay_x0 - 20, -230, quay_x0 - 20, 170, 40.0, y + 9.0)
     objs.append(night_lights("Quay Lights", quay_lamps, "quay"))
+    # The piers' and the quay front's decks stand a metre over the yard.
+    objs += lamp_posts("Quay Lamp Post", quay_lamps, y + 1.0)
     # Ships at berth against the north side of each basin, clear of the cranes' jibs.
     ships = [("Ship 0", -115.0, "HullBlue", 96.0, "containers"), ("Ship 1", 5.0, "HullRed", 80.0, "ferry"),
              ("Ship 2", 125.0, "HullBlack", 104.0, "tanker")]
@@ -608,14 +632,16 @@ DIGITS = {"0": "abcdef", "1": "bc", "2": "abdeg", "3": "abcdg", "4": "bcfg", "5"
           "7": "abc", "8": "abcdefg", "9": "abcdfg"}
 
 
-def runway_lights(length, width=45.0):
+def runway_lights(length, width=45.0, light=0.4, ground=-0.1):
     """Edge lights down both sides of a runway and a bar of threshold lights across each end,
-    in the runway's own frame (x across, z along)."""
+    in the runway's own frame (x across, z along), `light` high; the edge lights stand on short
+    stubs from `ground`, the threshold bar lies flush."""
     edges = [p for side in (-1, 1) for p in along(side * (width / 2 + 1), -length / 2, side * (width / 2 + 1), length / 2,
-                                                   60.0, 0.4)]
+                                                   60.0, light)]
     ends = [p for end in (-1, 1) for p in along(-width / 2 - 1, end * (length / 2 + 1), width / 2 + 1,
-                                                end * (length / 2 + 1), 3.0, 0.4)]
-    return [night_lights("Edge Lights", edges, "runway edge"), night_lights("Threshold Lights", ends, "threshold")]
+                                                end * (length / 2 + 1), 3.0, light)]
+    return ([night_lights("Edge Lights", edges, "runway edge"), night_lights("Threshold Lights", ends, "threshold")] +
+            lamp_posts("Edge Light Stub", edges, ground, head=False))
 
 
 def runway_number(number, at, facing, tag):
@@ -875,10 +901,8 @@ def small_runways(island, terrain):
                                                                0.8 * part["components"][0]["fields"]["size"][2])
                 children.append(part)
         # Edge and threshold lights as on the Airport's runways, standing on the deck.
-        for lamps in runway_lights(length, width):
-            for point in lamps["components"][0]["fields"]["points"]:
-                point[1] = r2(half + 0.3)
-            children.append(lamps)
+        # The stubs reach down to the bank's foot, where the ground beside it may lie.
+        children += runway_lights(length, width, half + 0.3, -half)
         strip = solid(name, "Box", (x, (top + bottom) / 2, z), (width, depth, length), "Runway", rot=(0, heading, 0),
                       children=children)
         strip["layer"] = layer
@@ -900,6 +924,8 @@ def main():
                                                    **({"pattern": PATTERNS[name]} if name in PATTERNS else {}))})
     for name, build in [("City", city), ("Port", port), ("Airport", airport), ("Forest", forest), ("Rocky", rocky)]:
         prefab = build()
+        # The island's plain scenery is merged into a few draws when the island is placed.
+        prefab["prefab"]["components"] = [{"class": "SceneryBatch", "fields": {"cellSize": 120.0}}]
         terrain = prefab["prefab"]["children"][0]
         prefab["prefab"]["children"] += small_runways(name, terrain)
         write(os.path.join(CONTENT, "Islands", name + ".json"), prefab)

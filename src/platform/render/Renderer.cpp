@@ -116,6 +116,16 @@ struct GpuMesh {
     }
 };
 
+// A merged mesh's triangles on the GPU, and which of its levels it was last drawn at.
+struct MergedGpu {
+    ObjectId owner;
+    uint32_t revision = 0;
+    GpuMesh mesh;
+    bool far = false;
+    bool shown = true;
+    int lastUsedFrame = 0;
+};
+
 struct CapsuleMesh {
     CapsuleForm form;
     GpuMesh mesh;
@@ -166,6 +176,10 @@ struct DrawItem {
     // A terrain block's levels of detail, and the level it was last drawn at.
     const MeshBlock* block = nullptr;
     uint8_t* level = nullptr;
+    // A merged mesh's levels and how far it is drawn; partRadius its largest part's.
+    const MergedMesh* merged = nullptr;
+    MergedGpu* mergedGpu = nullptr;
+    float partRadius = 0.0f;
 
     void draw() const {
         if (indexCount) {
@@ -176,8 +190,7 @@ struct DrawItem {
     }
 };
 
-// Mottling is for ground-sized surfaces; a helicopter's paint stays clean.
-float detailFor(float radius) { return std::clamp((radius - 10.0f) / 30.0f, 0.0f, 1.0f); }
+float detailFor(float radius) { return surfaceDetailFor(radius); }
 
 struct Plane {
     glm::vec4 v;
@@ -369,6 +382,8 @@ struct Renderer::State {
     // Held by pointer: draw items point at the meshes while more are added.
     std::vector<std::unique_ptr<CapsuleMesh>> capsules;
     std::vector<std::unique_ptr<TerrainMesh>> terrains;
+    std::vector<std::unique_ptr<MergedGpu>> mergedMeshes;
+    size_t mergedHint = 0;
 
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
@@ -442,6 +457,7 @@ struct Renderer::State {
     std::vector<Camera*> cameras;
     std::vector<PuffEmitter*> emitters;
     std::vector<NightLights*> lamps;
+    std::vector<MergedMesh*> merged;
     std::vector<PuffDraw> puffs;
     uint64_t gatheredVersion = ~uint64_t{0};
     const World* gatheredWorld = nullptr;
@@ -456,6 +472,7 @@ struct Renderer::State {
         cameras.clear();
         emitters.clear();
         lamps.clear();
+        merged.clear();
         world.forEachObject([this](GameObject& object) { gatherFrom(object); return true; }, false);
     }
 
@@ -472,6 +489,8 @@ struct Renderer::State {
                 emitters.push_back(emitter);
             } else if (auto* lights = dynamic_cast<NightLights*>(component.get())) {
                 lamps.push_back(lights);
+            } else if (auto* batch = dynamic_cast<MergedMesh*>(component.get())) {
+                merged.push_back(batch);
             }
         }
         if (hasMesh) return;
@@ -487,6 +506,76 @@ struct Renderer::State {
         }
         for (MeshRenderer* renderer : meshRenderers) addMesh(*renderer, renderer->transform().localToWorldMatrix());
         for (HeightfieldCollider* field : heightfields) addTerrain(*field);
+        for (MergedMesh* batch : merged) addMerged(*batch);
+    }
+
+    // A merged mesh's GPU copy, uploaded when first drawn or when its triangles changed.
+    // The batches come in the same order every frame, so the search starts after the last one
+    // found and a frame costs one step a batch rather than a pass over all of them.
+    MergedGpu* mergedGpu(const MergedMesh& batch) {
+        MergedGpu* found = nullptr;
+        for (size_t k = 0, n = mergedMeshes.size(); k < n; ++k) {
+            const size_t i = (mergedHint + k) % n;
+            if (mergedMeshes[i]->owner == batch.id()) {
+                found = mergedMeshes[i].get();
+                mergedHint = i + 1;
+                break;
+            }
+        }
+        if (found && found->revision == batch.revision) return found;
+        if (batch.indices.empty() || batch.vertices.empty()) return nullptr;
+        if (!found) {
+            mergedMeshes.push_back(std::make_unique<MergedGpu>());
+            found = mergedMeshes.back().get();
+            found->owner = batch.id();
+        }
+        found->mesh.release();
+        MeshData data;
+        data.vertices = batch.vertices;
+        data.indices = batch.indices;
+        found->mesh.upload(data);
+        found->revision = batch.revision;
+        return found;
+    }
+
+    void addMerged(const MergedMesh& batch) {
+        MergedGpu* gpu = mergedGpu(batch);
+        if (!gpu) return;
+        gpu->lastUsedFrame = frame;
+        DrawItem item;
+        item.mesh = &gpu->mesh;
+        item.merged = &batch;
+        item.mergedGpu = gpu;
+        item.model = batch.transform().localToWorldMatrix();
+        const glm::mat3 linear(item.model);
+        item.normalMatrix = glm::transpose(glm::inverse(linear));
+        item.mirrored = glm::determinant(linear) < 0.0f;
+        setMaterial(item, batch.material.get());
+        item.castShadows = batch.castShadows && item.color.a >= 0.99f;
+        const Vector3 half = 0.5f * (batch.boundsMax - batch.boundsMin);
+        item.center = Vector3(item.model * glm::vec4(0.5f * (batch.boundsMin + batch.boundsMax), 1.0f));
+        item.radius = glm::length(linear * half);
+        item.partRadius = batch.partRadius > 0.0f ? batch.partRadius : item.radius;
+        item.detail = std::clamp(batch.detail, 0.0f, 1.0f);
+        item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
+        item.blend = item.color.a < 0.99f;
+        // Until the camera has seen it this frame, the level it was last drawn at.
+        const auto total = static_cast<uint32_t>(batch.indices.size());
+        const uint32_t nearCount = std::min(batch.nearIndexCount ? batch.nearIndexCount : total, total);
+        const bool far = gpu->far && nearCount < total;
+        item.firstIndex = far ? nearCount : 0;
+        item.indexCount = far ? total - nearCount : nearCount;
+        items.push_back(item);
+    }
+
+    // A material's look on a draw; without a material a shape shows plain grey rather than
+    // vanishing.
+    static void setMaterial(DrawItem& item, const Material* material) {
+        const Color color = material ? material->color : Color{0.7f, 0.7f, 0.7f, 1.0f};
+        item.color = glm::vec4(toLinear(color), std::clamp(color.a, 0.0f, 1.0f));
+        item.emission = material ? toLinear(material->emission) : Vector3{0.0f};
+        item.smoothness = material ? std::clamp(material->smoothness, 0.0f, 1.0f) : 0.3f;
+        item.metallic = material ? std::clamp(material->metallic, 0.0f, 1.0f) : 0.0f;
     }
 
     void addMesh(const MeshRenderer& renderer, const glm::mat4& world) {
@@ -501,13 +590,8 @@ struct Renderer::State {
         const glm::mat3 linear(item.model);
         item.normalMatrix = glm::transpose(glm::inverse(linear));
         item.mirrored = glm::determinant(linear) < 0.0f;
-        // Without a material a shape shows plain grey rather than vanishing.
         const Material* material = renderer.material.get();
-        const Color color = material ? material->color : Color{0.7f, 0.7f, 0.7f, 1.0f};
-        item.color = glm::vec4(toLinear(color), std::clamp(color.a, 0.0f, 1.0f));
-        item.emission = material ? toLinear(material->emission) : Vector3{0.0f};
-        item.smoothness = material ? std::clamp(material->smoothness, 0.0f, 1.0f) : 0.3f;
-        item.metallic = material ? std::clamp(material->metallic, 0.0f, 1.0f) : 0.0f;
+        setMaterial(item, material);
         item.castShadows = renderer.castShadows && item.color.a >= 0.99f;
         item.center = Vector3(item.model[3]);
         item.radius = 0.8661f * std::max({glm::length(Vector3(item.model[0])), glm::length(Vector3(item.model[1])),
@@ -516,9 +600,11 @@ struct Renderer::State {
         item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
         const SurfacePattern pattern = material ? material->pattern : SurfacePattern::None;
         if (pattern == SurfacePattern::Facade && renderer.shape == MeshShape::Box) item.surface = SurfaceFacade;
-        if (pattern == SurfacePattern::Foam) {
-            // Foam fades out into the sea: it is blended whatever its colour's alpha says.
+        if (pattern == SurfacePattern::Foam || pattern == SurfacePattern::Shallows) {
+            // Both fade out into the sea: blended whatever their colour's alpha says. The foam
+            // program breaks the surf into streaks by the detail, and fades the shallows evenly.
             item.surface = SurfaceFoam;
+            item.detail = pattern == SurfacePattern::Foam ? 1.0f : 0.0f;
             item.blend = true;
             item.castShadows = false;
         }
@@ -797,11 +883,20 @@ struct Renderer::State {
                 ++stats.culled;
                 continue;
             }
-            item.viewDepth = glm::dot(item.center - f.eye, f.forward);
+            if (item.merged && !chooseMergedLevel(f, item)) {
+                ++stats.culled;
+                continue;
+            }
+            // Rings lying on the sea round one island (the shallows, the surf) sort as one, from
+            // the sea's level, and keep the order they were placed in: the surf over the shallows.
+            const Vector3 from = item.surface == SurfaceFoam ? Vector3{item.center.x, 0.0f, item.center.z} : item.center;
+            item.viewDepth = glm::dot(from - f.eye, f.forward);
             if (item.block) chooseTerrainLevel(f, item);
             (item.blend ? (item.water ? water : blended) : opaque).push_back(&item);
         }
-        const auto farToNear = [](const DrawItem* a, const DrawItem* b) { return a->viewDepth > b->viewDepth; };
+        const auto farToNear = [](const DrawItem* a, const DrawItem* b) {
+            return a->viewDepth != b->viewDepth ? a->viewDepth > b->viewDepth : a < b;
+        };
         std::sort(blended.begin(), blended.end(), farToNear);
         std::sort(water.begin(), water.end(), farToNear);
         // Near to far, so that hidden pixels fail the depth test before they are shaded, and the
@@ -819,7 +914,27 @@ struct Renderer::State {
     static bool tooFarOrSmall(const Frame& f, const DrawItem& item) {
         const float distance = glm::length(item.center - f.eye) - item.radius;
         if (distance > f.fogEnd) return true;
-        return distance > 0.0f && 2.0f * item.radius * f.focalPixels < kSmallestPixels * distance;
+        const float across = 2.0f * (item.partRadius > 0.0f ? item.partRadius : item.radius);
+        return distance > 0.0f && across * f.focalPixels < kSmallestPixels * distance;
+    }
+
+    // A merged mesh near or far, or not at all past its draw distance; each switch waits until
+    // the camera is a little past the boundary, so a batch there does not flip frame by frame.
+    static bool chooseMergedLevel(const Frame& f, DrawItem& item) {
+        const MergedMesh& batch = *item.merged;
+        MergedGpu& gpu = *item.mergedGpu;
+        const float distance = std::max(glm::length(item.center - f.eye) - item.radius, 0.0f);
+        if (batch.drawDistance > 0.0f) {
+            gpu.shown = distance < batch.drawDistance * (gpu.shown ? 1.0f : 0.92f);
+            if (!gpu.shown) return false;
+        }
+        const auto total = static_cast<uint32_t>(batch.indices.size());
+        const uint32_t nearCount = std::min(batch.nearIndexCount ? batch.nearIndexCount : total, total);
+        if (nearCount >= total || batch.farDistance <= 0.0f) return true;
+        gpu.far = distance > batch.farDistance * (gpu.far ? 0.92f : 1.0f);
+        item.firstIndex = gpu.far ? nearCount : 0;
+        item.indexCount = gpu.far ? total - nearCount : nearCount;
+        return true;
     }
 
     // A terrain block as fine as its nearest point needs: a far block's triangles are smaller than
@@ -1146,6 +1261,11 @@ struct Renderer::State {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         dropStaleTerrains();
+        std::erase_if(mergedMeshes, [this](const std::unique_ptr<MergedGpu>& m) {
+            if (frame - m->lastUsedFrame <= 120) return false;
+            m->mesh.release();
+            return true;
+        });
     }
 
     void makeNoiseTexture() {
@@ -1314,6 +1434,7 @@ Renderer::~Renderer() {
     for (GpuMesh& m : s.shapes) m.release();
     for (auto& c : s.capsules) c->mesh.release();
     for (auto& t : s.terrains) t->mesh.release();
+    for (auto& m : s.mergedMeshes) m->mesh.release();
     if (s.shadowTexture) glDeleteTextures(1, &s.shadowTexture);
     if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
     if (s.emptyVao) glDeleteVertexArrays(1, &s.emptyVao);

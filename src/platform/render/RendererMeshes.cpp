@@ -9,11 +9,13 @@ namespace platform {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kSegments = 32;
+constexpr int kSegments = kShapeSegments;
 
 class Builder {
 public:
-    explicit Builder(MeshData& mesh) : mesh_(mesh) {}
+    explicit Builder(MeshData& mesh, int segments = kSegments) : segments(std::max(segments, 3)), mesh_(mesh) {}
+    // Sides of a round shape.
+    const int segments;
 
     uint32_t vertex(Vector3 p, Vector3 n) {
         n = glm::normalize(n);
@@ -58,31 +60,31 @@ void box(Builder& b) {
 void disc(Builder& b, float y, float facing) {
     const uint32_t centre = b.vertex({0, y, 0}, {0, facing, 0});
     const uint32_t first = b.next();
-    for (int i = 0; i <= kSegments; ++i) {
-        const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+    for (int i = 0; i <= b.segments; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / b.segments;
         b.vertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, facing, 0});
     }
-    for (int i = 0; i < kSegments; ++i) b.triangle(centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
+    for (int i = 0; i < b.segments; ++i) b.triangle(centre, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
 }
 
 void cylinder(Builder& b) {
     const uint32_t first = b.next();
     for (float y : {0.5f, -0.5f}) {
-        for (int i = 0; i <= kSegments; ++i) {
-            const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+        for (int i = 0; i <= b.segments; ++i) {
+            const float a = 2.0f * kPi * static_cast<float>(i) / b.segments;
             b.vertex({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {std::cos(a), 0, std::sin(a)});
         }
     }
-    b.band(first, 2, kSegments + 1);
+    b.band(first, 2, b.segments + 1);
     disc(b, 0.5f, 1.0f);
     disc(b, -0.5f, -1.0f);
 }
 
 void cone(Builder& b) {
     // Height 1 over radius 0.5: the side normal leans up by atan(0.5).
-    for (int i = 0; i < kSegments; ++i) {
-        const float a0 = 2.0f * kPi * static_cast<float>(i) / kSegments;
-        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / kSegments;
+    for (int i = 0; i < b.segments; ++i) {
+        const float a0 = 2.0f * kPi * static_cast<float>(i) / b.segments;
+        const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / b.segments;
         const float am = 0.5f * (a0 + a1);
         const uint32_t tip = b.vertex({0, 0.5f, 0}, {std::cos(am), 0.5f, std::sin(am)});
         const uint32_t p0 = b.vertex({0.5f * std::cos(a0), -0.5f, 0.5f * std::sin(a0)}, {std::cos(a0), 0.5f, std::sin(a0)});
@@ -99,15 +101,15 @@ void lathe(Builder& b, int rings, Ring ringAt) {
     const uint32_t first = b.next();
     for (int r = 0; r <= rings; ++r) {
         const auto [y, radius, nh, nv] = ringAt(static_cast<float>(r) / static_cast<float>(rings));
-        for (int i = 0; i <= kSegments; ++i) {
-            const float a = 2.0f * kPi * static_cast<float>(i) / kSegments;
+        for (int i = 0; i <= b.segments; ++i) {
+            const float a = 2.0f * kPi * static_cast<float>(i) / b.segments;
             const float c = std::cos(a), s = std::sin(a);
             // The pole's normal is straight up or down whatever the segment.
             const Vector3 normal = radius > 0.0f ? Vector3{nh * c, nv, nh * s} : Vector3{0, nv, 0};
             b.vertex({radius * c, y, radius * s}, normal);
         }
     }
-    b.band(first, rings + 1, kSegments + 1);
+    b.band(first, rings + 1, b.segments + 1);
 }
 
 struct RingShape {
@@ -115,7 +117,7 @@ struct RingShape {
 };
 
 void sphere(Builder& b) {
-    lathe(b, 16, [](float t) {
+    lathe(b, std::max(b.segments / 2, 3), [](float t) {
         const float theta = t * kPi;
         return RingShape{0.5f * std::cos(theta), 0.5f * std::sin(theta), std::sin(theta), std::cos(theta)};
     });
@@ -189,9 +191,9 @@ CapsuleForm capsuleForm(const Vector3& size) {
     return {axis, std::clamp(sixtyFourths, 1, 32)};
 }
 
-MeshData buildShape(MeshShape shape, CapsuleForm capsuleShape) {
+MeshData buildShape(MeshShape shape, CapsuleForm capsuleShape, int segments) {
     MeshData mesh;
-    Builder b(mesh);
+    Builder b(mesh, segments);
     switch (shape) {
         case MeshShape::Box: box(b); break;
         case MeshShape::Cylinder: cylinder(b); break;

@@ -67,7 +67,10 @@ struct CapsuleForm {
 };
 CapsuleForm capsuleForm(const Vector3& size);
 
-MeshData buildShape(MeshShape shape, CapsuleForm capsule = {});
+// `segments` is how many sides the round shapes have (the sphere half as many rings); fewer
+// make a cheaper shape for the distance. The torus keeps its own.
+inline constexpr int kShapeSegments = 32;
+MeshData buildShape(MeshShape shape, CapsuleForm capsule = {}, int segments = kShapeSegments);
 
 // The terrain of a heightfield in its object's frame (heights as given, x and z from 0 to the
 // size), split into triangles the way the collider splits its cells, in blocks of

@@ -241,13 +241,16 @@ Facade facade(vec3 n) {
 #endif
 
 #if SURFACE == 4
-// How much foam covers a point of the surf ring: dense towards the beach, thinning out in
-// streaks towards the ring's outer edge, which is left fully clear.
+// How much of a ring on the sea covers a point, its outer edge left fully clear. The surf
+// (uDetail 1) is dense towards the beach and thins out in streaks over its outer 7 m; the
+// shallows (uDetail 0) are whole and fade evenly over their outer 16 m, so no line is left
+// where they meet the open sea.
 float foam() {
     float across = length(uModel[0].xyz);
     float fromEdge = (0.5 - length(vLocal.xy)) * across;
-    float streak = noise(vWorld.xz * 0.45) * 0.6 + noise(vWorld.xz * 0.09 + 7.0) * 0.4;
-    return smoothstep(0.0, 7.0, fromEdge - 3.0 * (streak - 0.5)) * (0.55 + 0.45 * streak);
+    float streak = mix(0.5, noise(vWorld.xz * 0.45) * 0.6 + noise(vWorld.xz * 0.09 + 7.0) * 0.4, uDetail);
+    float reach = mix(16.0, 7.0, uDetail);
+    return smoothstep(0.0, reach, fromEdge - 3.0 * (streak - 0.5)) * mix(1.0, 0.55 + 0.45 * streak, uDetail);
 }
 #endif
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer draws, described as data so that scenes and prefabs can carry it and headless
 // runs keep it without drawing. The windowed driver turns these into GPU work.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -23,11 +24,13 @@ namespace platform {
 //   Only boxes take it; other shapes draw plain.
 // - Foam: a ring (the torus) as surf, dense at its inner edge and fading out in broken streaks
 //   towards its outer edge; always blended.
-enum class SurfacePattern { None, Facade, Foam };
+// - Shallows: a ring as the light water off a beach, solid at its inner part and fading evenly
+//   into the sea over its outer metres; always blended.
+enum class SurfacePattern { None, Facade, Foam, Shallows };
 
 template <>
 struct EnumNames<SurfacePattern> {
-    static constexpr std::array<std::string_view, 3> names{"None", "Facade", "Foam"};
+    static constexpr std::array<std::string_view, 4> names{"None", "Facade", "Foam", "Shallows"};
 };
 
 // A surface: base colour with the lit-material finish (smoothness and metal look).
@@ -74,6 +77,33 @@ public:
     std::shared_ptr<Material> material;
     bool castShadows = true;
     static void reflect(ClassBuilder<MeshRenderer>& b);
+};
+
+// How much ground-like mottling a surface of that bounding radius gets (0..1): wide plain
+// surfaces show speed and height to a pilot, a helicopter's paint stays clean.
+inline float surfaceDetailFor(float radius) { return std::clamp((radius - 10.0f) / 30.0f, 0.0f, 1.0f); }
+
+// Static scenery of one material merged into one mesh when its island loads, so that a block's
+// kerbstones, poles and roof plant cost one draw rather than one each. Vertices are in the
+// object's own frame. The triangles up to `nearIndexCount` are the full shapes; those after
+// it, when there are any, the same parts coarser, drawn beyond `farDistance`. Past
+// `drawDistance` (0: no limit) nothing is drawn, and the whole batch goes once `partRadius`,
+// its largest part's bounding radius, would be smaller than a pixel, as each part would on its
+// own. Built in code, never read from content.
+class MergedMesh : public Component {
+public:
+    std::shared_ptr<Material> material;
+    bool castShadows = true;
+    float detail = 0.0f;                // the mottling its parts would get (surfaceDetailFor)
+    std::vector<float> vertices;        // position xyz, normal xyz
+    std::vector<uint32_t> indices;
+    uint32_t nearIndexCount = 0;
+    float farDistance = 0.0f;
+    float drawDistance = 0.0f;
+    Vector3 boundsMin{0.0f}, boundsMax{0.0f};
+    float partRadius = 0.0f;
+    // Bumped by whoever changes the triangles, so the renderer uploads them again.
+    uint32_t revision = 0;
 };
 
 // Small lights that only show at night: street lamps, runway edge and threshold lights. Each
