@@ -5,8 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "common/TimerUtil.h"
+#include "game/GameManager.h"
 #include "helicopter/HelicopterManagerScript.h"
 #include "input/InputManager.h"
+#include "levels/CheckpointScript.h"
 #include "plane/PlaneScript.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
@@ -263,8 +266,9 @@ Aerolith::PlaneReading planeReadingOf(const Aerolith::PlaneScript& plane) {
     return r;
 }
 
-// The runway nearest the aeroplane, landed from the end on its side.
-bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& out) {
+// The runway nearest the aeroplane, landed from the end on its side; with `under`, only one the
+// aeroplane stands on (or is within a few metres of).
+bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& out, bool under = false) {
     const int layer = platform::Layers::nameToLayer("Runway");
     if (layer < 0) return false;
     std::vector<platform::BoxCollider*> boxes;
@@ -281,16 +285,38 @@ bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& 
         if (glm::length(axis) < 1e-4f) continue;
         axis = glm::normalize(axis);
         const Vector3 centre = t.transformPoint(box->center) + Vector3{0.0f, 0.5f * size.y, 0.0f};
-        const float distance = glm::length(Vector3{centre.x - reading.position.x, 0.0f, centre.z - reading.position.z});
+        const Vector3 from{reading.position.x - centre.x, 0.0f, reading.position.z - centre.z};
+        const float distance = glm::length(from);
         if (distance >= best) continue;
+        if (under) {
+            const float length = alongZ ? size.z : size.x;
+            const float width = alongZ ? size.x : size.z;
+            const float along = std::fabs(glm::dot(from, axis));
+            const float across = std::fabs(glm::dot(from, Vector3{axis.z, 0.0f, -axis.x}));
+            if (along > 0.5f * length + 5.0f || across > 0.5f * width + 5.0f) continue;
+        }
         best = distance;
         // Landed towards the far end from where the aeroplane is: the way in is on its side.
-        const Vector3 from{reading.position.x - centre.x, 0.0f, reading.position.z - centre.z};
         out.centre = centre;
         out.direction = glm::dot(axis, from) <= 0.0f ? axis : -axis;
         out.length = alongZ ? size.z : size.x;
     }
     return std::isfinite(best);
+}
+
+// The way through a level's ring at `point`: a ring is a thin trigger, passed along its axis.
+// Zero where no ring is there.
+Vector3 ringAxisAt(const Vector3& point) {
+    std::vector<CheckpointScript*> rings;
+    platform::findObjectsOfType(rings);
+    for (const CheckpointScript* ring : rings) {
+        if (ring->passed) continue;
+        const platform::Transform& t = ring->transform();
+        if (glm::length(t.position() - point) > 3.0f) continue;
+        const Vector3 axis = t.forward();
+        return Vector3{axis.x, 0.0f, axis.z};
+    }
+    return Vector3{0.0f};
 }
 
 }  // namespace
@@ -325,7 +351,9 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
         const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(approach * 1.3f) / approach;
         limit_ = 1.5 * way / approach + 2.0 * turn + 120.0;
     } else {
-        planePilot_.flyTo(pending_.position, cruise, reading);
+        Aerolith::RunwayLine standing;
+        const bool onRunway = reading.grounded && nearestRunway(reading, standing, true);
+        planePilot_.flyTo(pending_.position, cruise, reading, ringAxisAt(pending_.position), onRunway ? &standing : nullptr);
         const Vector3 offset = pending_.position - reading.position;
         // Straight there, plus a full turn and the climb, plus the take-off.
         const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(cruise) / cruise;
@@ -369,6 +397,15 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
         return Status::Idle;
     }
     if (!planePilot_.engaged()) return busy_ ? Status::Busy : Status::Idle;
+    // The win or death page stops the clock for good: nothing the task waits for can happen, so
+    // it ends here and the script goes on (to the page's buttons, say).
+    if (busy_ && GameManager::instance().isGameFinished && TimerUtil::paused()) {
+        const bool landed = pending_.kind == CommandKind::Land && reading.grounded;
+        planePilot_.stop();
+        planeWritten_ = false;
+        finish(landed ? "landed" : "flight over", reading.position);
+        return Status::Idle;
+    }
     // The scene's control record is put to rest as its manager starts, a frame or so after the
     // aeroplane: that is not somebody taking the controls.
     const bool settled = platform::Time::timeAsDouble() - startedAt_ > 0.5;

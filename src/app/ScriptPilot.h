@@ -54,6 +54,7 @@ public:
     // Once a frame, before the frame's update.
     Status step();
     bool busy() const { return busy_; }
+    const Aerolith::PlanePilot& planePilot() const { return planePilot_; }
 
 private:
     Aerolith::Helicopter::HelicopterManagerScript* helicopter();
