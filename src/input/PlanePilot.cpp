@@ -15,8 +15,8 @@ constexpr float kBankGain = 1.5f;         // wanted roll rate (deg/s) per degree
 constexpr float kMaxRollRate = 30.0f;     // deg/s
 constexpr float kHeadingGain = 1.0f;      // degrees of bank per degree of heading error
 constexpr float kPathGain = 0.6f;         // wanted pitch rate (deg/s) per degree of path error
-constexpr float kHeightGain = 0.25f;      // wanted climb (m/s) per metre of height error
-constexpr float kMaxPathDegrees = 9.0f;   // climb and descent angle
+constexpr float kHeightGain = 0.35f;      // wanted climb (m/s) per metre of height error
+constexpr float kMaxPathDegrees = 12.0f;  // climb and descent angle
 constexpr float kMaxPitchRate = 8.0f;     // deg/s
 constexpr float kMinAirThrottle = 0.55f;  // below half lift halves
 constexpr float kFlareHeight = 8.0f;
@@ -54,7 +54,7 @@ float PlanePilot::turnRadius(float speed) { return speed * speed / (9.81f * std:
 float PlanePilot::arrivalRadius(float speed) { return std::max(80.0f, 3.0f * speed); }
 
 float PlanePilot::cruiseSpeed(float asked, const PlaneFigures& figures) {
-    return clampf(asked, 1.4f * figures.liftFull, std::max(1.4f * figures.liftFull, 0.9f * figures.maxVelocity));
+    return clampf(asked, 1.2f * figures.liftFull, std::max(1.2f * figures.liftFull, 0.9f * figures.maxVelocity));
 }
 
 float PlanePilot::approachSpeed(const PlaneFigures& figures) { return figures.liftFull; }
@@ -81,15 +81,14 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     target_ = target;
     speed_ = speed;
     extending_ = false;
-    settingUp_ = false;
     wasBefore_ = false;
     Vector3 way = level(through);
     if (glm::length(way) < 1e-3f) way = level(target - reading.position);
     if (glm::length(way) < 1e-3f) way = level(reading.forward);
     line_ = glm::length(way) > 1e-6f ? glm::normalize(way) : platform::math::forward;
     ring_ = glm::length(level(through)) > 1e-3f;
-    // A ring is flown through from the side the aeroplane is on.
-    if (glm::dot(line_, level(target - reading.position)) < 0.0f && glm::length(level(through)) > 1e-3f) line_ = -line_;
+    axis_ = ring_ ? glm::normalize(level(through)) : line_;
+    alongAxis_ = false;
     onRunway_ = runway != nullptr;
     if (runway) takeoffRunway_ = *runway;
     if (reading.grounded) {
@@ -141,11 +140,12 @@ PlaneControls PlanePilot::taxi(const PlaneReading& reading, float headingWanted,
     return c;
 }
 
-// Towards the point, so that it is passed along the way through it: straight at it while that
-// way is near enough the ring's axis for the ring to be flown through; otherwise out to a set-up
-// point on the axis far enough before the ring for a straight run in, then along the axis,
-// joined at an angle that shrinks as it nears, so that the turn onto it starts about one turn
-// radius out, the radius flown at this speed and bank.
+// Towards the point. A ring met within kRingApproach of its axis is flown along the axis: onto
+// the line through it, joined at an angle that shrinks as it nears, so that the turn onto it
+// starts about one turn radius out (the radius flown at this speed and bank) and the last of the
+// offset is gone before the ring. Met from further round (a ring is a box as wide as it is tall
+// and a few metres thick, so it is passed from any side), and for a bare point, it is flown
+// straight at, on past it first when it lies inside the turn.
 PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFigures& figures, float over) {
     const float v = std::max(glm::length(reading.velocity), 1.0f);
     const float heading = trackOf(reading);
@@ -154,53 +154,43 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
     const float radius = radiusAt(v, maxBank);
     const Vector3 to = level(target_ - reading.position);
     const float distance = glm::length(to);
-    // A bare point is passed the way it is come at, fixed once it is near.
-    if (!ring_ && distance > std::max(4.0f * radius, 600.0f)) line_ = glm::normalize(to);
+    const float bearing = headingOf(to);
+    if (ring_) {
+        const float approach = std::fabs(wrapDegrees(bearing - headingOf(axis_)));
+        const float approachBack = std::fabs(wrapDegrees(bearing - headingOf(-axis_)));
+        const Vector3 axis = approach <= approachBack ? axis_ : -axis_;
+        const float off = std::min(approach, approachBack);
+        // Decided while there is room to line up; close in the choice stands.
+        if (distance > std::max(radius, 200.0f)) {
+            alongAxis_ = alongAxis_ ? off < kRingApproach + 10.0f : off < kRingApproach;
+            if (alongAxis_) line_ = axis;
+        }
+    }
+    // The way it is passed is the way it is come at, fixed once it is near.
+    if (!alongAxis_ && distance > std::max(2.0f * radius, 300.0f)) line_ = glm::normalize(to);
     const Vector3 side{line_.z, 0.0f, -line_.x};  // the line's right
     const Vector3 offset = -to;
     const float along = glm::dot(offset, line_);  // negative before the point
     const float across = glm::dot(offset, side);
     const float lineHeading = headingOf(line_);
+    lastAlong_ = along;
     if (along < 0.0f) wasBefore_ = true;
-    const float bearing = headingOf(to);
-    // Crossing the plane through the point across the line: there, when it went through (a
-    // bare point) or near it; a ring tells for itself whether it was flown through.
+    // Crossing the plane through the point across the line: there. A ring tells for itself
+    // whether it was flown through; a bare point must be passed near.
     const bool near = ring_ || std::fabs(across) < std::max(arrivalRadius(v), 0.6f * radius);
-    if (along >= 0.0f && wasBefore_ && near && !settingUp_) {
+    if (along >= 0.0f && wasBefore_ && near) {
         phase_ = Phase::Loiter;
         progress_ = PlaneProgress::Arrived;
         return fly(reading, figures, lineHeading, target_.y, cruiseV, maxBank);
     }
     if (along >= 0.0f) wasBefore_ = false;
-    const float approach = std::fabs(wrapDegrees(bearing - lineHeading));
-    // Close in, the bearing swings with every metre off the centre: the run in is committed.
-    const bool committed = along < 0.0f && distance < std::max(0.5f * radius, 150.0f);
-    if (!settingUp_ && ring_ && !committed && (approach > kRingApproach || along >= 0.0f)) settingUp_ = true;
-    if (settingUp_) {
-        const float back = std::max(3.0f * radius, 500.0f);
-        const Vector3 setUp = target_ - line_ * back;
-        const Vector3 toSetUp = level(setUp - reading.position);
-        const float off = std::fabs(wrapDegrees(lineHeading - heading));
-        if (glm::length(toSetUp) < std::max(0.6f * radius, 120.0f) || (approach < 0.6f * kRingApproach && off < 60.0f && along < 0.0f)) {
-            settingUp_ = false;
-        } else {
-            const float wanted = reachable(headingOf(toSetUp), glm::length(toSetUp), heading, v);
-            return fly(reading, figures, wanted, target_.y, cruiseV, maxBank);
-        }
-    }
-    // On the way in: onto the line through the point, led by the turn radius; far out the line
-    // is the way straight at it.
-    // The join is led by the turn radius far out and tightens close in, so that the last of the
-    // offset is taken out before the point.
-    const float lead = clampf(0.5f * std::fabs(along), 60.0f, std::max(radius, 60.0f));
-    // Where it will be across the line a couple of seconds on, so that it does not swing past.
-    const float acrossRate = glm::dot(level(reading.velocity), side);
-    const float intercept = std::atan2(across + 1.5f * acrossRate, lead) * kDeg;
-    float wanted = lineHeading - clampf(intercept, -75.0f, 75.0f);
-    if (!ring_ || approach < 0.5f * kRingApproach) {
-        // Close enough to the axis: aimed through the ring, the lead shrinking as it nears.
-        const float blend = clampf((distance - radius) / (3.0f * radius), 0.0f, 1.0f);
-        wanted = lineHeading + wrapDegrees(wanted - lineHeading) * (1.0f - blend) + wrapDegrees(bearing - lineHeading) * blend;
+    float wanted = bearing;
+    if (alongAxis_) {
+        const float lead = clampf(0.5f * std::fabs(along), 60.0f, std::max(radius, 60.0f));
+        // Where it will be across the line a moment on, so that it does not swing past.
+        const float acrossRate = glm::dot(level(reading.velocity), side);
+        const float intercept = std::atan2(across + 1.5f * acrossRate, lead) * kDeg;
+        wanted = lineHeading - clampf(intercept, -75.0f, 75.0f);
     }
     wanted = reachable(wanted, distance, heading, v);
     return fly(reading, figures, wanted, target_.y, cruiseV, maxBank);

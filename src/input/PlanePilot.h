@@ -14,12 +14,11 @@
 //              about a second, so the nose is where the path goes);
 //   speed      throttle past half at all times in the air (below it lift halves and the nose
 //              drops by itself), more for the cruise speed.
-// Points are flown as lines: the line through the point along the way it is to be passed (a
-// ring's axis, or the way from where the task began), joined from the side at an angle that
-// shrinks as the line nears, so that the turn onto it is led by the turn radius the aeroplane
-// really flies at its speed and bank. A point it can no longer line up for is come back to from
-// a set-up point further out on the line. It is there when it crosses the plane through the
-// point across the line.
+// A ring met near its axis is flown along the axis: the line through it, joined from the side
+// at an angle that shrinks as the line nears, so that the turn onto it is led by the turn radius
+// the aeroplane really flies at its speed and bank. Anything else is flown straight at (on past
+// it first when it lies inside the turn). It is there when it crosses the plane through the
+// point across the way it came.
 // Take-off: on the ground it taxis slowly to a point low down ahead (onto the runway), turns
 // onto the runway it stands on, the way with the most of it ahead, then opens the throttle with
 // the flaps out along the centre line (the rudder steers the nose wheel) until the lift carries
@@ -89,7 +88,7 @@ public:
     static float arrivalRadius(float speed);
     // Of a turn at the pilot's largest bank.
     static float turnRadius(float speed);
-    // The speed flown: the one asked for, but never slower than 1.4 x full-lift speed nor faster
+    // The speed flown: the one asked for, but never slower than 1.2 x full-lift speed nor faster
     // than 0.9 x the top speed.
     static float cruiseSpeed(float asked, const PlaneFigures& figures);
     // Approach speed: full-lift speed, where the flaps hold it up with some to spare.
@@ -115,6 +114,7 @@ public:
     // The turn radius flown now at `bank` degrees, from the turn rate the airframe really gives.
     float radiusAt(float speed, float bank) const;
     float turnEfficiency() const { return turnEfficiency_; }
+    int phaseNumber() const { return static_cast<int>(phase_) * 10 + (alongAxis_ ? 1 : 0) + (wasBefore_ ? 2 : 0) + (ring_ ? 4 : 0); }
     // The largest bank for the height over the ground: the wing tips keep off it.
     static float bankLimit(float over);
 
@@ -139,7 +139,11 @@ private:
     bool extending_ = false;  // flying on past a point too close to turn onto
     platform::Vector3 line_{0.0f, 0.0f, 1.0f};  // the way the point is passed
     bool ring_ = false;       // the point is a ring, passed along its axis
-    bool settingUp_ = false;  // out to the set-up point before the line
+    platform::Vector3 axis_{0.0f, 0.0f, 1.0f};  // a ring's
+    bool alongAxis_ = false;  // flying the ring's axis in
+public:
+    float lastAlong_ = 0.0f;
+private:
     bool wasBefore_ = false;  // has been on the near side of the point
     float turnEfficiency_ = 1.0f;
     float lastTrack_ = 0.0f;

@@ -184,10 +184,10 @@ TEST_P(ShippedLevelsFlown, ToAWinInItsOwnAeroplane) {
             const Vector3 p = plane->thisTransform->position();
             const Vector3 v = plane->thisRigidbody->velocity();
             char text[200];
-            std::snprintf(text, sizeof text, "  %.0f s (%.0f %.0f %.0f) v (%.0f %.0f %.0f) roll %.2f pitch %.2f lift %.2f eff %.2f\n",
+            std::snprintf(text, sizeof text, "  %.0f s (%.0f %.0f %.0f) v (%.0f %.0f %.0f) roll %.2f pitch %.2f lift %.2f eff %.2f phase %d along %.0f\n",
                           platform::Time::timeAsDouble(), p.x, p.y, p.z, v.x, v.y, v.z, Aerolith::InputManager::roll,
                           Aerolith::InputManager::pitch, Aerolith::InputManager::lift,
-                          pilot.planePilot().turnEfficiency());
+                          pilot.planePilot().turnEfficiency(), pilot.planePilot().phaseNumber(), pilot.planePilot().lastAlong_);
             flown += text;
         }
         engine->frame(kFrame);
