@@ -13,11 +13,11 @@ constexpr float kMaxBank = 50.0f;
 constexpr float kLowBank = 10.0f;         // below 40 m over the ground
 constexpr float kBankGain = 1.5f;         // wanted roll rate (deg/s) per degree of bank error
 constexpr float kMaxRollRate = 30.0f;     // deg/s
-constexpr float kHeadingGain = 1.0f;      // degrees of bank per degree of heading error
+constexpr float kHeadingGain = 2.0f;      // degrees of bank per degree of heading error
 constexpr float kPathGain = 0.6f;         // wanted pitch rate (deg/s) per degree of path error
 constexpr float kHeightGain = 0.35f;      // wanted climb (m/s) per metre of height error
-constexpr float kMaxPathDegrees = 12.0f;  // climb and descent angle
-constexpr float kMaxPitchRate = 8.0f;     // deg/s
+constexpr float kMaxPathDegrees = 18.0f;  // climb and descent angle
+constexpr float kMaxPitchRate = 16.0f;    // deg/s
 constexpr float kMinAirThrottle = 0.55f;  // below half lift halves
 constexpr float kFlareHeight = 8.0f;
 constexpr float kFlareSink = 1.0f;
@@ -189,7 +189,9 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
         const float lead = clampf(0.5f * std::fabs(along), 60.0f, std::max(radius, 60.0f));
         // Where it will be across the line a moment on, so that it does not swing past.
         const float acrossRate = glm::dot(level(reading.velocity), side);
-        const float intercept = std::atan2(across + 1.5f * acrossRate, lead) * kDeg;
+        // A slow-rolling airframe takes longer to stop a drift across: it looks further ahead.
+        const float ahead = clampf(1.5f + 25.0f / std::max(figures.rollRateAt(v) * kDeg, 1.0f), 1.5f, 6.0f);
+        const float intercept = std::atan2(across + ahead * acrossRate, lead) * kDeg;
         wanted = lineHeading - clampf(intercept, -75.0f, 75.0f);
     }
     wanted = reachable(wanted, distance, heading, v);
@@ -237,8 +239,11 @@ PlaneControls PlanePilot::fly(const PlaneReading& reading, const PlaneFigures& f
     PlaneControls c;
     const float v = glm::length(reading.velocity);
     const float heading = trackOf(reading);
-    const float climbLimit = std::sin(kMaxPathDegrees / kDeg) * std::max(v, 1.0f);
-    const float climbWanted = clampf(kHeightGain * (heightWanted - reading.position.y), -climbLimit, climbLimit);
+    // A short steep climb is traded from the speed, as long as there is speed to spare.
+    const float spare = clampf((v - 1.1f * figures.liftFull) / (0.2f * figures.liftFull), 0.0f, 1.0f);
+    const float climbLimit = std::sin((4.0f + (kMaxPathDegrees - 4.0f) * spare) / kDeg) * std::max(v, 1.0f);
+    const float sinkLimit = std::sin(kMaxPathDegrees / kDeg) * std::max(v, 1.0f);
+    const float climbWanted = clampf(kHeightGain * (heightWanted - reading.position.y), -sinkLimit, climbLimit);
     const float pathWanted = std::asin(clampf(climbWanted / std::max(v, 1.0f), -0.5f, 0.5f)) * kDeg;
     const float path = std::asin(clampf(reading.velocity.y / std::max(v, 1.0f), -1.0f, 1.0f)) * kDeg;
     // Sinking away in a steep bank the elevator only tightens the turn: the wings come level
