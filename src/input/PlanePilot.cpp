@@ -28,6 +28,8 @@ constexpr float kTaxiGateHeight = 20.0f;  // a point this low over the ground is
 constexpr float kTaxiReach = 3000.0f;
 // A ring is flown at straight from within this many degrees of its axis.
 constexpr float kRingApproach = 50.0f;
+// Crossing a ring's plane further off than this is a miss: it comes round for another go.
+constexpr float kRingReach = 60.0f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -128,7 +130,7 @@ PlaneControls PlanePilot::taxi(const PlaneReading& reading, float headingWanted,
     const float v = glm::length(level(reading.velocity));
     const float heading = headingOf(level(reading.forward));
     const float error = wrapDegrees(headingWanted - heading);
-    c.rudder = clampf(0.05f * error, -1.0f, 1.0f);
+    c.rudder = clampf(0.05f * steer_ * error, -1.0f, 1.0f);
     c.roll = clampf(bankOf(reading) / 10.0f, -1.0f, 1.0f);
     c.pitch = clampf(pitchOf(reading) / 5.0f, -1.0f, 1.0f);
     // The wheel motor alone moves it below the engines' ground throttle; slower in a turn.
@@ -175,9 +177,10 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
     const float lineHeading = headingOf(line_);
     lastAlong_ = along;
     if (along < 0.0f) wasBefore_ = true;
-    // Crossing the plane through the point across the line: there. A ring tells for itself
-    // whether it was flown through; a bare point must be passed near.
-    const bool near = ring_ || std::fabs(across) < std::max(arrivalRadius(v), 0.6f * radius);
+    // Crossing the plane through the point across the line, near it: there. Whether a ring was
+    // flown through the ring itself tells.
+    const bool near = ring_ ? std::fabs(across) < kRingReach && std::fabs(reading.position.y - target_.y) < kRingReach
+                            : std::fabs(across) < std::max(arrivalRadius(v), 0.6f * radius);
     if (along >= 0.0f && wasBefore_ && near) {
         phase_ = Phase::Loiter;
         progress_ = PlaneProgress::Arrived;
@@ -299,9 +302,10 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
     const float heading = headingOf(level(reading.forward));
     const float cruise = cruiseSpeed(speed_, figures);
     learnTurn(reading, figures, dt);
+    steer_ = figures.steerSense < 0.0f ? -1.0f : 1.0f;
 
     auto groundSteer = [&](PlaneControls& k) {
-        k.rudder = clampf(0.08f * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
+        k.rudder = clampf(0.08f * steer_ * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
         // Wings level and the nose on the ground.
         const float bank = bankOf(reading);
         k.roll = clampf(bank / 10.0f, -1.0f, 1.0f);
@@ -335,7 +339,7 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                 const float along = glm::dot(level(reading.position - takeoffRunway_.centre), axis);
                 const Vector3 aim = level(takeoffRunway_.centre) + axis * (along + 120.0f + 2.0f * v);
                 const float wanted = headingOf(aim - level(reading.position));
-                c.rudder = clampf(0.08f * wrapDegrees(wanted - heading), -1.0f, 1.0f);
+                c.rudder = clampf(0.08f * steer_ * wrapDegrees(wanted - heading), -1.0f, 1.0f);
             }
             c.lift = 1.0f;
             c.flaps = -1.0f;
