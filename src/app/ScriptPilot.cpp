@@ -10,6 +10,7 @@
 #include "helicopter/HelicopterManagerScript.h"
 #include "input/InputManager.h"
 #include "levels/CheckpointScript.h"
+#include "levels/FinishPositionScript.h"
 #include "plane/PlaneScript.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
@@ -343,7 +344,22 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
     const float cruise = Aerolith::PlanePilot::cruiseSpeed(pending_.speed / 3.6f, figures);
     if (pending_.kind == CommandKind::Land) {
         Aerolith::RunwayLine runway;
-        if (!nearestRunway(reading, runway)) {
+        // A level's finish zone lies on the runway it is to be landed on: that one, whichever is
+        // nearer. The way in is still the end on the aeroplane's side.
+        Aerolith::PlaneReading towards = reading;
+        std::vector<FinishPositionScript*> finishes;
+        platform::findObjectsOfType(finishes);
+        for (const FinishPositionScript* zone : finishes) {
+            if (!zone->isActiveAndEnabled()) continue;
+            towards.position = zone->transform().position();
+            break;
+        }
+        const bool found = nearestRunway(towards, runway, towards.position != reading.position);
+        if (found && towards.position != reading.position) {
+            const Vector3 from{reading.position.x - runway.centre.x, 0.0f, reading.position.z - runway.centre.z};
+            if (glm::dot(runway.direction, from) > 0.0f) runway.direction = -runway.direction;
+        }
+        if (!found) {
             // No runway: set down straight ahead where it is, as on a field.
             runway.centre = reading.position;
             runway.centre.y = reading.groundFound ? reading.groundHeight : 0.0f;
