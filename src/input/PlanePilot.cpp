@@ -17,7 +17,8 @@ constexpr float kHeadingGain = 2.0f;      // degrees of bank per degree of headi
 constexpr float kPathGain = 0.6f;         // wanted pitch rate (deg/s) per degree of path error
 constexpr float kHeightGain = 0.35f;      // wanted climb (m/s) per metre of height error
 constexpr float kMaxPathDegrees = 18.0f;  // climb and descent angle
-constexpr float kMaxPitchRate = 16.0f;    // deg/s
+constexpr float kMaxPitchRate = 16.0f;
+constexpr float kPitchAuthority = 2.0f;    // deg/s
 constexpr float kMinAirThrottle = 0.55f;  // below half lift halves
 constexpr float kFlareHeight = 8.0f;
 constexpr float kFlareSink = 1.0f;
@@ -197,7 +198,16 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
         const float intercept = std::atan2(across + ahead * acrossRate, lead) * kDeg;
         wanted = lineHeading - clampf(intercept, -75.0f, 75.0f);
     }
-    wanted = reachable(wanted, distance, heading, v);
+    // A point inside the circle it would turn on cannot be flown through: on straight until it
+    // lies outside, then the turn.
+    const float turnSide = wrapDegrees(bearing - heading) >= 0.0f ? 1.0f : -1.0f;
+    const float h = heading / kDeg;
+    const Vector3 right{std::cos(h), 0.0f, -std::sin(h)};
+    const Vector3 centre = level(reading.position) + right * (turnSide * radius);
+    const float fromCentre = glm::length(level(target_) - centre);
+    if (!extending_ && fromCentre < radius && std::fabs(wrapDegrees(bearing - heading)) > 20.0f) extending_ = true;
+    if (extending_ && fromCentre > 1.25f * radius) extending_ = false;
+    if (extending_) wanted = heading;
     return fly(reading, figures, wanted, target_.y, cruiseV, maxBank);
 }
 
@@ -251,8 +261,8 @@ PlaneControls PlanePilot::fly(const PlaneReading& reading, const PlaneFigures& f
     const float path = std::asin(clampf(reading.velocity.y / std::max(v, 1.0f), -1.0f, 1.0f)) * kDeg;
     // Sinking away in a steep bank the elevator only tightens the turn: the wings come level
     // first, and the turn is taken up again once the path is back.
-    const float sinking = pathWanted - path;
-    const float bankRoom = maxBank * clampf(1.0f - (sinking - 4.0f) / 10.0f, 0.25f, 1.0f);
+    const float sinking = std::max(heightWanted > reading.position.y ? -path : 0.0f, 0.5f * (pathWanted - path));
+    const float bankRoom = maxBank * clampf(1.0f - (sinking - 3.0f) / 8.0f, 0.3f, 1.0f);
     const float bankWanted = clampf(kHeadingGain * wrapDegrees(headingWanted - heading), -bankRoom, bankRoom);
     const float bank = bankOf(reading);
     const float rateWanted = clampf(kBankGain * (bankWanted - bank), -kMaxRollRate, kMaxRollRate);
@@ -264,7 +274,9 @@ PlaneControls PlanePilot::fly(const PlaneReading& reading, const PlaneFigures& f
     const float turning = (1.0f / std::cos(std::min(bankNow, 60.0f) / kDeg) - 1.0f) * 6.0f;
     const float pitchRateWanted = clampf(kPathGain * (pathWanted - path) + turning, -kMaxPitchRate, kMaxPitchRate);
     const float pitchMax = std::max(1e-3f, figures.pitchRateAt(v) * kDeg);
-    c.pitch = -clampf(pitchRateWanted / pitchMax, -1.0f, 1.0f);
+    // The airframe's damping eats much of the elevator: the rate it reaches is well below the
+    // torque's steady figure, so the loop asks for more.
+    c.pitch = -clampf(kPitchAuthority * pitchRateWanted / pitchMax, -1.0f, 1.0f);
 
     c.lift = clampf(0.75f + 0.08f * (speedWanted - v) + 0.4f * (1.0f / std::cos(std::min(bankNow, 60.0f) / kDeg) - 1.0f),
                     kMinAirThrottle, 1.0f);
