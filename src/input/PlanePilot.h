@@ -82,8 +82,8 @@ enum class PlaneProgress { Working, Arrived, Landed };
 class PlanePilot {
 public:
     static constexpr float kGlideSlopeDegrees = 3.5f;
-    static constexpr float kFinalLength = 2500.0f;
-    static constexpr float kTurnInLength = 4000.0f;
+    static constexpr float kFinalLength = 1500.0f;
+    static constexpr float kTurnInLength = 2500.0f;
     static constexpr float kClimbOut = 60.0f;  // metres over the ground before turning on course
 
     // How close counts as there: an aeroplane cannot stop, so it passes within this radius (m)
