@@ -218,8 +218,9 @@ void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
     runway_ = runway;
     extending_ = false;
     runway_.direction = glm::normalize(level(runway.direction));
-    // Touching down a little past the near end leaves the rest to stop on.
-    threshold_ = runway_.centre - runway_.direction * (0.5f * runway_.length - std::min(200.0f, 0.15f * runway_.length));
+    // Touching down a little past the near end leaves the rest to stop on; on a short strip
+    // as near the end as can be aimed at.
+    threshold_ = runway_.centre - runway_.direction * (0.5f * runway_.length - std::min(200.0f, (runway_.length < 1000.0f ? 0.07f : 0.15f) * runway_.length));
     target_ = threshold_;
     runwayHeading_ = headingOf(runway_.direction);
     const Vector3 offset = level(reading.position - threshold_);
