@@ -176,7 +176,6 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
     const float along = glm::dot(offset, line_);  // negative before the point
     const float across = glm::dot(offset, side);
     const float lineHeading = headingOf(line_);
-    lastAlong_ = along;
     if (along < 0.0f) wasBefore_ = true;
     // Crossing the plane through the point across the line, near it: there. Whether a ring was
     // flown through the ring itself tells.

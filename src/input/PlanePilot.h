@@ -116,8 +116,8 @@ public:
     static float pitchOf(const PlaneReading& reading);           // degrees, + nose up
     // The turn radius flown now at `bank` degrees, from the turn rate the airframe really gives.
     float radiusAt(float speed, float bank) const;
+    // How fast it really turns for its bank, against a level turn's rate (learnt in flight).
     float turnEfficiency() const { return turnEfficiency_; }
-    int phaseNumber() const { return static_cast<int>(phase_) * 10 + (alongAxis_ ? 1 : 0) + (wasBefore_ ? 2 : 0) + (ring_ ? 4 : 0); }
     // The largest bank for the height over the ground: the wing tips keep off it.
     static float bankLimit(float over);
 
@@ -144,9 +144,6 @@ private:
     bool ring_ = false;       // the point is a ring, passed along its axis
     platform::Vector3 axis_{0.0f, 0.0f, 1.0f};  // a ring's
     bool alongAxis_ = false;  // flying the ring's axis in
-public:
-    float lastAlong_ = 0.0f;
-private:
     bool wasBefore_ = false;  // has been on the near side of the point
     float turnEfficiency_ = 1.0f;
     float lastTrack_ = 0.0f;
