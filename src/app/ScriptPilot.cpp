@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -35,6 +36,9 @@ namespace {
 // How long a task waits for a helicopter to fly, game seconds: a scene puts its helicopter in
 // its first frames.
 constexpr double kHelicopterWait = 5.0;
+
+// How long "fly rings" waits for a random chain's next ring before it counts the level flown.
+constexpr double kNoRingWait = 3.0;
 
 // How far down the pilot looks for the ground it sets down on.
 constexpr float kGroundRay = 5000.0f;
@@ -107,8 +111,12 @@ ScriptPilot::Status ScriptPilot::start(const ScriptCommand& command) {
     busy_ = true;
     begun_ = false;
     startedAt_ = platform::Time::timeAsDouble();
+    ring_ = nullptr;
+    ringTries_ = 0;
+    ringsPassed_ = 0;
+    noRingSince_ = -1.0;
     // The target is set at once, so that a failure before the helicopter shows names it.
-    if (command.kind == CommandKind::FlyTo) pilot_.flyTo(command.position, command.speed / 3.6f);
+    if (command.kind == CommandKind::FlyTo && !command.rings) pilot_.flyTo(command.position, command.speed / 3.6f);
     // A new task begins again on whatever flies by then.
     if (flyingPlane_) begun_ = false;
     return step();
@@ -154,12 +162,17 @@ ScriptPilot::Status ScriptPilot::step() {
         HelicopterManagerScript* manager = helicopter();
         if (!manager) {
             if (Aerolith::PlaneScript* aeroplane = plane()) {
+                if (pending_.rings && !aimAtNextRing()) {
+                    if (platform::Time::timeAsDouble() - startedAt_ <= kHelicopterWait) return Status::Busy;
+                    return fail("lost", "the level has no ring to fly through", aeroplane->thisTransform->position());
+                }
                 beginPlane(*aeroplane);
                 return stepPlane(*aeroplane);
             }
             if (platform::Time::timeAsDouble() - startedAt_ <= kHelicopterWait) return Status::Busy;
             return fail("lost", "there is no helicopter to fly", Vector3{0.0f});
         }
+        if (pending_.rings) return fail("lost", "fly rings is for an aeroplane", manager->thisTransform->position());
         begin(*manager);
     }
     if (!pilot_.engaged()) return busy_ ? Status::Busy : Status::Idle;
@@ -388,6 +401,30 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
                                       {"speed", cruise * 3.6f}, {"limit", limit_}});
 }
 
+bool ScriptPilot::aimAtNextRing() {
+    if (const CheckpointScript* last = ring_.get(); last && last->passed) ++ringsPassed_;
+    std::vector<CheckpointScript*> rings;
+    platform::findObjectsOfType(rings);
+    CheckpointScript* best = nullptr;
+    int bestNumber = std::numeric_limits<int>::max();
+    for (CheckpointScript* ring : rings) {
+        if (ring->passed || !ring->isActiveAndEnabled()) continue;
+        // A fixed course's rings are numbered in flying order; a chain's one ring is not.
+        const std::string& name = ring->gameObject().name();
+        int number = std::numeric_limits<int>::max() - 1;
+        if (name.rfind("Checkpoint ", 0) == 0) number = std::atoi(name.c_str() + 11);
+        if (number < bestNumber) {
+            bestNumber = number;
+            best = ring;
+        }
+    }
+    if (ring_.get() && ring_.get()->passed) ring_ = nullptr;
+    if (!best) return false;
+    ring_ = best;
+    pending_.position = best->transform().position();
+    return true;
+}
+
 bool ScriptPilot::planeControlsTaken() const {
     if (!planeWritten_) return false;
     auto moved = [](float a, float b) { return std::fabs(a - b) > 1e-4f; };
@@ -441,6 +478,32 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
     if (!busy_) return Status::Idle;
     if (planePilot_.progress() == Aerolith::PlaneProgress::Landed) {
         finish("landed", reading.position);
+        return Status::Idle;
+    }
+    if (pending_.rings && (planePilot_.progress() == Aerolith::PlaneProgress::Arrived || noRingSince_ >= 0.0)) {
+        if (noRingSince_ < 0.0) {
+            finish("arrived", reading.position);
+            busy_ = true;
+        }
+        // The next ring, or the same one again when it was missed; a chain puts up its next
+        // ring only as the last is passed.
+        const CheckpointScript* last = ring_.get();
+        if (aimAtNextRing()) {
+            if (ring_.get() == last && ++ringTries_ >= 4) {
+                return fail("missed", "cannot get through " + last->gameObject().name(), reading.position);
+            }
+            if (ring_.get() != last) ringTries_ = 0;
+            noRingSince_ = -1.0;
+            beginPlane(aeroplane);
+            return Status::Busy;
+        }
+        if (noRingSince_ < 0.0) noRingSince_ = platform::Time::timeAsDouble();
+        if (platform::Time::timeAsDouble() - noRingSince_ < kNoRingWait) return Status::Busy;
+        busy_ = false;
+        platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", "rings"},
+                                          {"passed", ringsPassed_}, {"pos", reading.position}});
+        platform::Log::info("pilot: fly rings (line " + std::to_string(line_) + ") flew through " +
+                            std::to_string(ringsPassed_) + " rings");
         return Status::Idle;
     }
     if (planePilot_.progress() == Aerolith::PlaneProgress::Arrived && pending_.kind == CommandKind::FlyTo) {

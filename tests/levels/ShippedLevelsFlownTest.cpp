@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -213,6 +214,7 @@ TEST_P(ShippedLevelsFlown, ToAWinInItsOwnAeroplane) {
         platform::Input::endFrame();
     }
 
+    if (debug) std::cout << flown;
     const std::string mode = param.mode == GameMode::Mission ? "Mission" : "Training";
     ASSERT_TRUE(manager.isGameFinished) << "not over after " << limit << " s\n" << flown;
     ASSERT_NE(std::find(events.names.begin(), events.names.end(), "win_" + mode + "_" + std::to_string(level->id)),
