@@ -217,7 +217,7 @@ void ScriptPilot::finish(const std::string& event, const Vector3& position) {
     busy_ = false;
     const double seconds = platform::Time::timeAsDouble() - startedAt_;
     platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", event},
-                                      {"target", pilot_.target()}, {"pos", position}, {"seconds", seconds}});
+                                      {"target", flyingPlane_ ? planePilot_.target() : pilot_.target()}, {"pos", position}, {"seconds", seconds}});
     char text[160];
     std::snprintf(text, sizeof text, "pilot: %s (line %d) %s at %s after %.1f s", command_.c_str(), line_, event.c_str(),
                   metres(position).c_str(), seconds);
@@ -228,9 +228,9 @@ ScriptPilot::Status ScriptPilot::fail(const std::string& event, const std::strin
     busy_ = false;
     const double seconds = platform::Time::timeAsDouble() - startedAt_;
     platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", event},
-                                      {"target", pilot_.target()}, {"pos", position}, {"seconds", seconds}});
+                                      {"target", flyingPlane_ ? planePilot_.target() : pilot_.target()}, {"pos", position}, {"seconds", seconds}});
     std::string text = "pilot: " + command_ + " (line " + std::to_string(line_) + ")";
-    if (command_ == "fly to") text += " " + metres(pilot_.target());
+    if (command_ == "fly to") text += " " + metres(flyingPlane_ ? planePilot_.target() : pilot_.target());
     text += " failed: " + why + (flyingPlane_ ? "; the aeroplane is at " : "; the helicopter is at ") + metres(position);
     platform::Log::error(text);
     pilot_.stop();
