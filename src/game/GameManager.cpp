@@ -125,6 +125,7 @@ void GameManager::awakeGame() {
     TimerUtil::release();
     isGameFinished = false;
     checkPointInfo.clear();
+    islandsOpenForFlight = 0;
     setIslands(true);
     if (!isMissionOrTraining()) return;
 
@@ -156,12 +157,21 @@ void GameManager::setIslands(bool onAwake) {
     for (const auto& island : islands) {
         IslandLoaderScript* loader = island.get();
         if (!loader) continue;
-        if (everyIsland) {
+        if (everyIsland || isOpenForFlight(loader->island)) {
             loader->gameObject().setActive(true);
         } else {
             loader->setIsland();
         }
     }
+}
+
+void GameManager::openIslandForFlight(Islands island) {
+    islandsOpenForFlight |= 1u << static_cast<uint32_t>(island);
+    setIslands(false);
+}
+
+bool GameManager::isOpenForFlight(Islands island) const {
+    return (islandsOpenForFlight >> static_cast<uint32_t>(island)) & 1u;
 }
 
 std::shared_ptr<HelicopterDataScript> GameManager::getCurrentHelicopterData() {

@@ -7,6 +7,7 @@
 // The goal rules of missions and training report to it through goalRuleHost().
 //
 // Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ public:
     // read them.
     int32_t lastWinStars = 0;
     DeathReason lastDeathReason = DeathReason::UNKOWN;
+    // Islands opened for the flight under way (openIslandForFlight), by their Islands value;
+    // cleared as every world starts.
+    uint32_t islandsOpenForFlight = 0;
 
     // Scene changes: the world in Job or Free mode, the menu, the active scene again.
     static void loadGame();
@@ -81,6 +85,11 @@ public:
     // island is shown: the levels are laid out across them). The roots are searched again on
     // awake, and whenever none of those held is left (a scene change).
     void setIslands(bool onAwake = false);
+    // Shows an island this flight cannot do without (the runway an aeroplane from the command
+    // line stands on) for as long as the flight lasts, bought or not, and stores nothing: the
+    // player has not bought it, and the next flight in the world sees it locked again.
+    void openIslandForFlight(Islands island);
+    bool isOpenForFlight(Islands island) const;
 
     // Loaded once per helicopter type and cached; none while the type has no data asset.
     std::shared_ptr<HelicopterDataScript> getCurrentHelicopterData();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/TimerUtil.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +21,18 @@ void HelicopterAudioScript::reflect(platform::ClassBuilder<HelicopterAudioScript
 
 void HelicopterAudioScript::awake() { audioSource = getComponent<platform::AudioSource>(); }
 
+void HelicopterAudioScript::update() { followClock(); }
+
+void HelicopterAudioScript::followClock() {
+    const bool hold = TimerUtil::paused() && !crashed_;
+    if (hold == heldForPause_) return;
+    heldForPause_ = hold;
+    platform::AudioSource* source = audioSource.get();
+    if (!source) return;
+    if (hold) source->pause();
+    else source->unPause();
+}
+
 bool HelicopterAudioScript::rotorSounding() const {
     const platform::AudioSource* source = audioSource.get();
     return source && rotorSound && source->clip() == rotorSound && source->isPlaying();
@@ -28,6 +41,7 @@ bool HelicopterAudioScript::rotorSounding() const {
 void HelicopterAudioScript::setRotorSound() {
     platform::AudioSource* source = audioSource.get();
     if (!source) return;
+    followClock();
     // Restarting a rotor that spun up in the player's ears would drop it to a whisper at lift-off.
     if (rotorSounding()) return;
     crashed_ = false;
@@ -41,6 +55,8 @@ void HelicopterAudioScript::setCrushSound() {
     platform::AudioSource* source = audioSource.get();
     if (!source) return;
     crashed_ = true;
+    if (heldForPause_) source->unPause();
+    heldForPause_ = false;
     source->stopFade();
     source->setClip(crushSound);
     source->setLoop(false);
@@ -61,6 +77,8 @@ void HelicopterAudioScript::setPitch(float pitch) {
 void HelicopterAudioScript::follow(float rotorSpeed, float collective, float dt) {
     platform::AudioSource* source = audioSource.get();
     if (!source || !rotorSound || crashed_) return;
+    // Before the source is judged: held for a pause it is not playing, and would be started over.
+    followClock();
     rotorSpeed = std::clamp(rotorSpeed, 0.0f, 1.0f);
     collective = std::clamp(collective, -1.0f, 1.0f);
     load_ += (collective - load_) * std::clamp(dt / kLoadSeconds, 0.0f, 1.0f);

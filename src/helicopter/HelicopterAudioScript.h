@@ -9,6 +9,9 @@
 // pulled collective loads the blades (a little higher and louder) while a lowered one unloads
 // them.
 //
+// A paused flight is a silent one: while the game clock stands still the rotor is held where it
+// is and goes on from there when the flight does. A crash plays to its end.
+//
 // Designer fields: rotorSound, crushSound.
 // Main thread only.
 #include <memory>
@@ -58,9 +61,13 @@ public:
     void follow(float rotorSpeed, float collective, float dt);
 
     void awake() override;
+    void update() override;
 
 private:
     bool rotorSounding() const;
+    // Pauses the source as the clock stops and resumes it as the clock runs again.
+    void followClock();
+    bool heldForPause_ = false;
     bool crashed_ = false;
     float load_ = 0.0f;  // the collective as the blades feel it
 };

@@ -8,6 +8,10 @@
 // Let go, it eases back to rest at `speed` (a share of the way per second), so a lever nobody
 // holds closes the throttle slowly; before its first touch it stays where it is.
 //
+// A throttle written into the record by anything else while no hand holds the lever (the
+// automation's controls, its pilot, the engines' dead zone) moves the lever to it, and the lever
+// stays there until a hand takes it: the lever always shows the throttle the aeroplane has.
+//
 // Heights are in the world units of the lever's plane, like the yoke's.
 //
 // Main thread only; a frame allocates nothing.
@@ -38,6 +42,12 @@ public:
 
     // Whether start has run, so that the rest is known.
     bool ready() const { return thisTransform != nullptr; }
+
+private:
+    void showThrottle(float lift);
+    void placeAt(float y);
+
+    float liftShown_ = 0.0f;  // the throttle the lever stands at
 };
 
 }  // namespace Aerolith

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/TimerUtil.h"
 #include "plane/PlaneScript.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Fields.h"
@@ -55,8 +56,20 @@ void PlaneAudioScript::start() {
     }
 }
 
+void PlaneAudioScript::followClock() {
+    const bool hold = TimerUtil::paused() && !crashed_;
+    if (hold == heldForPause_) return;
+    heldForPause_ = hold;
+    for (platform::AudioSource* source : {audioSource.get(), windSource.get()}) {
+        if (!source) continue;
+        if (hold) source->pause();
+        else source->unPause();
+    }
+}
+
 void PlaneAudioScript::update() {
-    if (crashed_ || !plane_) return;
+    followClock();
+    if (crashed_ || !plane_ || heldForPause_) return;
     if (plane_->isDamaged) {
         setCrushSound();
         return;
@@ -88,6 +101,8 @@ void PlaneAudioScript::setCrushSound() {
     if (platform::AudioSource* wind = windSource.get()) wind->stop();
     platform::AudioSource* engine = audioSource.get();
     if (!engine) return;
+    if (heldForPause_) engine->unPause();
+    heldForPause_ = false;
     engine->stopFade();
     engine->setClip(crushSound);
     engine->setLoop(false);

@@ -9,6 +9,9 @@
 // the air is silent at rest and grows with the airspeed, so a dive is heard as well as seen.
 // Both play on sources routed to the "Sound" group, so the player's sound level applies.
 //
+// A paused flight is a silent one: while the game clock stands still the engine and the rush are
+// held where they are, and go on from there when the flight does. A crash plays to its end.
+//
 // Designer fields: engineSound, windSound, crushSound, windSource (the second source, on a child
 // object), engineVolume, windVolume, idlePitch.
 // Main thread only.
@@ -67,8 +70,12 @@ public:
     bool crashed() const { return crashed_; }
 
 private:
+    // Pauses both sources as the clock stops and resumes them as it runs again.
+    void followClock();
+
     PlaneScript* plane_ = nullptr;
     bool crashed_ = false;
+    bool heldForPause_ = false;
 };
 
 }  // namespace Aerolith

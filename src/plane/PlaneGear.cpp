@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "common/TimerUtil.h"
 #include "input/InputManager.h"
 #include "plane/PlaneScript.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/Fields.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Effects.h"
 
 using Aerolith::InputManager;
@@ -27,25 +31,75 @@ void PlanePropellerScript::update() {
 
 void AnimateGear::reflect(platform::ClassBuilder<AnimateGear>& b) { b.field("opened", &AnimateGear::opened); }
 
+namespace {
+// How long the clip that lowers the gear plays: that of the state the trigger "open" leads to, or
+// the clip "gearDown"; none (the wheels carry at once) without either.
+float loweringSeconds(platform::Animator* machine, platform::Animation* clips) {
+    if (machine) {
+        for (const platform::Animator::Transition& t : machine->transitions) {
+            if (t.trigger != "open") continue;
+            for (const platform::Animator::State& state : machine->states) {
+                const float rate = machine->speed * state.speed;
+                if (state.name == t.to && state.clip && rate > 0.0f) return state.clip->duration() / rate;
+            }
+        }
+        return 0.0f;
+    }
+    if (clips) {
+        if (platform::AnimationState* state = clips->state("gearDown"); state && state->clip) {
+            const float rate = clips->speed * state->speed;
+            if (rate > 0.0f) return state->clip->duration() / rate;
+        }
+    }
+    return 0.0f;
+}
+}  // namespace
+
 void AnimateGear::awake() {
     anim = getComponent<platform::Animator>();
     clips_ = getComponent<platform::Animation>();
+    std::vector<platform::WheelCollider*> found;
+    gameObject().getComponentsInChildren(found, true);
+    wheels_.clear();
+    for (platform::WheelCollider* wheel : found) {
+        wheels_.emplace_back(wheel);
+        std::vector<platform::Collider*> touches;
+        wheel->gameObject().getComponents(touches);
+        for (platform::Collider* touch : touches) {
+            if (touch->isTrigger) wheels_.emplace_back(touch);
+        }
+    }
+    extendSeconds_ = loweringSeconds(anim.get(), clips_.get());
+    carrying_ = true;
+}
+
+void AnimateGear::carry(bool on) {
+    carrying_ = on;
+    for (const auto& wheel : wheels_) {
+        if (platform::Component* c = wheel.get()) c->setEnabled(on);
+    }
 }
 
 void AnimateGear::update() {
     const bool down = InputManager::landingGear;
-    if (down == opened) return;
-    if (platform::Animator* a = anim.get()) {
-        a->setTrigger(down ? "open" : "close");
-    } else if (platform::Animation* clips = clips_.get()) {
-        clips->play(down ? "gearDown" : "gearUp");
+    if (down != opened) {
+        if (platform::Animator* a = anim.get()) {
+            a->setTrigger(down ? "open" : "close");
+        } else if (platform::Animation* clips = clips_.get()) {
+            clips->play(down ? "gearDown" : "gearUp");
+        }
+        opened = down;
+        if (down) lockedAt_ = platform::Time::time() + extendSeconds_;
+        else if (carrying_) carry(false);
     }
-    opened = down;
+    if (opened && !carrying_ && platform::Time::time() >= lockedAt_) carry(true);
 }
 
 void GearLight::reflect(platform::ClassBuilder<GearLight>& b) { b.field("anim", &GearLight::anim); }
 
 void GearLight::update() {
+    // Under the pause page the aeroplane takes no keys.
+    if (TimerUtil::paused()) return;
     using platform::Input;
     using platform::Key;
     platform::Animator* a = anim.get();
@@ -62,16 +116,19 @@ void GearLight::update() {
 void PA46::reflect(platform::ClassBuilder<PA46>& b) { b.field("anim", &PA46::anim); }
 
 void PA46::update() {
+    if (TimerUtil::paused()) return;
     using platform::Input;
     using platform::Key;
     platform::Animator* a = anim.get();
     if (Input::getKeyDown(Key::C)) {
         Gea = true;
         if (a) a->setBool("Gear", true);
+        InputManager::landingGear = true;
     }
     if (Input::getKeyDown(Key::V)) {
         Gea = false;
         if (a) a->setBool("Gear", false);
+        InputManager::landingGear = false;
     }
 }
 

@@ -35,6 +35,12 @@ public:
 // On the gear's root. With an Animator it sets the triggers "open" (gear going down) and "close"
 // (going up); without one it plays the clips "gearDown" and "gearUp" of the object's Animation.
 // `opened` starts true, as the gear control does, so the first change is a gear-up.
+//
+// The wheels under the gear (their WheelColliders and the touch triggers beside them) go with it:
+// they stop carrying the aeroplane the moment the gear starts up, as its legs fold away into the
+// wings and the belly, and carry it again only once the gear is fully down, when the clip that
+// lowers it has run its length. With the gear up an aeroplane sits and slides on its hull, and a
+// landing on it is judged as the hull's touch of the ground.
 class AnimateGear : public platform::Component {
 public:
     platform::Ref<platform::Animator> anim;  // may be absent
@@ -44,11 +50,23 @@ public:
     void awake() override;
     void update() override;
 
+    // Whether the wheels under the gear carry the aeroplane: the gear is down and locked.
+    bool wheelsCarry() const { return carrying_; }
+    // Seconds from the gear control going down to the wheels carrying again.
+    float extendSeconds() const { return extendSeconds_; }
+
 private:
+    void carry(bool on);
+
     platform::Ref<platform::Animation> clips_;
+    std::vector<platform::Ref<platform::Component>> wheels_;  // wheel colliders and their triggers
+    float extendSeconds_ = 0.0f;
+    float lockedAt_ = 0.0f;  // game time at which a lowered gear is down
+    bool carrying_ = true;
 };
 
-// Desktop keys for a gear animator's flag "Lon": C sets it, V clears it.
+// Desktop keys for a gear animator's flag "Lon": C sets it, V clears it. The aeroplanes carry it
+// on their landing light, on the front of a gear leg, whose animator lights it by the flag.
 class GearLight : public platform::Component {
 public:
     platform::Ref<platform::Animator> anim;
@@ -58,7 +76,10 @@ public:
     void update() override;
 };
 
-// The same keys for the flag "Gear".
+// The same keys for the flag "Gear", on the Piper PA46's gear. The gear the flag stands for is the
+// real one: C lowers it and V raises it through the gear control, as G and the GEAR button do, so
+// the legs, the wheels and the lamp on the display all follow; a flag that moved only a picture
+// of the gear would leave the aeroplane on wheels the player saw fold away.
 class PA46 : public platform::Component {
 public:
     platform::Ref<platform::Animator> anim;

@@ -9,11 +9,13 @@
 #include "platform/content/Content.h"
 #include "platform/content/Fields.h"
 #include "platform/content/Resources.h"
+#include "platform/core/Enums.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/render/Rendering.h"
+#include "progress/IslandLoaderScript.h"
 #include "progress/Registry.h"
 #include "world/ObjectLoader.h"
 
@@ -83,8 +85,20 @@ platform::GameObject* spawnPlaneAtStart(std::string_view vehicleName) {
     }
     const platform::Transform& start = starts.front()->transform();
     if (!start.gameObject().activeInHierarchy()) {
+        // Its runway is on an island the player has not bought: the flight brings it in, as a
+        // level does, without unlocking it.
+        for (const platform::Transform* t = &start; t; t = t->parent()) {
+            if (const IslandLoaderScript* island = t->gameObject().getComponent<IslandLoaderScript>()) {
+                GameManager::instance().openIslandForFlight(island->island);
+                platform::Log::info("the aeroplane's runway is on " + std::string(platform::enumName(island->island)) +
+                                    ", which is not unlocked: it is brought in for this flight only");
+                break;
+            }
+        }
+    }
+    if (!start.gameObject().activeInHierarchy()) {
         platform::Log::warning("the aeroplane's start \"" + start.gameObject().name() +
-                               "\" is on an island these preferences have not unlocked: there is no runway to stand on");
+                               "\" is on no island that can be shown: there is no runway to stand on");
     }
     // The runway belongs to its island's streamed scenery: bring it in now rather than on the
     // loader's next check, or the aeroplane would stand on nothing.

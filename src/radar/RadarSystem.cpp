@@ -11,6 +11,7 @@
 #include "platform/content/Content.h"
 #include "platform/content/Resources.h"
 #include "platform/gui/Gui.h"
+#include "platform/gui/Layout.h"
 #include "platform/render/Rendering.h"
 #include "platform/render/Screen.h"
 #include "platform/diagnostics/Log.h"
@@ -34,7 +35,21 @@ platform::Color tinted(platform::Color c, platform::Color tint) {
 }
 
 void AbstractRadarSystem::start() {
+    displayCanvas_ = platform::findObjectOfType<platform::CanvasScaler>();
     applyScreen(static_cast<float>(platform::Screen::height()));
+    // A window wider than the display's own shape scales the display by more than its height
+    // grew, so its corner buttons above the radar and the aeroplane's throttle lever below it
+    // take more of the height than in the layout: the radar gives up as much, or it would lie
+    // over the lever's top.
+    if (const platform::CanvasScaler* display = displayCanvas_.get(); display && display->referenceResolution.y > 0.0f) {
+        const float heightGrew = static_cast<float>(platform::Screen::height()) / display->referenceResolution.y;
+        const float scale = display->scale();
+        if (scale > heightGrew && scale > 0.0f) {
+            const float fit = heightGrew / scale;
+            Size *= fit;
+            NavIconScaleMultipier *= fit;
+        }
+    }
     lastGameMode = GameManager::instance().gameMode;
     refreshMarkerObjects();
     findPlayer();
@@ -138,8 +153,12 @@ void AbstractRadarSystem::update() {
             if (const platform::Transform* t = transforms[j].get()) positions[j] = t->position();
         }
     }
+    // The offset keeps the radar clear of the display's corner buttons, which grow with the
+    // display's scale: in pixels as they stand, a wide window's buttons reached down over it.
+    const platform::CanvasScaler* display = displayCanvas_.get();
+    const float layoutScale = display ? display->scale() : 1.0f;
     inposition = radar::placement(PositionAlignment, platform::Screen::width(), platform::Screen::height(), Size,
-                                  PositionOffset);
+                                  PositionOffset * layoutScale);
     const GameMode mode = GameManager::instance().gameMode;
     if (mode != lastGameMode || Registry::getInt(Registry::doRadarRefresh) == 1) {
         refreshMarkerObjects();

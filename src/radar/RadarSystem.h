@@ -27,6 +27,7 @@ template <class T>
 class ClassBuilder;
 class GameObject;
 class Prefab;
+class CanvasScaler;
 class Sprite;
 class Transform;
 }  // namespace platform
@@ -46,6 +47,8 @@ public:
     std::vector<std::string> ObjectTag;
     std::shared_ptr<platform::Sprite> NavCompass;
     std::shared_ptr<platform::Sprite> NavBG;
+    // In the flight display's layout units (1280x720): scaled with the display, so that the
+    // radar stays clear of its buttons in every window.
     platform::Vector2 PositionOffset{0.0f, 0.0f};
     Alignment PositionAlignment = Alignment::None;
     float Scale = 1.0f;
@@ -96,6 +99,9 @@ protected:
     void addLand(const ProceduralTerrain& terrain, const platform::Vector3& corner, bool locked);
     void addLockedIslands();
     void drawIcon(platform::Vector2 centre, float side, const platform::Sprite* sprite);
+
+private:
+    platform::Ref<platform::CanvasScaler> displayCanvas_;  // the flight display's, found at start
 };
 
 // Where one marker's icon is drawn: its centre in GUI pixels and the side of its square.

@@ -128,6 +128,59 @@ TEST(MixLoudness, TheMenuAndAFlightAtTheDefaultSettingsMeetTheTarget) {
     EXPECT_LT(loudest(onset, settled), loudest(settled, samples.size()) + 3.0f) << "dB in the first 0.3 s of music";
 }
 
+// The pause page stops the flight, and a stopped flight is silent: the engine is held with the
+// clock and goes on when the flight does, for a helicopter and for an aeroplane alike. Paused
+// for 4 s of game time from 5 s. A busy machine lets the recording run ahead of the game by a
+// second or more, so the pause is found in the sound itself rather than at fixed times: the
+// engine heard, then a silent stretch most of the pause long, then the engine again.
+TEST(MixLoudness, APausedFlightIsSilentAndContinuingBringsTheEngineBack) {
+    constexpr const char* kPauseAt5 = "wait 4.5\nclick World/Canvas/GameUI/Pause\nwait 4\nclick World/Canvas/PausePage/Continue\nwait 3.5\n";
+    const std::vector<Recording> recordings = {
+        {"helicopter", "World New", 12.5, std::string("wait 0.5\nkey down Up\n") + kPauseAt5, {}},
+        {"aeroplane", "World New", 12.5, std::string("wait 0.5\ncontrols 0 0 1\n") + kPauseAt5, {},
+         {"--mode", "Mission", "--level", "0"}},
+    };
+    const std::vector<Heard> heard = recordAll(recordings);
+    namespace analysis = platform::analysis;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        SCOPED_TRACE(recordings[i].what);
+        ASSERT_TRUE(heard[i].failure.empty()) << heard[i].failure;
+        const int rate = heard[i].pcm.sampleRate;
+        const auto samples = analysis::channel(heard[i].pcm);
+        // Levels of 100 ms windows.
+        const size_t window = static_cast<size_t>(rate / 10);
+        std::vector<float> levels;
+        for (size_t at = 0; at + window <= samples.size(); at += window)
+            levels.push_back(analysis::decibels(analysis::rms(analysis::slice(samples, at, at + window))));
+        // The engine at its full run: the loudest second of the recording, and the first second
+        // that is nearly as loud, which comes before any pause.
+        auto quietestOfSecond = [&](size_t w) {
+            return *std::min_element(levels.begin() + static_cast<long>(w), levels.begin() + static_cast<long>(w) + 10);
+        };
+        float flying = -HUGE_VALF;
+        for (size_t w = 0; w + 10 <= levels.size(); ++w) flying = std::max(flying, quietestOfSecond(w));
+        EXPECT_GT(flying, -40.0f) << "dB of a second's flight: the engine is heard";
+        size_t onset = 0;
+        while (onset + 10 <= levels.size() && quietestOfSecond(onset) < flying - 10.0f) ++onset;
+        // The longest stretch after it at least 30 dB under it, and what follows.
+        size_t bestBegin = onset, bestLength = 0;
+        for (size_t w = onset; w < levels.size();) {
+            size_t end = w;
+            while (end < levels.size() && levels[end] < flying - 30.0f) ++end;
+            if (end - w > bestLength) bestBegin = w, bestLength = end - w;
+            w = end + 1;
+        }
+        std::string heardLevels;
+        for (size_t w = 0; w < levels.size(); w += 5) heardLevels += std::to_string(static_cast<int>(levels[w])) + " ";
+        SCOPED_TRACE("dB every half second: " + heardLevels);
+        EXPECT_GE(bestLength, 30u) << "windows of 100 ms silent in a row: the pause holds the engine";
+        const size_t after = bestBegin + bestLength;
+        ASSERT_LE(after + 10, levels.size()) << "the recording goes on after the pause";
+        EXPECT_GT(*std::max_element(levels.begin() + static_cast<long>(after), levels.end()), flying - 10.0f)
+            << "dB after continuing: the engine is back";
+    }
+}
+
 TEST(MixLoudness, EachSliderAtFullIsClearlyLouderAndAtZeroSilent) {
     const std::vector<Recording> recordings = {
         {"menu music at the default", "OrlenMenu", 6.0, "", {}},

@@ -330,6 +330,31 @@ TEST_F(PlaneStickTest, TheLeverIsClampedToItsTravelAndSpringsBackOnlyAfterATouch
     EXPECT_GT(InputManager::lift, 0.0f);
 }
 
+// The automation's controls and pilot write the throttle into the record without a hand on the
+// lever; the lever must show it, keep it (not spring back and write its own), and a hand takes it
+// on from there.
+TEST_F(PlaneStickTest, ALeverNobodyHoldsShowsTheThrottleSetElsewhereAndKeepsIt) {
+    frames(1);
+    ASSERT_TRUE(lever->ready());
+    const float rest = lever->startPosition.y;
+    // A finger first, so that a lever let go would ease home.
+    InputManager::isThrottleStickPressed = true;
+    InputManager::throttleStickYPosition = rest + 0.1f;
+    frames(1);
+    InputManager::isThrottleStickPressed = false;
+    frames(1);
+    for (const float set : {0.8f, 0.3f, 0.0f, 1.0f}) {
+        InputManager::lift = set;
+        run(3.0);
+        EXPECT_FLOAT_EQ(InputManager::lift, set) << "the lever writes nothing of its own";
+        EXPECT_NEAR(lever->transform().position().y, rest + set * 0.33f, 1e-5f) << set;
+    }
+    InputManager::isThrottleStickPressed = true;
+    InputManager::throttleStickYPosition = rest + 0.165f;
+    frames(1);
+    EXPECT_NEAR(InputManager::lift, 0.5f, 1e-4f) << "a hand on it sets it again";
+}
+
 // ---------------------------------------------------------------------------------------------
 // The shipped controls with their hands, switched on by an aeroplane
 
@@ -468,6 +493,12 @@ TEST_F(PlaneControlsTest, TheArrowsPushTheYokeAndWsSetAThrottleThatStays) {
     EXPECT_FLOAT_EQ(InputManager::lift, set) << "across a pause";
     hold(Key::S, 3.0);
     EXPECT_EQ(InputManager::lift, 0.0f) << "closed, never below";
+    // Set by the automation's controls, then nudged by W: from the throttle the aeroplane has.
+    InputManager::lift = 0.6f;
+    frames(1);
+    hold(Key::W, 0.2);
+    EXPECT_NEAR(InputManager::lift, 0.7f, 0.03f);
+    hold(Key::S, 3.0);
 
     // The pad's right stick opens it too; the left stick is a yoke.
     Input::setGamepadStick(platform::GamepadStick::Right, {0.0f, 1.0f});

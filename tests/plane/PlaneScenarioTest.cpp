@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -112,6 +113,31 @@ TEST(PlaneCrash, OnTheRunwayAndInTheSeaReachTheDeathPageWithTheirReason) {
         ASSERT_EQ(crashes.size(), 1u);
         EXPECT_NEAR(deaths[0]["t"].get<double>() - crashes[0]["t"].get<double>(), 0.2, 0.03);
     }
+}
+
+// A fresh player has not bought the Airport, where an aeroplane from the command line starts: the
+// flight brings the island in for itself, as a level does, and unlocks nothing.
+TEST(PlaneLaunch, AFreshPlayersAeroplaneStandsOnTheAirportsRunwayWithoutUnlockingIt) {
+    TempDir dir;
+    app_test::writeFile(dir / "roll.txt", "wait 1\ncontrols 0 0 0.6\nwait 6\nquit\n");
+    const GameRun run = play(dir, {"--scene", "World New", "--mode", "Free", "--vehicle", "Cessna 182", "--script",
+                                   (dir / "roll.txt").string()});
+    EXPECT_TRUE(run.of("death").empty());
+    for (const std::string& warning : run.warnings()) EXPECT_EQ(warning.find("runway"), std::string::npos) << warning;
+    for (const json& notice : run.of("notice")) ADD_FAILURE() << "told " << notice["text"];
+    for (const json& pref : run.of("pref")) EXPECT_NE(pref["key"], "island_unlocked_Airport");
+    // Rolling down Runway 09 on its wheels: on the runway's surface, and gathering speed.
+    const auto samples = run.of("sample");
+    ASSERT_FALSE(samples.empty());
+    const json& last = samples.back();
+    ASSERT_TRUE(last.contains("grounded"));
+    EXPECT_TRUE(last["grounded"].get<bool>());
+    EXPECT_NEAR(last["pos"][1].get<double>(), 1.2, 0.6);
+    EXPECT_NEAR(last["pos"][2].get<double>(), 2750.0, 22.5);
+    const double vx = last["vel"][0], vz = last["vel"][2];
+    EXPECT_GT(std::hypot(vx, vz), 5.0);
+    const platform::PreferencesStore store(dir / "prefs.sqlite3");
+    EXPECT_EQ(store.getInt("island_unlocked_Airport", 0), 0) << "the next flight sees it locked";
 }
 
 TEST(PlaneLaunch, AnUnknownAeroplaneIsAUsageError) {

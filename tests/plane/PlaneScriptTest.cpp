@@ -15,12 +15,16 @@
 #include "game/GameManager.h"
 #include "input/InputManager.h"
 #include "plane/PhysicsValue.h"
+#include "plane/PlaneGear.h"
 #include "plane/PilotFeedbackScript.h"
 #include "plane/Sensors.h"
 #include "platform/content/Content.h"
 #include "platform/content/Resources.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/physics/Physics.h"
 #include "progress/GameplayData.h"
@@ -31,6 +35,7 @@ namespace {
 using Aerolith::InputManager;
 using Aerolith::PhysicsValue;
 using Aerolith::PlaneScript;
+
 using platform::Vector3;
 
 TEST(PhysicsValue, FollowsItsTargetAtTheRateOfItsDirectionOnlyWhenWritten) {
@@ -429,7 +434,7 @@ TEST_F(PlaneTest, OnItsWheelsItTaxisSteersAndBrakesToAStop) {
     EXPECT_EQ(p.script->thrust.value(), 0.0f);
     const float rolling = p.script->sensors->relativeForwardVelocity();
     EXPECT_GT(rolling, 4.0f);
-    EXPECT_NEAR(p.object->transform().eulerAngles().y, 0.0f, 1.0f) << "straight ahead";
+    EXPECT_NEAR(std::remainder(p.object->transform().eulerAngles().y, 360.0f), 0.0f, 1.0f) << "straight ahead";
     // The flight display reads the distance rolled in the last half second, as for a helicopter.
     EXPECT_NEAR(GameplayData::instance().flightSpeed, std::trunc(0.5f * rolling), 1.0f);
 
@@ -453,6 +458,151 @@ TEST_F(PlaneTest, OnItsWheelsItTaxisSteersAndBrakesToAStop) {
     EXPECT_LT(glm::length(p.body->velocity()), 0.2f);
     EXPECT_LT(glm::distance(p.object->transform().position(), braking), 8.0f);
     EXPECT_EQ(p.script->rudderInput, 0.0f);
+}
+
+// The shipped aeroplane with a retractable gear, on a runway: on its wheels with the gear down;
+// with the gear up it settles onto its belly and no throttle rolls it on wheels it no longer has
+// out; lowered again, the wheels carry only once the gear is all the way down.
+TEST_F(PlaneTest, WithTheGearUpItRestsOnItsHullAndItsWheelsCarryNothing) {
+    auto* slab = platform::GameObject::create("Runway");
+    slab->setLayer(platform::Layers::nameToLayer("Runway"));
+    slab->transform().setPosition({0, -1.0f, 0});
+    auto* ground = slab->addComponent<platform::BoxCollider>();
+    ground->size = {2000, 2, 2000};
+    ground->refreshShape();
+    const auto prefab = platform::Resources::load<platform::Prefab>("Planes/Piper PA46");
+    ASSERT_TRUE(prefab);
+    platform::GameObject* plane = platform::instantiate(*prefab, {0, 0.3f, 0}, platform::Quaternion{1, 0, 0, 0});
+    ASSERT_NE(plane, nullptr);
+    plane->setActive(true);
+    auto* script = plane->getComponent<PlaneScript>();
+    auto* body = plane->getComponent<platform::Rigidbody>();
+    auto* gear = plane->transform().find("Gear")->gameObject().getComponent<AnimateGear>();
+    ASSERT_TRUE(script && body && gear);
+    run(2.0);
+    const auto wheelsOnGround = [&] {
+        int n = 0;
+        for (const platform::WheelCollider* wheel : script->wheels.wheelColliders) n += wheel->isGrounded();
+        return n;
+    };
+    ASSERT_EQ(script->wheels.wheelColliders.size(), 3u);
+    EXPECT_EQ(wheelsOnGround(), 3) << "gear down: on its wheels";
+    const float standing = plane->transform().position().y;
+
+    InputManager::landingGear = false;
+    run(2.0);
+    EXPECT_FALSE(gear->wheelsCarry());
+    EXPECT_EQ(wheelsOnGround(), 0);
+    EXPECT_LT(plane->transform().position().y, standing - 0.2f) << "down on its belly";
+    EXPECT_FALSE(script->isDamaged) << "a gear folded at a standstill is no crash";
+    // The wheels' motor has nothing to drive: it stays where it lies.
+    InputManager::lift = 0.25f;
+    run(3.0);
+    const Vector3 v = body->velocity();
+    EXPECT_LT(std::hypot(v.x, v.z), 0.3f);
+
+    InputManager::lift = 0.0f;
+    InputManager::landingGear = true;
+    ASSERT_GT(gear->extendSeconds(), 1.0f);
+    run(gear->extendSeconds() - 0.5);
+    EXPECT_FALSE(gear->wheelsCarry()) << "still on its way down";
+    run(1.0);
+    EXPECT_TRUE(gear->wheelsCarry());
+}
+
+// A landing with the gear up is the hull's touch of the runway: gentle and slow, the aeroplane
+// slides to a stop on its belly; at a touch-down's speed it is a crash in the air.
+TEST_F(PlaneTest, ABellyLandingSlidesToAStopWhenSlowAndCrashesWhenFast) {
+    auto* slab = platform::GameObject::create("Runway");
+    slab->setLayer(platform::Layers::nameToLayer("Runway"));
+    slab->transform().setPosition({0, -1.0f, 0});
+    auto* ground = slab->addComponent<platform::BoxCollider>();
+    ground->size = {4000, 2, 4000};
+    ground->refreshShape();
+    const auto prefab = platform::Resources::load<platform::Prefab>("Planes/Piper PA46");
+    ASSERT_TRUE(prefab);
+    struct Case {
+        float speed;
+        bool crash;
+    };
+    for (const Case& c : {Case{18.0f, false}, Case{34.0f, true}}) {
+        SCOPED_TRACE(c.speed);
+        InputManager::resetControls();
+        InputManager::landingGear = false;
+        platform::GameObject* plane = platform::instantiate(*prefab, {0, 0.3f, 0}, platform::Quaternion{1, 0, 0, 0});
+        plane->setActive(true);
+        auto* script = plane->getComponent<PlaneScript>();
+        auto* body = plane->getComponent<platform::Rigidbody>();
+        frames(1);
+        body->setVelocity({0.0f, 0.0f, c.speed});
+        run(12.0);
+        EXPECT_EQ(script->isDamaged, c.crash);
+        if (c.crash) {
+            EXPECT_EQ(script->deathReason, DeathReason::HIT_CRASH_IN_AIR);
+        } else {
+            const Vector3 v = body->velocity();
+            EXPECT_LT(std::hypot(v.x, v.z), 1.0f) << "slid to a stop";
+            EXPECT_GT(plane->transform().position().z, 5.0f) << "after sliding some way";
+        }
+        platform::destroy(plane);
+        frames(1);
+    }
+}
+
+// The desktop keys of the shipped models: C puts the landing light on and V off, on every
+// aeroplane; on the Piper PA46 they also lower and raise its real gear. Under the pause page
+// they do nothing.
+TEST_F(PlaneTest, TheLandingLightAndThePipersGearKeys) {
+    const auto key = [this](platform::Key k) {
+        platform::Input::setKey(k, true);
+        frames(1);
+        platform::Input::endFrame();
+        platform::Input::setKey(k, false);
+        frames(1);
+        platform::Input::endFrame();
+    };
+    struct Case {
+        const char* plane;
+        const char* lamp;  // the landing light's object
+        bool keysWorkTheGear;
+    };
+    for (const Case& c : {Case{"Piper PA46", "Gear/WheelLeft/Leg/LandingLight", true},
+                          Case{"Beech Baron", "Gear/WheelLeft/Leg/LandingLight", false},
+                          Case{"PLZ 104", "WheelLeft/Leg/LandingLight", false}}) {
+        SCOPED_TRACE(c.plane);
+        InputManager::resetControls();
+        const auto prefab = platform::Resources::load<platform::Prefab>(std::string("Planes/") + c.plane);
+        ASSERT_TRUE(prefab);
+        platform::GameObject* plane = platform::instantiate(*prefab, {0, 200.0f, 0}, platform::Quaternion{1, 0, 0, 0});
+        plane->setActive(true);
+        plane->getComponent<platform::Rigidbody>()->isKinematic = true;
+        frames(2);
+        platform::Transform* lamp = plane->transform().find(c.lamp);
+        ASSERT_NE(lamp, nullptr);
+        const platform::Transform* glow = lamp->find("Glow");
+        ASSERT_NE(glow, nullptr);
+        EXPECT_LT(glow->localScale().x, 0.05f) << "off at the start";
+
+        key(platform::Key::V);
+        run(1.0);
+        EXPECT_EQ(InputManager::landingGear, !c.keysWorkTheGear) << "V raises the Piper's gear";
+        key(platform::Key::C);
+        run(0.5);
+        EXPECT_NEAR(glow->localScale().x, 1.0f, 1e-4f) << "C: the light is on";
+        EXPECT_TRUE(InputManager::landingGear) << "C lowers it";
+        platform::Time::setTimeScale(0.0f);
+        key(platform::Key::V);
+        platform::Time::setTimeScale(1.0f);
+        run(0.5);
+        EXPECT_NEAR(glow->localScale().x, 1.0f, 1e-4f) << "a key pressed while paused";
+        EXPECT_TRUE(InputManager::landingGear);
+        key(platform::Key::V);
+        run(0.5);
+        EXPECT_LT(glow->localScale().x, 0.05f) << "V: off again";
+        EXPECT_EQ(InputManager::landingGear, !c.keysWorkTheGear);
+        platform::destroy(plane);
+        frames(1);
+    }
 }
 
 }  // namespace

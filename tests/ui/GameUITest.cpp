@@ -15,6 +15,7 @@
 #include "platform/core/World.h"
 #include "platform/gui/Layout.h"
 #include "platform/gui/Widgets.h"
+#include "radar/RadarSystem.h"
 #include "ui/GameMenuController.h"
 #include "ui/GameUIScript.h"
 #include "support/PageFit.h"
@@ -356,6 +357,29 @@ TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
         for (const std::string& name : groups)
             rects.push_back({name, component<platform::RectTransform>("GameUI/" + name).screenRect()});
         testing_support::expectFitAndApart(rects);
+        // The radar is drawn over the display, its square in GUI pixels from the top: it must
+        // keep clear of the corner buttons however the display scales. (The message line, which
+        // comes and goes, passes under its corner in 4:3 windows.)
+        std::vector<testing_support::NamedRect> corner;
+        for (const testing_support::NamedRect& r : rects)
+            if (r.name != "Message") corner.push_back(r);
+        // An aeroplane's throttle lever stands below it.
+        for (const char* lever : {"Slot", "Max"})
+            corner.push_back({lever, component<platform::RectTransform>(std::string("GameUI/Sticks/PlaneControls/Controls/ThrottleArea/") + lever).screenRect()});
+        for (const char* radarPath : {"World/Radar/FreeModeRadar", "World/Radar/LevelModeRadar"}) {
+            auto prefab = platform::Resources::load<platform::Prefab>(radarPath);
+            ASSERT_TRUE(prefab);
+            GameObject* made = platform::instantiate(*prefab);
+            frames(1);
+            const auto* radar = made->getComponent<Aerolith::AbstractRadarSystem>();
+            ASSERT_NE(radar, nullptr);
+            std::vector<testing_support::NamedRect> withRadar = corner;
+            withRadar.push_back({radarPath, {radar->inposition.x, static_cast<float>(height) - radar->inposition.y - radar->Size,
+                                             radar->Size, radar->Size}});
+            testing_support::expectFitAndApart(withRadar);
+            platform::destroy(made);
+            frames(1);
+        }
         for (const char* page : {"PausePage/Panel", "DeathPage/Panel", "LoadingPage/Bar"}) {
             const platform::ScreenRect r = component<platform::RectTransform>(page).screenRect();
             EXPECT_TRUE(r.x >= 0.0f && r.y >= 0.0f && r.x + r.width <= width && r.y + r.height <= height) << page;

@@ -379,6 +379,33 @@ def wheel_positions(p, g):
             ("WheelNose", 0.0, zn, nose_share)]
 
 
+def lamp_wheel(p):
+    """The wheel whose leg carries the landing light: the left main wheel, out under the wing,
+    where the pilot behind the aeroplane sees it light the runway ahead (a nose leg's light is
+    hidden under the nose, and a tail wheel's would light the runway behind)."""
+    return "WheelLeft"
+
+
+def landing_light(p, g, path, pos, ground):
+    """The landing light: a dark housing that is always there and a lit lamp with its beam, which
+    parts.py's clips grow from nothing when the light goes on and shrink again when it goes off.
+    `path` is its own object's path from the prefab's root, for the component that switches it."""
+    size = max(0.14, 0.3 * p["r"])
+    reach = 12.0 if not g["heavy"] else 25.0
+    glow = obj("Glow", (0, 0, 0.02 * size), components=None, children=[
+        part("Bulb", (0, 0, 0.15 * size), "Sphere", (0.8 * size, 0.8 * size, 0.5 * size), "Materials/Parts/Searchlight",
+             shadows=False),
+        # Aimed a little down, as a landing light is, at the runway ahead.
+        part("Beam", (0, -0.04 * reach, 0.5 * reach + 0.2 * size), "Cone", (0.3 * reach, reach, 0.3 * reach),
+             "Materials/Parts/LampBeam", rot=(85, 0, 0), shadows=False),
+        # Where it meets the runway: a bright oval ahead of the aeroplane.
+        part("Pool", (0, ground + 0.04, 0.75 * reach), "Cylinder", (0.4 * reach, 0.02, 0.7 * reach),
+             "Materials/Parts/LampPool", shadows=False)])
+    glow["scale"] = vec(*parts.LAMP_OFF_SCALE)
+    return obj("LandingLight", pos, None, parts.components_for("LandingLight", p, path),
+               [part("Housing", (0, 0, 0), "Sphere", (size, size, 0.7 * size), "Materials/Parts/Lens"), glow])
+
+
 def undercarriage(p, g):
     m, r, yc, D = p["m"], p["r"], g["yc"], g["D"]
     hub = r + 0.05
@@ -395,8 +422,15 @@ def undercarriage(p, g):
         if g["heavy"] and name != "WheelNose":
             tyres = [part("Tyre %d" % k, (dx, 0, dz), "Cylinder", (2 * r, width, 2 * r), "Materials/Parts/Tyre",
                           rot=(0, 0, 90)) for k, (dx, dz) in enumerate([(-0.45, 0.8), (0.45, 0.8), (-0.45, -0.8), (0.45, -0.8)])]
+        leg_kids = None
+        if name == lamp_wheel(p):
+            # The landing light on the front of the strut, a third of the way up: it folds away
+            # with the leg and turns with a steered nose wheel.
+            root = ("Gear/" if p["retract"] else "") + name + "/Leg/LandingLight"
+            lamp_y = -strut_len / 6
+            leg_kids = [landing_light(p, g, root, (0, lamp_y, 0.1 + 0.06 * r), -(hub + strut_len / 2 + lamp_y))]
         kids = tyres + [part("Leg", (0, strut_len / 2, 0), "Cylinder", (0.12 + 0.02 * r * 4, strut_len, 0.12 + 0.08 * r),
-                             "Materials/Parts/DarkMetal")]
+                             "Materials/Parts/DarkMetal", children=leg_kids)]
         if p["look"] == "amphibian":
             pass
         comps = [{"class": "WheelCollider", "fields": {
@@ -516,7 +550,8 @@ def plane_prefab(p):
     children.append(moving("CabinStick", p, (0.0, stick_y, 0.3 * L if not g["heavy"] else 0.44 * L),
                            [part("Grip", (0, 0.15, 0), "Cylinder", (0.04, 0.3, 0.04), "Materials/Parts/DarkMetal", shadows=False)]))
     if p["retract"]:
-        children.append(moving("Gear", p, (0, 0, 0), gear_children))
+        gear = moving("Gear", p, (0, 0, 0), gear_children)
+        children.append(gear)
     else:
         children += gear_children
     for name, c, s in boxes:
@@ -608,6 +643,8 @@ def main():
             write(os.path.join(out, "Materials", "Planes", p["name"], slot + ".json"), material)
     for name, prefab in effects().items():
         write(os.path.join(out, "Other", name + ".json"), prefab)
+    for path, material in parts.MATERIALS.items():
+        write(os.path.join(out, path + ".json"), material)
     for p in PLANES:
         wheels, _ = undercarriage(p, layout(p))
         for path, clip in parts.clips_for(p, wheels).items():

@@ -26,7 +26,11 @@ aeroplane as the flight model does: the multipliers only choose which shares a s
   propellers   an Animator whose one state loops Animations/Planes/PropellerSpin (a turn every
                0.2 s at full speed) and PlanePropellerScript, which sets the speed from the
                throttle.
-  gear         AnimateGear and an Animator: "close" plays gearUp, "open" plays gearDown. Each leg
+  landing light  on the front of the left main leg: an Animator whose
+               flag "Lon" grows the lamp and its beam from nothing (LampOn) and shrinks them
+               again (LampOff), and GearLight, whose keys C and V set the flag.
+  gear         AnimateGear and an Animator: "close" plays gearUp, "open" plays gearDown; on the
+               Piper PA46 also PA46, whose keys C and V lower and raise the gear. Each leg
                folds about the top of its strut: the mains inwards about the strut's z axis, the
                nose leg forwards about x, over 4 s (6 s on the heavies). Only the legs and tyres
                move; the wheel objects keep their place, so the wheels' physics stays the flight
@@ -45,7 +49,19 @@ def gear_clip_path(plane_row, name):
     return "Animations/Planes/%s/%s" % (plane_row["name"], name)
 
 
-def components_for(part_name, plane_row):
+# The landing light's lamp and beam, grown from this to full size as it goes on.
+LAMP_OFF_SCALE = (0.01, 0.01, 0.01)
+LAMP_ON = "Animations/Planes/LampOn"
+LAMP_OFF = "Animations/Planes/LampOff"
+# The beam: the warm white of the lamp, faint, so that the runway shows through it; and the
+# brighter pool it makes on the runway ahead.
+MATERIALS = {"Materials/Parts/LampBeam": {"asset": "Material", "fields": {
+                 "color": [1.0, 0.96, 0.84, 0.3], "smoothness": 0.0, "metallic": 0.0, "emission": [1.0, 0.96, 0.84, 1.0]}},
+             "Materials/Parts/LampPool": {"asset": "Material", "fields": {
+                 "color": [1.0, 0.97, 0.88, 0.55], "smoothness": 0.0, "metallic": 0.0, "emission": [1.0, 0.97, 0.88, 1.0]}}}
+
+
+def components_for(part_name, plane_row, path=None):
     delta = plane_row["look"] == "delta"
     heavy = plane_row["look"] in HEAVY
     if part_name in ("AileronLeft", "AileronRight"):
@@ -67,14 +83,29 @@ def components_for(part_name, plane_row):
     if part_name.startswith("Propeller"):
         return [{"class": "Animator", "fields": {"states": [{"name": "Spin", "clip": PROPELLER_SPIN}]}},
                 {"class": "PlanePropellerScript"}]
-    if part_name == "Gear":
+    if part_name == "LandingLight":
+        # C switches it on and V off (GearLight, the flag "Lon"); `path` is its own object.
         return [{"class": "Animator", "fields": {
+                    "parameters": [{"name": "Lon", "type": "Bool"}],
+                    "states": [{"name": "Off"}, {"name": "On", "clip": LAMP_ON}, {"name": "Dimming", "clip": LAMP_OFF}],
+                    "transitions": [{"from": "Off", "to": "On", "flag": "Lon", "flagValue": True},
+                                    {"from": "Dimming", "to": "On", "flag": "Lon", "flagValue": True},
+                                    {"from": "On", "to": "Dimming", "flag": "Lon", "flagValue": False}]}},
+                {"class": "GearLight", "fields": {"anim": path}}]
+    if part_name == "Gear":
+        comps = [{"class": "Animator", "fields": {
                     "parameters": [{"name": "open", "type": "Trigger"}, {"name": "close", "type": "Trigger"}],
                     "states": [{"name": "Down"},
                                {"name": "Retract", "clip": gear_clip_path(plane_row, "gearUp")},
                                {"name": "Extend", "clip": gear_clip_path(plane_row, "gearDown")}],
                     "transitions": [{"to": "Retract", "trigger": "close"}, {"to": "Extend", "trigger": "open"}]}},
-                {"class": "AnimateGear"}]
+                 {"class": "AnimateGear"}]
+        if plane_row["name"] == "Piper PA46":
+            # Its desktop keys: C lowers the gear and V raises it, the flag "Gear" keeping where
+            # they left it.
+            comps[0]["fields"]["parameters"].append({"name": "Gear", "type": "Bool", "value": True})
+            comps.append({"class": "PA46", "fields": {"anim": "Gear"}})
+        return comps
     return []
 
 
@@ -129,6 +160,11 @@ def clips_for(plane_row, wheels):
     objects under its retractable gear's root, as make_planes.py builds them."""
     out = {PROPELLER_SPIN: {"asset": "AnimationClip", "fields": {
         "loop": True, "curves": [{"path": "", "property": "Rotation", "keys": [[0, 0, 0, 0], [0.2, 0, 0, 360]]}]}}}
+    # The lamp comes on and goes off over a sixth of a second, as a filament does.
+    off, on = list(LAMP_OFF_SCALE), [1.0, 1.0, 1.0]
+    for path, (a, b) in ((LAMP_ON, (off, on)), (LAMP_OFF, (on, off))):
+        out[path] = {"asset": "AnimationClip", "fields": {"loop": False, "curves": [
+            {"path": "Glow", "property": "Scale", "keys": [[0] + a, [0.16] + b]}]}}
     if not plane_row.get("retract"):
         return out
     seconds = 6.0 if plane_row["look"] in HEAVY else 4.0
