@@ -109,6 +109,17 @@ TEST(LevelScenario, AShippedTrainingLevelOfEachGroupIsWonWithThreeStars) {
         EXPECT_EQ(stored.at(std::string("training_current_level_for_") + c.group), c.id + 1) << "the group's next level is open";
         EXPECT_FALSE(stored.count("level_stars_count_" + std::to_string(c.id))) << "no mission's rating is touched";
         EXPECT_EQ(pages(run).back(), "WinPageScript");
+        // The win page stops the clock under a landing still rolling out: the task ends there
+        // all the same, and the script's last lines run.
+        std::vector<std::string> ends;
+        for (const json& p : run.of("pilot")) {
+            if (p["event"] != "start" && p["command"] == "land") ends.push_back(p["event"]);
+        }
+        if (std::string(c.group) == "landing") {
+            EXPECT_EQ(ends, (std::vector<std::string>{"landed"}));
+        }
+        ASSERT_FALSE(run.of("quit").empty());
+        EXPECT_EQ(run.of("quit").back()["reason"], "script");
     }
 }
 
