@@ -29,7 +29,7 @@ platform::Routine PlaneControlsSwitch::watching() {
 }
 
 bool PlaneControlsSwitch::aeroplaneFlown() const {
-    const platform::GameObject* player = platform::GameObject::findWithTag("Player");
+    const platform::GameObject* player = player_.get();
     if (!player) return false;
     for (const auto& component : player->components()) {
         if (component->classInfo().name() == flownClass) return true;

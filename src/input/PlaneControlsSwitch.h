@@ -10,6 +10,7 @@
 // Main thread only; the look-up runs four times a second, not every frame.
 #include <string>
 
+#include "common/PlayerLookup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -42,6 +43,7 @@ private:
 
     enum class Shown { Unknown, Helicopter, Aeroplane };
     Shown shown_ = Shown::Unknown;
+    mutable PlayerLookup player_;
     bool started_ = false;
 };
 

@@ -33,7 +33,7 @@ void GearScript::show(bool shown) {
 
 void GearScript::refreshButton() {
     if (!hasLandingGearDetected) {
-        platform::GameObject* player = platform::GameObject::findWithTag("Player");
+        platform::GameObject* player = player_.get();
         const PlaneScript* plane = player ? player->getComponent<PlaneScript>() : nullptr;
         if (!plane) return;
         hasLandingGearDetected = true;

@@ -12,6 +12,7 @@
 // Main thread only.
 #include <memory>
 
+#include "common/PlayerLookup.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -48,6 +49,7 @@ public:
 private:
     void show(bool shown);
     bool buttonBound_ = false;
+    PlayerLookup player_;
 };
 
 }  // namespace Aerolith

@@ -324,6 +324,62 @@ TEST_F(AudioRecordingTest, FileClipPlaysAgainOnAReopenedDevice) {
     EXPECT_NEAR(rmsOf(again), toneRms(1.0f), 0.02f * toneRms(1.0f));
 }
 
+// The largest step between two neighbouring samples: a sine of kToneAmplitude at kToneFrequency
+// never steps more than about 0.05 at 44.1 kHz, while a gap, a repeated or a skipped stretch
+// jumps by far more.
+float largestStep(const std::vector<float>& samples) {
+    float largest = 0.0f;
+    for (size_t i = 1; i < samples.size(); ++i) largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+    return largest;
+}
+
+// A clip long enough to be streamed (music) plays from its file a fraction of a second at a time:
+// across every buffer it is queued in and across its loop it runs on without a gap or a click,
+// pauses where it is, and carries on from there.
+TEST_F(AudioRecordingTest, ALongClipStreamsWithoutASeam) {
+    if (!runHere()) return;
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("aerolith-audio-stream-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Audio");
+    std::string error;
+    ASSERT_TRUE(writeWav(root / "Audio/Long.wav", tone(10.0f), error)) << error;
+    std::ofstream(root / "Audio/Long.json") << R"({"asset": "AudioClip", "fields": {"file": "Audio/Long.wav"}})";
+    const std::filesystem::path previousRoot = contentRoot();
+    setContentRoot(root);
+
+    auto clip = Resources::load<AudioClip>("Audio/Long");
+    ASSERT_TRUE(clip && clip->waitUntilLoaded());
+    EXPECT_FLOAT_EQ(clip->length(), 10.0f);
+    AudioSource* source = makeSource(clip);
+    source->play();
+    const Span throughTheLoop = record(10.5);
+    source->pause();
+    EXPECT_FALSE(source->isPlaying());
+    const Span paused = record(0.3);
+    source->unPause();
+    EXPECT_TRUE(source->isPlaying());
+    const Span resumed = record(0.4);
+    AudioListener::setPause(true);
+    EXPECT_TRUE(source->isPlaying());
+    const Span listenerPaused = record(0.3);
+    AudioListener::setPause(false);
+    const Span listenerResumed = record(0.4);
+    finish();
+    setContentRoot(previousRoot);
+    std::filesystem::remove_all(root);
+
+    const float full = toneRms(1.0f);
+    const float smooth = 0.07f * 44100.0f / static_cast<float>(rate_);
+    EXPECT_NEAR(rmsOf(throughTheLoop), full, 0.02f * full);
+    EXPECT_LT(largestStep(heard(throughTheLoop)), smooth);
+    EXPECT_LT(largestStep(heard(throughTheLoop, true)), smooth);
+    EXPECT_LT(rmsOf(paused), kSilent);
+    EXPECT_NEAR(rmsOf(resumed), full, 0.02f * full);
+    EXPECT_LT(largestStep(heard(resumed)), smooth);
+    EXPECT_LT(rmsOf(listenerPaused), kSilent);
+    EXPECT_NEAR(rmsOf(listenerResumed), full, 0.02f * full);
+    EXPECT_LT(largestStep(heard(listenerResumed)), smooth);
+}
+
 // Headless runs use the null output: recipes are not rendered, yet a sound still lasts as long
 // as it would have, so a run behaves the same with and without a speaker.
 using AudioSilentOutputTest = FreshOutputTest;

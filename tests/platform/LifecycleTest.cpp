@@ -1,10 +1,13 @@
 // The order in which the engine calls components, and which components it visits.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace platform;
 
@@ -199,6 +202,66 @@ TEST_F(LifecycleTest, TransformsComposeInTheGameConventions) {
 
     child->transform().setParent(nullptr);
     EXPECT_NEAR(child->transform().position().x, 11.0f, 1e-5f) << "unparenting keeps the world position";
+}
+
+// The world matrix worked out afresh through the parents, as a reference for the kept one.
+glm::mat4 walkedWorld(const Transform& t) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                            glm::scale(glm::mat4(1.0f), t.localScale());
+    return t.parent() ? walkedWorld(*t.parent()) * local : local;
+}
+
+// A transform keeps its world pose between reads; whatever moves it or anything above it, the
+// next read is exactly what a walk through the parents gives.
+TEST_F(LifecycleTest, AKeptWorldPoseFollowsEveryMoveAbove) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& top, Transform& middle, Transform& leaf)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the top's local position", [](Transform& t, Transform&, Transform&) { t.setLocalPosition({3.0f, -2.0f, 7.0f}); }},
+        {"the top's scale", [](Transform& t, Transform&, Transform&) { t.setLocalScale({2.0f, 1.0f, 0.5f}); }},
+        {"the top's world rotation", [](Transform& t, Transform&, Transform&) { t.setRotation(math::euler(10.0f, 50.0f, 0.0f)); }},
+        {"the middle's Euler angles", [](Transform&, Transform& m, Transform&) { m.setLocalEulerAngles({0.0f, 0.0f, 45.0f}); }},
+        {"the middle's world position", [](Transform&, Transform& m, Transform&) { m.setPosition({-4.0f, 1.0f, 2.0f}); }},
+        {"the middle turned in world space", [](Transform&, Transform& m, Transform&) { m.rotate({0.0f, 30.0f, 0.0f}, Space::World); }},
+        {"the top moved along its own axes", [](Transform& t, Transform&, Transform&) { t.translate({0.0f, 0.0f, 5.0f}); }},
+        {"the top looking elsewhere", [](Transform& t, Transform&, Transform&) { t.lookAt({20.0f, 5.0f, -3.0f}); }},
+        {"the leaf hung under the top", [](Transform& t, Transform&, Transform& l) { l.setParent(&t, false); }},
+        {"the middle let go of", [](Transform&, Transform& m, Transform&) { m.setParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        GameObject* top = GameObject::create("top");
+        GameObject* middle = GameObject::create("middle");
+        GameObject* leaf = GameObject::create("leaf");
+        middle->transform().setParent(&top->transform(), false);
+        leaf->transform().setParent(&middle->transform(), false);
+        top->transform().setLocalPosition({1.0f, 2.0f, 3.0f});
+        top->transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+        middle->transform().setLocalPosition({0.0f, 0.0f, 2.0f});
+        middle->transform().setLocalScale({1.5f, 1.5f, 1.5f});
+        leaf->transform().setLocalPosition({1.0f, 0.0f, 0.0f});
+        leaf->transform().setLocalEulerAngles({20.0f, 0.0f, 0.0f});
+        Transform& t = leaf->transform();
+        // Read everything once, so every level holds its pose.
+        (void)t.localToWorldMatrix();
+        (void)t.rotation();
+        (void)t.inverseTransformPoint({0.0f, 0.0f, 0.0f});
+
+        c.change(top->transform(), middle->transform(), t);
+        const glm::mat4 walked = walkedWorld(t);
+        EXPECT_EQ(t.localToWorldMatrix(), walked) << c.what;
+        const Vector3 position = t.parent() ? Vector3(walkedWorld(*t.parent()) * glm::vec4(t.localPosition(), 1.0f)) : t.localPosition();
+        EXPECT_EQ(t.position(), position) << c.what;
+        EXPECT_EQ(t.inverseTransformPoint({1.0f, 2.0f, 3.0f}), Vector3(glm::inverse(walked) * glm::vec4(1.0f, 2.0f, 3.0f, 1.0f)))
+            << c.what;
+        Quaternion rotation = t.localRotation();
+        for (const Transform* p = t.parent(); p; p = p->parent()) rotation = p->localRotation() * rotation;
+        const Quaternion kept = t.rotation();
+        EXPECT_NEAR(glm::abs(glm::dot(kept, rotation)), 1.0f, 1e-6f) << c.what;
+        for (GameObject* o : {leaf, middle, top}) destroy(o);
+        engine.frame(0.02);
+    }
 }
 
 TEST_F(LifecycleTest, KeptObjectsSurviveASceneUnload) {

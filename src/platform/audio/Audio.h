@@ -30,6 +30,7 @@ namespace platform {
 
 namespace audio {
 struct ClipData;
+class SampleFile;
 class Voice;
 }  // namespace audio
 
@@ -72,7 +73,9 @@ public:
     static bool pause();
 };
 
-// A sound: a WAV file we made, or a recipe synthesised when first needed.
+// A sound: a WAV file we made, or a recipe synthesised when first needed. A clip of ten seconds
+// or more (music, long ambiences) is kept in a file of its samples and streamed from it while it
+// plays, so only a fraction of a second of it is ever in memory.
 //   {"asset": "AudioClip", "fields": {"file": "Audio/Horn.wav"}}
 //   {"asset": "AudioClip", "fields": {"recipe": { ... see AudioRecipe.h ... }}}
 // Making the samples (reading or synthesising) runs off the main thread; a source that plays
@@ -101,8 +104,12 @@ public:
     const std::string& file() const { return file_; }
     const ClipRecipe& recipe() const { return recipe_; }
 
-    // The device buffer, uploaded on first use; 0 while not loaded, failed or without a device.
+    // The device buffer, uploaded on first use; 0 while not loaded, failed or without a device,
+    // and for a long clip, which is streamed instead.
     uint32_t buffer();
+    // A long clip from a file or a recipe plays from a file of its samples, a little at a time:
+    // true, with that file and its sample rate, once it is ready.
+    bool streamedSamples(std::shared_ptr<const audio::SampleFile>& file, int& rate);
 
 private:
     // Loading is not a change a reader of the clip can see, so the const readers may do it.

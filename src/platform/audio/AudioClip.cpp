@@ -19,7 +19,7 @@ using DataPtr = std::shared_ptr<const audio::ClipData>;
 // Sample rate of the silence that stands in for a recipe on the silent output.
 constexpr int kSilentRate = 1000;
 
-DataPtr toClipData(const PcmBuffer& pcm) {
+std::shared_ptr<audio::ClipData> toClipData(const PcmBuffer& pcm) {
     auto data = std::make_shared<audio::ClipData>();
     data->sourceChannels = pcm.channels;
     data->sampleRate = pcm.sampleRate;
@@ -33,6 +33,23 @@ DataPtr toClipData(const PcmBuffer& pcm) {
         data->stereo[2 * i] = quantise(left);
         data->stereo[2 * i + 1] = quantise(right);
     }
+    return data;
+}
+
+// A long clip goes to a file of its samples, from this thread, so its minute of samples never
+// reaches the main thread's heap. Kept in memory when no file can be made: it still plays.
+DataPtr streamedWhenLong(std::shared_ptr<audio::ClipData> data) {
+    if (!data->error.empty() || data->sampleRate <= 0 ||
+        static_cast<double>(data->frames()) < audio::kStreamedSeconds * data->sampleRate)
+        return data;
+    std::string error;
+    auto file = audio::SampleFile::write(data->stereo, error);
+    if (!file) {
+        Log::warning("audio: a long clip stays in memory: " + error);
+        return data;
+    }
+    data->streamed = std::move(file);
+    decltype(data->stereo)().swap(data->stereo);
     return data;
 }
 
@@ -101,7 +118,9 @@ void AudioClip::startLoad() const {
             PcmBuffer pcm;
             std::string error;
             if (!readWav(path, pcm, error)) return failed(label + ": " + error);
-            return toClipData(pcm);
+            auto data = toClipData(pcm);
+            pcm = {};
+            return streamedWhenLong(std::move(data));
         });
     } else if (!recipe_.empty() && audio::silent()) {
         // Nothing will be heard: silence of the clip's length keeps every source's timing (a
@@ -112,7 +131,10 @@ void AudioClip::startLoad() const {
         data->stereo.assign(2 * static_cast<size_t>(std::max(1.0, std::round(recipe_.length() * kSilentRate))), 0);
         data_ = std::move(data);
     } else if (!recipe_.empty()) {
-        pending_ = runInBackground([recipe = recipe_]() -> DataPtr { return toClipData(synthesize(recipe)); });
+        pending_ = runInBackground([recipe = recipe_]() -> DataPtr {
+            auto data = toClipData(synthesize(recipe));
+            return streamedWhenLong(std::move(data));
+        });
     } else {
         data_ = failed(label + " has neither a file nor a recipe");
     }
@@ -165,9 +187,20 @@ int AudioClip::frequency() const {
     return data ? data->sampleRate : 0;
 }
 
+bool AudioClip::streamedSamples(std::shared_ptr<const audio::SampleFile>& file, int& rate) {
+    if (!audio::available()) return false;
+    startLoad();
+    takeResult();
+    if (!data_ || !data_->streamed) return false;
+    file = data_->streamed;
+    rate = data_->sampleRate;
+    return true;
+}
+
 uint32_t AudioClip::buffer() {
     if (!audio::available()) return 0;
     if (buffer_ && bufferGeneration_ == audio::generation()) return buffer_;
+    if (data_ && data_->streamed) return 0;
     // A new device, and the samples went with the old one's buffer: made again, at once, since
     // a source is waiting to play them (a device opens once a run; tests reopen it).
     if (data_ && data_->samplesGiven()) {

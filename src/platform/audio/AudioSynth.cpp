@@ -120,7 +120,7 @@ struct Bus {
     int channels = 1;
     bool loop = false;
     double rate = 44100.0;
-    std::vector<float> left, right, send;
+    Samples left, right, send;
     bool anySend = false;
 
     Bus(size_t frameCount, int channelCount, bool looping, double sampleRate)
@@ -386,7 +386,7 @@ double roundedRate(double rate, double seconds, int multiple = 1) {
 
 // Adds an event shape into a span, wrapping when the span is periodic.
 template <class Shape>
-void addEvent(std::vector<float>& out, bool periodic, double startSample, size_t length, Shape shape) {
+void addEvent(Samples& out, bool periodic, double startSample, size_t length, Shape shape) {
     const long long frames = static_cast<long long>(out.size());
     const long long first = static_cast<long long>(std::floor(startSample));
     const double offset = startSample - first;  // keeps sub-sample timing in the shape
@@ -404,11 +404,11 @@ void addEvent(std::vector<float>& out, bool periodic, double startSample, size_t
 // White noise through filters, as a loop when periodic: the second pass starts from the state
 // the first pass ended in, so the output's end flows into its start.
 template <class Process>
-std::vector<float> filteredNoise(size_t frames, bool periodic, uint64_t seed, Process process) {
-    std::vector<float> white(frames);
+Samples filteredNoise(size_t frames, bool periodic, uint64_t seed, Process process) {
+    Samples white(frames);
     Rng rng(seed);
     for (float& w : white) w = rng.bipolar();
-    std::vector<float> out(frames);
+    Samples out(frames);
     const int passes = periodic ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         for (size_t i = 0; i < frames; ++i) out[i] = process(i, white[i]);
@@ -416,7 +416,7 @@ std::vector<float> filteredNoise(size_t frames, bool periodic, uint64_t seed, Pr
     return out;
 }
 
-void normaliseRms(std::vector<float>& v) {
+void normaliseRms(Samples& v) {
     double sum = 0.0;
     for (float x : v) sum += double(x) * x;
     const double rms = v.empty() ? 0.0 : std::sqrt(sum / v.size());
@@ -425,11 +425,11 @@ void normaliseRms(std::vector<float>& v) {
     }
 }
 
-std::vector<float> renderRotor(const Layer& layer, const Span& span, double sr, uint64_t seed) {
+Samples renderRotor(const Layer& layer, const Span& span, double sr, uint64_t seed) {
     const RotorRecipe& r = layer.rotor;
     const size_t frames = span.frames;
     const double seconds = span.seconds(sr);
-    std::vector<float> out(frames, 0.0f);
+    Samples out(frames, 0.0f);
     if (frames == 0) return out;
     const bool periodic = span.periodic;
     Rng rng(Rng::derive(seed, 1));
@@ -438,8 +438,8 @@ std::vector<float> renderRotor(const Layer& layer, const Span& span, double sr, 
     const int passes = static_cast<int>(std::llround(bladeRate * seconds));
     const double period = sr / bladeRate;  // samples
 
-    std::vector<float> slapEnvelope(frames, 0.0f);
-    std::vector<float> bodyEnvelope(frames, 0.0f);
+    Samples slapEnvelope(frames, 0.0f);
+    Samples bodyEnvelope(frames, 0.0f);
     const double thumpTau = r.thumpDecay * sr;
     const double slapTau = r.slapDecay * sr;
     const double bodyTau = 0.3 * period;
@@ -474,10 +474,10 @@ std::vector<float> renderRotor(const Layer& layer, const Span& span, double sr, 
     bodyHigh.set(35.0, 0.7, sr);
     slapBand.set(r.slapFrequency, 1.3, sr);
     slapLow.set(4.0 * r.slapFrequency, 0.7, sr);
-    std::vector<float> body = filteredNoise(frames, periodic, Rng::derive(seed, 2), [&](size_t, float w) {
+    Samples body = filteredNoise(frames, periodic, Rng::derive(seed, 2), [&](size_t, float w) {
         return bodyHigh.run(FilterType::HighPass, bodyLow.run(FilterType::LowPass, w));
     });
-    std::vector<float> slap = filteredNoise(frames, periodic, Rng::derive(seed, 3), [&](size_t, float w) {
+    Samples slap = filteredNoise(frames, periodic, Rng::derive(seed, 3), [&](size_t, float w) {
         return slapLow.run(FilterType::LowPass, slapBand.run(FilterType::BandPass, w));
     });
     normaliseRms(body);
@@ -523,7 +523,7 @@ std::vector<float> renderRotor(const Layer& layer, const Span& span, double sr, 
 }
 
 // Slow gusts between 0 and 1: a few sines with whole cycles per span, so a loop repeats them.
-std::vector<float> gustCurve(const WindRecipe& w, const Span& span, double sr, uint64_t seed) {
+Samples gustCurve(const WindRecipe& w, const Span& span, double sr, uint64_t seed) {
     const double seconds = span.seconds(sr);
     Rng rng(seed);
     const double multiples[4] = {0.5, 1.0, 1.7, 2.9};
@@ -533,7 +533,7 @@ std::vector<float> gustCurve(const WindRecipe& w, const Span& span, double sr, u
         rates[j] = span.periodic ? roundedRate(w.gustRate * multiples[j], seconds) : w.gustRate * multiples[j];
         phases[j] = rng.uniform();
     }
-    std::vector<float> g(span.frames);
+    Samples g(span.frames);
     float lo = 1e9f, hi = -1e9f;
     for (size_t i = 0; i < span.frames; ++i) {
         double v = 0.0;
@@ -549,7 +549,7 @@ std::vector<float> gustCurve(const WindRecipe& w, const Span& span, double sr, u
     return g;
 }
 
-std::vector<float> renderWindChannel(const WindRecipe& w, const Span& span, const std::vector<float>& gusts, double sr,
+Samples renderWindChannel(const WindRecipe& w, const Span& span, const Samples& gusts, double sr,
                                      uint64_t seed) {
     Svf low, band, high;
     low.set(w.rumbleCutoff, 0.6, sr);
@@ -557,20 +557,20 @@ std::vector<float> renderWindChannel(const WindRecipe& w, const Span& span, cons
     high.set(w.hissCutoff, 0.8, sr);
     // Only the whistle's centre moves with the gusts; it follows them in coefficient steps.
     const double ratio = double(w.whistleHigh) / w.whistleLow;
-    std::vector<float> rumble = filteredNoise(span.frames, span.periodic, Rng::derive(seed, 1), [&](size_t, float x) {
+    Samples rumble = filteredNoise(span.frames, span.periodic, Rng::derive(seed, 1), [&](size_t, float x) {
         return low.run(FilterType::LowPass, x);
     });
-    std::vector<float> whistle = filteredNoise(span.frames, span.periodic, Rng::derive(seed, 2), [&](size_t i, float x) {
+    Samples whistle = filteredNoise(span.frames, span.periodic, Rng::derive(seed, 2), [&](size_t i, float x) {
         if (i % kCoefficientStep == 0) band.set(w.whistleLow * std::pow(ratio, gusts[i]), w.whistleResonance, sr);
         return band.run(FilterType::BandPass, x);
     });
-    std::vector<float> hiss = filteredNoise(span.frames, span.periodic, Rng::derive(seed, 3), [&](size_t, float x) {
+    Samples hiss = filteredNoise(span.frames, span.periodic, Rng::derive(seed, 3), [&](size_t, float x) {
         return high.run(FilterType::BandPass, x);
     });
     normaliseRms(rumble);
     normaliseRms(whistle);
     normaliseRms(hiss);
-    std::vector<float> out(span.frames);
+    Samples out(span.frames);
     for (size_t i = 0; i < span.frames; ++i) {
         const float g = gusts[i];
         const float strength = (1.0f - w.gustDepth) + w.gustDepth * g;
@@ -581,7 +581,7 @@ std::vector<float> renderWindChannel(const WindRecipe& w, const Span& span, cons
 }
 
 // Mixes a continuous layer's span into the bus with its fades (none across a loop's seam).
-void mixSpan(const Layer& layer, const Span& span, const std::vector<float>& left, const std::vector<float>* right, Bus& bus) {
+void mixSpan(const Layer& layer, const Span& span, const Samples& left, const Samples* right, Bus& bus) {
     float panLeft = 1.0f, panRight = 0.0f;
     if (bus.channels == 2) panGains(layer.pan, panLeft, panRight);
     if (right) panLeft = panRight = 1.0f;  // already a stereo pair
@@ -659,16 +659,16 @@ void renderLayer(const Layer& layer, size_t index, const ClipRecipe& recipe, dou
             }
             case LayerKind::Rotor: {
                 const Span span = spanOf(placed, bus);
-                const std::vector<float> mono = renderRotor(placed, span, bus.rate, seed);
+                const Samples mono = renderRotor(placed, span, bus.rate, seed);
                 mixSpan(placed, span, mono, nullptr, bus);
                 break;
             }
             case LayerKind::Wind: {
                 const Span span = spanOf(placed, bus);
-                const std::vector<float> gusts = gustCurve(layer.wind, span, bus.rate, Rng::derive(seed, 7));
-                const std::vector<float> left = renderWindChannel(layer.wind, span, gusts, bus.rate, Rng::derive(seed, 8));
+                const Samples gusts = gustCurve(layer.wind, span, bus.rate, Rng::derive(seed, 7));
+                const Samples left = renderWindChannel(layer.wind, span, gusts, bus.rate, Rng::derive(seed, 8));
                 if (bus.channels == 2) {
-                    const std::vector<float> right = renderWindChannel(layer.wind, span, gusts, bus.rate, Rng::derive(seed, 9));
+                    const Samples right = renderWindChannel(layer.wind, span, gusts, bus.rate, Rng::derive(seed, 9));
                     mixSpan(placed, span, left, &right, bus);
                 } else {
                     mixSpan(placed, span, left, nullptr, bus);
@@ -850,8 +850,8 @@ public:
     }
 
 private:
-    std::vector<float> combs_[2][8];
-    std::vector<float> allPasses_[2][4];
+    Samples combs_[2][8];
+    Samples allPasses_[2][4];
     size_t combAt_[2][8] = {};
     size_t allPassAt_[2][4] = {};
     float store_[2][8] = {};
@@ -876,7 +876,7 @@ PcmBuffer synthesize(const ClipRecipe& recipe) {
         Reverb reverb(recipe.room, sr);
         const float wet = recipe.room.wet;
         // A loop's room is run twice, so the reverberation of its end is heard at its start.
-        std::vector<float> wetLeft(frames), wetRight(frames);
+        Samples wetLeft(frames), wetRight(frames);
         const int passes = recipe.loop ? 2 : 1;
         for (int pass = 0; pass < passes; ++pass) {
             for (size_t i = 0; i < frames; ++i) reverb.process(bus.send[i], wetLeft[i], wetRight[i]);
@@ -894,7 +894,7 @@ PcmBuffer synthesize(const ClipRecipe& recipe) {
     // Sounds made of asymmetric pulses carry a little DC, which only wastes headroom.
     {
         const float pole = static_cast<float>(1.0 - kTwoPi * 10.0 / sr);
-        for (std::vector<float>* channel : {&bus.left, &bus.right}) {
+        for (Samples* channel : {&bus.left, &bus.right}) {
             float previousIn = 0.0f, previousOut = 0.0f;
             const int passes = recipe.loop ? 2 : 1;
             for (int pass = 0; pass < passes; ++pass) {

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/audio/AudioRecipe.h"
+#include "platform/audio/SampleMemory.h"
 
 namespace platform {
 
 struct PcmBuffer {
     int channels = 1;
     int sampleRate = 44100;
-    std::vector<float> samples;  // interleaved, -1..1
+    Samples samples;  // interleaved, -1..1
 
     size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
     double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }

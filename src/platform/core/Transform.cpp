@@ -9,10 +9,19 @@
 
 namespace platform {
 
+void Transform::markStale() {
+    stale_ = kAllStale;
+    for (Transform* child : children_) child->moved();
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (stale_ & kMatrixStale) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        stale_ &= ~kMatrixStale;
+    }
+    return world_;
 }
 
 Vector3 Transform::position() const {
@@ -21,14 +30,20 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    moved();
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (stale_ & kRotationStale) {
+        worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+        stale_ &= ~kRotationStale;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quaternion& r) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    moved();
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -38,7 +53,11 @@ Vector3 Transform::transformPoint(const Vector3& p) const {
 }
 
 Vector3 Transform::inverseTransformPoint(const Vector3& p) const {
-    return Vector3(glm::inverse(localToWorldMatrix()) * glm::vec4(p, 1.0f));
+    if (stale_ & kInverseStale) {
+        inverseWorld_ = glm::inverse(localToWorldMatrix());
+        stale_ &= ~kInverseStale;
+    }
+    return Vector3(inverseWorld_ * glm::vec4(p, 1.0f));
 }
 
 void Transform::translate(const Vector3& delta, Space space) {
@@ -70,6 +89,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Transform* oldParent = parent_;
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    markStale();
     if (worldPositionStays) {
         setPosition(worldPosition);
         setRotation(worldRotation);

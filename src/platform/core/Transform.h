@@ -18,13 +18,25 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        moved();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quaternion& r) { localRotation_ = glm::normalize(r); }
+    void setLocalRotation(const Quaternion& r) {
+        localRotation_ = glm::normalize(r);
+        moved();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    void setLocalScale(const Vector3& s) {
+        localScale_ = s;
+        moved();
+    }
     Vector3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vector3& degrees) { localRotation_ = math::euler(degrees); }
+    void setLocalEulerAngles(const Vector3& degrees) {
+        localRotation_ = math::euler(degrees);
+        moved();
+    }
 
     Vector3 position() const;
     void setPosition(const Vector3& p);
@@ -65,12 +77,29 @@ private:
     friend class World;
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
 
+    // This transform and everything under it have moved in the world. A transform whose cache is
+    // stale has stale descendants too, so the walk stops where it meets one.
+    void moved() {
+        if (stale_ != kAllStale) markStale();
+    }
+    void markStale();
+
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
+
+    // The world matrix, its inverse and the world rotation, worked out when first read after a
+    // move of this transform or of one above it. Reading them is most of what a frame does with
+    // transforms, and most transforms stand still; each is the same product of the same numbers
+    // the walk through the parents would give, so nothing read from them changes.
+    enum : uint8_t { kMatrixStale = 1, kInverseStale = 2, kRotationStale = 4, kAllStale = 7 };
+    mutable uint8_t stale_ = kAllStale;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace platform

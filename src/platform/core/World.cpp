@@ -270,6 +270,7 @@ void World::destroyNow(GameObject& object) {
         auto& siblings = object.transform().parent()->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &object.transform()));
         object.transform().parent_ = nullptr;
+        object.transform().markStale();
     } else {
         std::erase(roots_, &object);
     }
