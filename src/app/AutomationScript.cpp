@@ -153,10 +153,14 @@ public:
         } else if (verb == "fly") {
             command.kind = CommandKind::FlyTo;
             const std::string_view to = takeWord(text);
-            if (to != "to") fail("expected \"fly to X Y Z [SPEED]\", got \"fly " + std::string(to) + "\"");
-            command.position.x = coordinate(takeWord(text), "X");
-            command.position.y = coordinate(takeWord(text), "Y");
-            command.position.z = coordinate(takeWord(text), "Z");
+            command.rings = to == "rings";
+            if (to != "to" && !command.rings)
+                fail("expected \"fly to X Y Z [SPEED]\" or \"fly rings [SPEED]\", got \"fly " + std::string(to) + "\"");
+            if (!command.rings) {
+                command.position.x = coordinate(takeWord(text), "X");
+                command.position.y = coordinate(takeWord(text), "Y");
+                command.position.z = coordinate(takeWord(text), "Z");
+            }
             command.speed = Aerolith::FlightPilot::kDefaultSpeedKmh;
             if (const std::string_view speed = takeWord(text); !speed.empty()) {
                 double kmh = 0.0;
@@ -165,7 +169,7 @@ public:
                          std::to_string(static_cast<int>(kFastestFlight)) + ", got \"" + std::string(speed) + "\"");
                 command.speed = static_cast<float>(kmh);
             }
-            noMore(text, "fly to X Y Z [SPEED]");
+            noMore(text, command.rings ? "fly rings [SPEED]" : "fly to X Y Z [SPEED]");
         } else if (verb == "land") {
             command.kind = CommandKind::Land;
             noMore(text, "land");

@@ -20,6 +20,9 @@
 //   fly to 120 40 -300 [80]       the pilot flies the helicopter to that world point (metres), at
 //                                 the speed in km/h (default 60); later lines wait for it to get
 //                                 there (app/ScriptPilot.h), taking off first from the ground
+//   fly rings [80]                an aeroplane: through the level's rings one after another, as a
+//                                 random chain puts them up too, each again if it was missed;
+//                                 later lines wait until none is left
 //   land                          the pilot sets it down below where it is; later lines wait
 //                                 (an aeroplane: on the nearest runway, see app/ScriptPilot.h)
 //   controls 0.2 -0.5 1           an aeroplane's roll, pitch (+ nose down) and throttle, held
@@ -55,6 +58,7 @@ struct ScriptCommand {
     float value = 0.0f;                   // Slider
     platform::Vector3 position{0.0f};     // FlyTo: world point, metres; Controls: roll, pitch, throttle
     float speed = 0.0f;                   // FlyTo: km/h
+    bool rings = false;                   // FlyTo: through the level's rings, not to a point
 };
 
 // "FILE:LINE: what is wrong" (or "FILE: what is wrong" when the file cannot be read).

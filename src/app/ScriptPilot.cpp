@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
+#include "common/TimerUtil.h"
+#include "game/GameManager.h"
 #include "helicopter/HelicopterManagerScript.h"
 #include "input/InputManager.h"
+#include "levels/CheckpointScript.h"
+#include "levels/FinishPositionScript.h"
 #include "plane/PlaneScript.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
@@ -31,6 +36,9 @@ namespace {
 // How long a task waits for a helicopter to fly, game seconds: a scene puts its helicopter in
 // its first frames.
 constexpr double kHelicopterWait = 5.0;
+
+// How long "fly rings" waits for a random chain's next ring before it counts the level flown.
+constexpr double kNoRingWait = 3.0;
 
 // How far down the pilot looks for the ground it sets down on.
 constexpr float kGroundRay = 5000.0f;
@@ -103,8 +111,12 @@ ScriptPilot::Status ScriptPilot::start(const ScriptCommand& command) {
     busy_ = true;
     begun_ = false;
     startedAt_ = platform::Time::timeAsDouble();
+    ring_ = nullptr;
+    ringTries_ = 0;
+    ringsPassed_ = 0;
+    noRingSince_ = -1.0;
     // The target is set at once, so that a failure before the helicopter shows names it.
-    if (command.kind == CommandKind::FlyTo) pilot_.flyTo(command.position, command.speed / 3.6f);
+    if (command.kind == CommandKind::FlyTo && !command.rings) pilot_.flyTo(command.position, command.speed / 3.6f);
     // A new task begins again on whatever flies by then.
     if (flyingPlane_) begun_ = false;
     return step();
@@ -150,12 +162,17 @@ ScriptPilot::Status ScriptPilot::step() {
         HelicopterManagerScript* manager = helicopter();
         if (!manager) {
             if (Aerolith::PlaneScript* aeroplane = plane()) {
+                if (pending_.rings && !aimAtNextRing()) {
+                    if (platform::Time::timeAsDouble() - startedAt_ <= kHelicopterWait) return Status::Busy;
+                    return fail("lost", "the level has no ring to fly through", aeroplane->thisTransform->position());
+                }
                 beginPlane(*aeroplane);
                 return stepPlane(*aeroplane);
             }
             if (platform::Time::timeAsDouble() - startedAt_ <= kHelicopterWait) return Status::Busy;
             return fail("lost", "there is no helicopter to fly", Vector3{0.0f});
         }
+        if (pending_.rings) return fail("lost", "fly rings is for an aeroplane", manager->thisTransform->position());
         begin(*manager);
     }
     if (!pilot_.engaged()) return busy_ ? Status::Busy : Status::Idle;
@@ -200,7 +217,7 @@ void ScriptPilot::finish(const std::string& event, const Vector3& position) {
     busy_ = false;
     const double seconds = platform::Time::timeAsDouble() - startedAt_;
     platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", event},
-                                      {"target", pilot_.target()}, {"pos", position}, {"seconds", seconds}});
+                                      {"target", flyingPlane_ ? planePilot_.target() : pilot_.target()}, {"pos", position}, {"seconds", seconds}});
     char text[160];
     std::snprintf(text, sizeof text, "pilot: %s (line %d) %s at %s after %.1f s", command_.c_str(), line_, event.c_str(),
                   metres(position).c_str(), seconds);
@@ -211,9 +228,9 @@ ScriptPilot::Status ScriptPilot::fail(const std::string& event, const std::strin
     busy_ = false;
     const double seconds = platform::Time::timeAsDouble() - startedAt_;
     platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", event},
-                                      {"target", pilot_.target()}, {"pos", position}, {"seconds", seconds}});
+                                      {"target", flyingPlane_ ? planePilot_.target() : pilot_.target()}, {"pos", position}, {"seconds", seconds}});
     std::string text = "pilot: " + command_ + " (line " + std::to_string(line_) + ")";
-    if (command_ == "fly to") text += " " + metres(pilot_.target());
+    if (command_ == "fly to") text += " " + metres(flyingPlane_ ? planePilot_.target() : pilot_.target());
     text += " failed: " + why + (flyingPlane_ ? "; the aeroplane is at " : "; the helicopter is at ") + metres(position);
     platform::Log::error(text);
     pilot_.stop();
@@ -232,6 +249,11 @@ Aerolith::PlaneFigures planeFiguresOf(const Aerolith::PlaneScript& plane) {
     f.liftFull = plane.liftSettings.velocityRangeForLift.y;
     f.maxVelocity = plane.speedSettings.maxVelocity;
     f.hasLandingGear = plane.wheels.hasLandingGear;
+    if (const platform::Transform* wheel = plane.wheels.rotationWheel.get()) {
+        const Vector3 local = plane.thisTransform->inverseTransformPoint(wheel->position());
+        const Vector3 centre = plane.thisRigidbody->centerOfMass();
+        if (local.z < centre.z) f.steerSense = -1.0f;
+    }
     // The rates the control torques settle at: torque / (inertia * angular drag), at 50 m/s.
     const platform::Rigidbody& body = *plane.thisRigidbody;
     const Vector3 inertia = body.inertiaTensor();
@@ -263,8 +285,9 @@ Aerolith::PlaneReading planeReadingOf(const Aerolith::PlaneScript& plane) {
     return r;
 }
 
-// The runway nearest the aeroplane, landed from the end on its side.
-bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& out) {
+// The runway nearest the aeroplane, landed from the end on its side; with `under`, only one the
+// aeroplane stands on (or is within a few metres of).
+bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& out, bool under = false) {
     const int layer = platform::Layers::nameToLayer("Runway");
     if (layer < 0) return false;
     std::vector<platform::BoxCollider*> boxes;
@@ -281,16 +304,38 @@ bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& 
         if (glm::length(axis) < 1e-4f) continue;
         axis = glm::normalize(axis);
         const Vector3 centre = t.transformPoint(box->center) + Vector3{0.0f, 0.5f * size.y, 0.0f};
-        const float distance = glm::length(Vector3{centre.x - reading.position.x, 0.0f, centre.z - reading.position.z});
+        const Vector3 from{reading.position.x - centre.x, 0.0f, reading.position.z - centre.z};
+        const float distance = glm::length(from);
         if (distance >= best) continue;
+        if (under) {
+            const float length = alongZ ? size.z : size.x;
+            const float width = alongZ ? size.x : size.z;
+            const float along = std::fabs(glm::dot(from, axis));
+            const float across = std::fabs(glm::dot(from, Vector3{axis.z, 0.0f, -axis.x}));
+            if (along > 0.5f * length + 5.0f || across > 0.5f * width + 5.0f) continue;
+        }
         best = distance;
         // Landed towards the far end from where the aeroplane is: the way in is on its side.
-        const Vector3 from{reading.position.x - centre.x, 0.0f, reading.position.z - centre.z};
         out.centre = centre;
         out.direction = glm::dot(axis, from) <= 0.0f ? axis : -axis;
         out.length = alongZ ? size.z : size.x;
     }
     return std::isfinite(best);
+}
+
+// The way through a level's ring at `point`: a ring is a thin trigger, passed along its axis.
+// Zero where no ring is there.
+Vector3 ringAxisAt(const Vector3& point) {
+    std::vector<CheckpointScript*> rings;
+    platform::findObjectsOfType(rings);
+    for (const CheckpointScript* ring : rings) {
+        if (ring->passed) continue;
+        const platform::Transform& t = ring->transform();
+        if (glm::length(t.position() - point) > 3.0f) continue;
+        const Vector3 axis = t.forward();
+        return Vector3{axis.x, 0.0f, axis.z};
+    }
+    return Vector3{0.0f};
 }
 
 }  // namespace
@@ -312,7 +357,22 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
     const float cruise = Aerolith::PlanePilot::cruiseSpeed(pending_.speed / 3.6f, figures);
     if (pending_.kind == CommandKind::Land) {
         Aerolith::RunwayLine runway;
-        if (!nearestRunway(reading, runway)) {
+        // A level's finish zone lies on the runway it is to be landed on: that one, whichever is
+        // nearer. The way in is still the end on the aeroplane's side.
+        Aerolith::PlaneReading towards = reading;
+        std::vector<FinishPositionScript*> finishes;
+        platform::findObjectsOfType(finishes);
+        for (const FinishPositionScript* zone : finishes) {
+            if (!zone->isActiveAndEnabled()) continue;
+            towards.position = zone->transform().position();
+            break;
+        }
+        const bool found = nearestRunway(towards, runway, towards.position != reading.position);
+        if (found && towards.position != reading.position) {
+            const Vector3 from{reading.position.x - runway.centre.x, 0.0f, reading.position.z - runway.centre.z};
+            if (glm::dot(runway.direction, from) > 0.0f) runway.direction = -runway.direction;
+        }
+        if (!found) {
             // No runway: set down straight ahead where it is, as on a field.
             runway.centre = reading.position;
             runway.centre.y = reading.groundFound ? reading.groundHeight : 0.0f;
@@ -325,7 +385,9 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
         const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(approach * 1.3f) / approach;
         limit_ = 1.5 * way / approach + 2.0 * turn + 120.0;
     } else {
-        planePilot_.flyTo(pending_.position, cruise, reading);
+        Aerolith::RunwayLine standing;
+        const bool onRunway = reading.grounded && nearestRunway(reading, standing, true);
+        planePilot_.flyTo(pending_.position, cruise, reading, ringAxisAt(pending_.position), onRunway ? &standing : nullptr);
         const Vector3 offset = pending_.position - reading.position;
         // Straight there, plus a full turn and the climb, plus the take-off.
         const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(cruise) / cruise;
@@ -337,6 +399,30 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
     platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", "start"},
                                       {"target", planePilot_.target()}, {"pos", reading.position},
                                       {"speed", cruise * 3.6f}, {"limit", limit_}});
+}
+
+bool ScriptPilot::aimAtNextRing() {
+    if (const CheckpointScript* last = ring_.get(); last && last->passed) ++ringsPassed_;
+    std::vector<CheckpointScript*> rings;
+    platform::findObjectsOfType(rings);
+    CheckpointScript* best = nullptr;
+    int bestNumber = std::numeric_limits<int>::max();
+    for (CheckpointScript* ring : rings) {
+        if (ring->passed || !ring->isActiveAndEnabled()) continue;
+        // A fixed course's rings are numbered in flying order; a chain's one ring is not.
+        const std::string& name = ring->gameObject().name();
+        int number = std::numeric_limits<int>::max() - 1;
+        if (name.rfind("Checkpoint ", 0) == 0) number = std::atoi(name.c_str() + 11);
+        if (number < bestNumber) {
+            bestNumber = number;
+            best = ring;
+        }
+    }
+    if (ring_.get() && ring_.get()->passed) ring_ = nullptr;
+    if (!best) return false;
+    ring_ = best;
+    pending_.position = best->transform().position();
+    return true;
 }
 
 bool ScriptPilot::planeControlsTaken() const {
@@ -369,6 +455,15 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
         return Status::Idle;
     }
     if (!planePilot_.engaged()) return busy_ ? Status::Busy : Status::Idle;
+    // The win or death page stops the clock for good: nothing the task waits for can happen, so
+    // it ends here and the script goes on (to the page's buttons, say).
+    if (busy_ && GameManager::instance().isGameFinished && TimerUtil::paused()) {
+        const bool landed = pending_.kind == CommandKind::Land && reading.grounded;
+        planePilot_.stop();
+        planeWritten_ = false;
+        finish(landed ? "landed" : "flight over", reading.position);
+        return Status::Idle;
+    }
     // The scene's control record is put to rest as its manager starts, a frame or so after the
     // aeroplane: that is not somebody taking the controls.
     const bool settled = platform::Time::timeAsDouble() - startedAt_ > 0.5;
@@ -383,6 +478,32 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
     if (!busy_) return Status::Idle;
     if (planePilot_.progress() == Aerolith::PlaneProgress::Landed) {
         finish("landed", reading.position);
+        return Status::Idle;
+    }
+    if (pending_.rings && (planePilot_.progress() == Aerolith::PlaneProgress::Arrived || noRingSince_ >= 0.0)) {
+        if (noRingSince_ < 0.0) {
+            finish("arrived", reading.position);
+            busy_ = true;
+        }
+        // The next ring, or the same one again when it was missed; a chain puts up its next
+        // ring only as the last is passed.
+        const CheckpointScript* last = ring_.get();
+        if (aimAtNextRing()) {
+            if (ring_.get() == last && ++ringTries_ >= 4) {
+                return fail("missed", "cannot get through " + last->gameObject().name(), reading.position);
+            }
+            if (ring_.get() != last) ringTries_ = 0;
+            noRingSince_ = -1.0;
+            beginPlane(aeroplane);
+            return Status::Busy;
+        }
+        if (noRingSince_ < 0.0) noRingSince_ = platform::Time::timeAsDouble();
+        if (platform::Time::timeAsDouble() - noRingSince_ < kNoRingWait) return Status::Busy;
+        busy_ = false;
+        platform::Trace::record("pilot", {{"command", command_}, {"line", line_}, {"event", "rings"},
+                                          {"passed", ringsPassed_}, {"pos", reading.position}});
+        platform::Log::info("pilot: fly rings (line " + std::to_string(line_) + ") flew through " +
+                            std::to_string(ringsPassed_) + " rings");
         return Status::Idle;
     }
     if (planePilot_.progress() == Aerolith::PlaneProgress::Arrived && pending_.kind == CommandKind::FlyTo) {

@@ -16,6 +16,10 @@
 //   {"type":"pilot","command":"fly to","line":4,"event":"arrived","target":[..],"pos":[..],
 //    "seconds":23.1}
 // with event "landed" for a landing, and "timed out", "lost" or "interrupted" for a failure.
+// "fly rings" flies an aeroplane through the level's rings: each ring is a "fly to" of its own in
+// the trace; a ring missed is flown at again, four times at most ("missed" then fails the task),
+// and the task ends ("rings" event, with the count flown through) once no ring has been up for a
+// few seconds, or the flight is over.
 #include <memory>
 #include <string>
 
@@ -31,6 +35,8 @@ namespace Aerolith {
 class InputManager;
 class PlaneScript;
 }
+
+class CheckpointScript;
 
 namespace app {
 
@@ -54,6 +60,7 @@ public:
     // Once a frame, before the frame's update.
     Status step();
     bool busy() const { return busy_; }
+    const Aerolith::PlanePilot& planePilot() const { return planePilot_; }
 
 private:
     Aerolith::Helicopter::HelicopterManagerScript* helicopter();
@@ -62,6 +69,8 @@ private:
     void beginPlane(Aerolith::PlaneScript& plane);
     Status stepPlane(Aerolith::PlaneScript& plane);
     void writePlaneControls(const Aerolith::PlaneControls& controls);
+    // "fly rings": the next ring to fly through, or none left (yet).
+    bool aimAtNextRing();
     bool planeControlsTaken() const;
     void begin(const Aerolith::Helicopter::HelicopterManagerScript& manager);
     Status fail(const std::string& event, const std::string& why, const platform::Vector3& position);
@@ -83,6 +92,11 @@ private:
     double startedAt_ = 0.0;  // game time
     double limit_ = 0.0;
     bool busy_ = false;
+    // "fly rings": the ring flown at and how often, and how long none has been up.
+    platform::Ref<::CheckpointScript> ring_;
+    int ringTries_ = 0;
+    int ringsPassed_ = 0;
+    double noRingSince_ = -1.0;
 };
 
 }  // namespace app

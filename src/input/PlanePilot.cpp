@@ -9,24 +9,39 @@ using platform::Vector3;
 
 namespace {
 constexpr float kDeg = 57.29578f;
-constexpr float kMaxBank = 30.0f;
+constexpr float kMaxBank = 50.0f;
 constexpr float kLowBank = 10.0f;         // below 40 m over the ground
 constexpr float kBankGain = 1.5f;         // wanted roll rate (deg/s) per degree of bank error
 constexpr float kMaxRollRate = 30.0f;     // deg/s
-constexpr float kHeadingGain = 1.0f;      // degrees of bank per degree of heading error
+constexpr float kHeadingGain = 2.0f;      // degrees of bank per degree of heading error
 constexpr float kPathGain = 0.6f;         // wanted pitch rate (deg/s) per degree of path error
-constexpr float kHeightGain = 0.25f;      // wanted climb (m/s) per metre of height error
-constexpr float kMaxPathDegrees = 9.0f;   // climb and descent angle
-constexpr float kMaxPitchRate = 8.0f;     // deg/s
+constexpr float kHeightGain = 0.35f;      // wanted climb (m/s) per metre of height error
+constexpr float kMaxPathDegrees = 18.0f;  // climb and descent angle
+constexpr float kMaxPitchRate = 16.0f;
+constexpr float kPitchAuthority = 2.0f;    // deg/s
 constexpr float kMinAirThrottle = 0.55f;  // below half lift halves
 constexpr float kFlareHeight = 8.0f;
 constexpr float kFlareSink = 1.0f;
 constexpr float kLookAhead = 800.0f;      // along the centre line, for the final's heading
 constexpr float kStoppedSpeed = 1.5f;
+constexpr float kTaxiSpeed = 8.0f;
+constexpr float kTaxiGateHeight = 20.0f;  // a point this low over the ground is taxied to
+constexpr float kTaxiReach = 3000.0f;
+// A ring is flown at straight from within this many degrees of its axis.
+constexpr float kRingApproach = 50.0f;
+// Crossing a ring's plane further off than this is a miss: it comes round for another go.
+constexpr float kRingReach = 60.0f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 Vector3 level(const Vector3& v) { return {v.x, 0.0f, v.z}; }
+
+// Where it goes, not where the nose points: in a crosswind the two part.
+float trackOf(const PlaneReading& reading) {
+    const Vector3 flat = level(reading.velocity);
+    if (reading.grounded || glm::length(flat) < 5.0f) return PlanePilot::headingOf(level(reading.forward));
+    return PlanePilot::headingOf(flat);
+}
 }  // namespace
 
 float PlaneFigures::rollRateAt(float speed) const {
@@ -42,7 +57,7 @@ float PlanePilot::turnRadius(float speed) { return speed * speed / (9.81f * std:
 float PlanePilot::arrivalRadius(float speed) { return std::max(80.0f, 3.0f * speed); }
 
 float PlanePilot::cruiseSpeed(float asked, const PlaneFigures& figures) {
-    return clampf(asked, 1.4f * figures.liftFull, std::max(1.4f * figures.liftFull, 0.9f * figures.maxVelocity));
+    return clampf(asked, 1.2f * figures.liftFull, std::max(1.2f * figures.liftFull, 0.9f * figures.maxVelocity));
 }
 
 float PlanePilot::approachSpeed(const PlaneFigures& figures) { return figures.liftFull; }
@@ -61,20 +76,138 @@ float PlanePilot::pitchOf(const PlaneReading& reading) {
     return std::asin(clampf(reading.forward.y, -1.0f, 1.0f)) * kDeg;
 }
 
-void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& reading) {
+void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& reading, const Vector3& through,
+                       const RunwayLine* runway) {
     engaged_ = true;
     landing_ = false;
     progress_ = PlaneProgress::Working;
     target_ = target;
     speed_ = speed;
     extending_ = false;
+    wasBefore_ = false;
+    Vector3 way = level(through);
+    if (glm::length(way) < 1e-3f) way = level(target - reading.position);
+    if (glm::length(way) < 1e-3f) way = level(reading.forward);
+    line_ = glm::length(way) > 1e-6f ? glm::normalize(way) : platform::math::forward;
+    ring_ = glm::length(level(through)) > 1e-3f;
+    axis_ = ring_ ? glm::normalize(level(through)) : line_;
+    alongAxis_ = false;
+    onRunway_ = runway != nullptr;
+    if (runway) takeoffRunway_ = *runway;
     if (reading.grounded) {
-        phase_ = Phase::TakeoffRoll;
-        runwayHeading_ = headingOf(level(reading.forward));
         takeoffHeight_ = reading.position.y;
+        const float low = target.y - (reading.groundFound ? reading.groundHeight : reading.position.y);
+        const float far = glm::length(level(target - reading.position));
+        if (low < kTaxiGateHeight && far < kTaxiReach) {
+            // A point down on the ground ahead: taxied to, as onto a runway from the apron.
+            phase_ = Phase::Taxi;
+            wasBefore_ = true;
+        } else if (onRunway_) {
+            // Whichever way has the more runway ahead of it.
+            Vector3 axis = glm::normalize(level(takeoffRunway_.direction));
+            if (glm::dot(axis, level(takeoffRunway_.centre - reading.position)) < 0.0f) axis = -axis;
+            runwayHeading_ = headingOf(axis);
+            phase_ = Phase::LineUp;
+        } else {
+            phase_ = Phase::TakeoffRoll;
+            runwayHeading_ = headingOf(level(reading.forward));
+        }
     } else {
         phase_ = Phase::Cruise;
     }
+}
+
+float PlanePilot::bankLimit(float over) {
+    return kLowBank + (kMaxBank - kLowBank) * clampf((over - 12.0f) / 18.0f, 0.0f, 1.0f);
+}
+
+float PlanePilot::radiusAt(float speed, float bank) const {
+    const float tanBank = std::tan(clampf(std::fabs(bank), 3.0f, 60.0f) / kDeg);
+    return speed * speed / (9.81f * tanBank * turnEfficiency_);
+}
+
+PlaneControls PlanePilot::taxi(const PlaneReading& reading, float headingWanted, float speedWanted) {
+    PlaneControls c;
+    const float v = glm::length(level(reading.velocity));
+    const float heading = headingOf(level(reading.forward));
+    const float error = wrapDegrees(headingWanted - heading);
+    c.rudder = clampf(0.05f * steer_ * error, -1.0f, 1.0f);
+    c.roll = clampf(bankOf(reading) / 10.0f, -1.0f, 1.0f);
+    c.pitch = clampf(pitchOf(reading) / 5.0f, -1.0f, 1.0f);
+    // The wheel motor alone moves it below the engines' ground throttle; slower in a turn.
+    const float wanted = speedWanted * clampf(1.2f - std::fabs(error) / 60.0f, 0.35f, 1.0f);
+    c.lift = clampf(0.12f + 0.08f * (wanted - v), 0.08f, 0.28f);
+    c.groundBrake = v > wanted + 2.0f;
+    c.flaps = 0.0f;
+    c.landingGear = true;
+    return c;
+}
+
+// Towards the point. A ring met within kRingApproach of its axis is flown along the axis: onto
+// the line through it, joined at an angle that shrinks as it nears, so that the turn onto it
+// starts about one turn radius out (the radius flown at this speed and bank) and the last of the
+// offset is gone before the ring. Met from further round (a ring is a box as wide as it is tall
+// and a few metres thick, so it is passed from any side), and for a bare point, it is flown
+// straight at, on past it first when it lies inside the turn.
+PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFigures& figures, float over) {
+    const float v = std::max(glm::length(reading.velocity), 1.0f);
+    const float heading = trackOf(reading);
+    const float cruiseV = cruiseSpeed(speed_, figures);
+    const float maxBank = bankLimit(over);
+    const float radius = radiusAt(v, maxBank);
+    const Vector3 to = level(target_ - reading.position);
+    const float distance = glm::length(to);
+    const float bearing = headingOf(to);
+    if (ring_) {
+        const float approach = std::fabs(wrapDegrees(bearing - headingOf(axis_)));
+        const float approachBack = std::fabs(wrapDegrees(bearing - headingOf(-axis_)));
+        const Vector3 axis = approach <= approachBack ? axis_ : -axis_;
+        const float off = std::min(approach, approachBack);
+        // Decided while there is room to line up; close in the choice stands.
+        if (distance > std::max(radius, 200.0f)) {
+            alongAxis_ = alongAxis_ ? off < kRingApproach + 10.0f : off < kRingApproach;
+            if (alongAxis_) line_ = axis;
+        }
+    }
+    // The way it is passed is the way it is come at, fixed once it is near.
+    if (!alongAxis_ && distance > std::max(2.0f * radius, 300.0f)) line_ = glm::normalize(to);
+    const Vector3 side{line_.z, 0.0f, -line_.x};  // the line's right
+    const Vector3 offset = -to;
+    const float along = glm::dot(offset, line_);  // negative before the point
+    const float across = glm::dot(offset, side);
+    const float lineHeading = headingOf(line_);
+    if (along < 0.0f) wasBefore_ = true;
+    // Crossing the plane through the point across the line, near it: there. Whether a ring was
+    // flown through the ring itself tells.
+    const bool near = ring_ ? std::fabs(across) < kRingReach && std::fabs(reading.position.y - target_.y) < kRingReach
+                            : std::fabs(across) < std::max(arrivalRadius(v), 0.6f * radius);
+    if (along >= 0.0f && wasBefore_ && near) {
+        phase_ = Phase::Loiter;
+        progress_ = PlaneProgress::Arrived;
+        return fly(reading, figures, lineHeading, target_.y, cruiseV, maxBank);
+    }
+    if (along >= 0.0f) wasBefore_ = false;
+    float wanted = bearing;
+    if (alongAxis_) {
+        const float lead = clampf(0.5f * std::fabs(along), 60.0f, std::max(radius, 60.0f));
+        // Where it will be across the line a moment on, so that it does not swing past.
+        const float acrossRate = glm::dot(level(reading.velocity), side);
+        // A slow-rolling airframe takes longer to stop a drift across: it looks further ahead.
+        const float ahead = clampf(1.5f + 25.0f / std::max(figures.rollRateAt(v) * kDeg, 1.0f), 1.5f, 6.0f);
+        const float intercept = std::atan2(across + ahead * acrossRate, lead) * kDeg;
+        wanted = lineHeading - clampf(intercept, -75.0f, 75.0f);
+    }
+    // A point inside the circle it would turn on cannot be flown through: on straight until it
+    // lies outside, then the turn.
+    const float turnSide = wrapDegrees(bearing - heading) >= 0.0f ? 1.0f : -1.0f;
+    const float h = heading / kDeg;
+    const Vector3 right{std::cos(h), 0.0f, -std::sin(h)};
+    const Vector3 centre = level(reading.position) + right * (turnSide * radius);
+    const float fromCentre = glm::length(level(target_) - centre);
+    if (!extending_ && fromCentre < radius && std::fabs(wrapDegrees(bearing - heading)) > 20.0f) extending_ = true;
+    if (extending_ && fromCentre > 1.25f * radius) extending_ = false;
+    if (extending_) wanted = heading;
+    return fly(reading, figures, wanted, target_.y, cruiseV, maxBank);
 }
 
 void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
@@ -84,8 +217,9 @@ void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
     runway_ = runway;
     extending_ = false;
     runway_.direction = glm::normalize(level(runway.direction));
-    // Touching down a little past the near end leaves the rest to stop on.
-    threshold_ = runway_.centre - runway_.direction * (0.5f * runway_.length - std::min(200.0f, 0.15f * runway_.length));
+    // Touching down a little past the near end leaves the rest to stop on; on a short strip
+    // as near the end as can be aimed at.
+    threshold_ = runway_.centre - runway_.direction * (0.5f * runway_.length - std::min(200.0f, (runway_.length < 1000.0f ? 0.07f : 0.15f) * runway_.length));
     target_ = threshold_;
     runwayHeading_ = headingOf(runway_.direction);
     const Vector3 offset = level(reading.position - threshold_);
@@ -101,7 +235,7 @@ void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
 
 // A point inside the turning circle cannot be flown to: fly on until it can, then turn.
 float PlanePilot::reachable(float wanted, float distance, float heading, float speed) {
-    const float radius = turnRadius(std::max(speed, 1.0f));
+    const float radius = radiusAt(std::max(speed, 1.0f), kMaxBank);
     const float off = std::fabs(wrapDegrees(wanted - heading));
     if (!extending_ && off > 60.0f && distance < 2.0f * radius) extending_ = true;
     if (extending_ && distance > 2.6f * radius) extending_ = false;
@@ -117,30 +251,61 @@ PlaneControls PlanePilot::fly(const PlaneReading& reading, const PlaneFigures& f
                               float heightWanted, float speedWanted, float maxBank) {
     PlaneControls c;
     const float v = glm::length(reading.velocity);
-    const float heading = headingOf(level(reading.forward));
-    const float bankWanted = clampf(kHeadingGain * wrapDegrees(headingWanted - heading), -maxBank, maxBank);
+    const float heading = trackOf(reading);
+    // A short steep climb is traded from the speed, as long as there is speed to spare.
+    const float spare = clampf((v - 1.1f * figures.liftFull) / (0.2f * figures.liftFull), 0.0f, 1.0f);
+    const float climbLimit = std::sin((4.0f + (kMaxPathDegrees - 4.0f) * spare) / kDeg) * std::max(v, 1.0f);
+    const float sinkLimit = std::sin(kMaxPathDegrees / kDeg) * std::max(v, 1.0f);
+    const float climbWanted = clampf(kHeightGain * (heightWanted - reading.position.y), -sinkLimit, climbLimit);
+    const float pathWanted = std::asin(clampf(climbWanted / std::max(v, 1.0f), -0.5f, 0.5f)) * kDeg;
+    const float path = std::asin(clampf(reading.velocity.y / std::max(v, 1.0f), -1.0f, 1.0f)) * kDeg;
+    // Sinking away in a steep bank the elevator only tightens the turn: the wings come level
+    // first, and the turn is taken up again once the path is back.
+    const float sinking = std::max(heightWanted > reading.position.y ? -path : 0.0f, 0.5f * (pathWanted - path));
+    const float bankRoom = maxBank * clampf(1.0f - (sinking - 3.0f) / 8.0f, 0.3f, 1.0f);
+    const float bankWanted = clampf(kHeadingGain * wrapDegrees(headingWanted - heading), -bankRoom, bankRoom);
     const float bank = bankOf(reading);
     const float rateWanted = clampf(kBankGain * (bankWanted - bank), -kMaxRollRate, kMaxRollRate);
     const float rollMax = std::max(1e-3f, figures.rollRateAt(v) * kDeg);
     c.roll = -clampf(rateWanted / rollMax, -1.0f, 1.0f);
 
-    const float climbLimit = std::sin(kMaxPathDegrees / kDeg) * std::max(v, 1.0f);
-    const float climbWanted = clampf(kHeightGain * (heightWanted - reading.position.y), -climbLimit, climbLimit);
-    const float pathWanted = std::asin(clampf(climbWanted / std::max(v, 1.0f), -0.5f, 0.5f)) * kDeg;
-    const float path = std::asin(clampf(reading.velocity.y / std::max(v, 1.0f), -1.0f, 1.0f)) * kDeg;
-    // Banked, a part of the pitch turns the aeroplane instead: the path loop asks that much more.
-    const float pitchRateWanted = clampf(kPathGain * (pathWanted - path), -kMaxPitchRate, kMaxPitchRate);
+    // Banked, lift holds up less of the weight: the nose comes up by that much more.
+    const float bankNow = std::fabs(bank);
+    const float turning = (1.0f / std::cos(std::min(bankNow, 60.0f) / kDeg) - 1.0f) * 6.0f;
+    const float pitchRateWanted = clampf(kPathGain * (pathWanted - path) + turning, -kMaxPitchRate, kMaxPitchRate);
     const float pitchMax = std::max(1e-3f, figures.pitchRateAt(v) * kDeg);
-    c.pitch = -clampf(pitchRateWanted / pitchMax, -1.0f, 1.0f);
+    // The airframe's damping eats much of the elevator: the rate it reaches is well below the
+    // torque's steady figure, so the loop asks for more.
+    c.pitch = -clampf(kPitchAuthority * pitchRateWanted / pitchMax, -1.0f, 1.0f);
 
-    c.lift = clampf(0.75f + 0.08f * (speedWanted - v), kMinAirThrottle, 1.0f);
+    c.lift = clampf(0.75f + 0.08f * (speedWanted - v) + 0.4f * (1.0f / std::cos(std::min(bankNow, 60.0f) / kDeg) - 1.0f),
+                    kMinAirThrottle, 1.0f);
     // Too slow: all the thrust there is, whatever the speed asked.
     if (v < 1.1f * figures.liftFull) c.lift = 1.0f;
     c.landingGear = !figures.hasLandingGear;
     return c;
 }
 
-PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures& figures, float /*dt*/) {
+void PlanePilot::learnTurn(const PlaneReading& reading, const PlaneFigures& figures, float dt) {
+    const Vector3 flat = level(reading.velocity);
+    const float v = glm::length(reading.velocity);
+    const float track = headingOf(flat);
+    const bool had = hadTrack_;
+    const float rate = had && dt > 0.0f ? wrapDegrees(track - lastTrack_) / kDeg / dt : 0.0f;
+    lastTrack_ = track;
+    hadTrack_ = glm::length(flat) > 1.0f;
+    const float bank = bankOf(reading);
+    const float rollRate = std::fabs(bank - lastBank_) / std::max(dt, 1e-3f);
+    lastBank_ = bank;
+    // Only a steady bank tells: rolling in or out, the track lags behind.
+    if (!had || reading.grounded || std::fabs(bank) < 15.0f || rollRate > 3.0f || v < figures.liftFull || dt <= 0.0f) return;
+    const float level = 9.81f * std::tan(bank / kDeg) / v;
+    const float seen = clampf(rate / level, 0.5f, 1.3f);
+    const float k = std::min(1.0f, dt / 8.0f);
+    turnEfficiency_ += (seen - turnEfficiency_) * k;
+}
+
+PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures& figures, float dt) {
     PlaneControls c;
     if (!engaged_) return c;
     const float v = glm::length(reading.velocity);
@@ -148,8 +313,11 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
     const float over = reading.position.y - ground;
     const float heading = headingOf(level(reading.forward));
     const float cruise = cruiseSpeed(speed_, figures);
+    learnTurn(reading, figures, dt);
+    steer_ = figures.steerSense < 0.0f ? -1.0f : 1.0f;
+
     auto groundSteer = [&](PlaneControls& k) {
-        k.rudder = clampf(0.08f * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
+        k.rudder = clampf(0.08f * steer_ * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
         // Wings level and the nose on the ground.
         const float bank = bankOf(reading);
         k.roll = clampf(bank / 10.0f, -1.0f, 1.0f);
@@ -157,38 +325,74 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
     };
 
     switch (phase_) {
-        case Phase::TakeoffRoll:
+        case Phase::Taxi: {
+            const Vector3 to = level(target_ - reading.position);
+            const float along = glm::dot(level(reading.position - target_), line_);
+            c = taxi(reading, headingOf(to), kTaxiSpeed);
+            if (along >= 0.0f) {
+                progress_ = PlaneProgress::Arrived;
+                // Held there, still rolling, until the next task.
+                c.lift = 0.0f;
+                c.groundBrake = v > 3.0f;
+            }
+            return c;
+        }
+        case Phase::LineUp: {
+            c = taxi(reading, runwayHeading_, kTaxiSpeed * 0.75f);
+            if (std::fabs(wrapDegrees(runwayHeading_ - heading)) < 4.0f) phase_ = Phase::TakeoffRoll;
+            return c;
+        }
+        case Phase::TakeoffRoll: {
             groundSteer(c);
+            if (onRunway_) {
+                // Back onto the centre line as it rolls: aimed at a point on it ahead.
+                const Vector3 axis = glm::normalize(level(takeoffRunway_.direction)) *
+                                     (std::fabs(wrapDegrees(headingOf(level(takeoffRunway_.direction)) - runwayHeading_)) < 90.0f ? 1.0f : -1.0f);
+                const float along = glm::dot(level(reading.position - takeoffRunway_.centre), axis);
+                const Vector3 aim = level(takeoffRunway_.centre) + axis * (along + 120.0f + 2.0f * v);
+                const float wanted = headingOf(aim - level(reading.position));
+                c.rudder = clampf(0.08f * steer_ * wrapDegrees(wanted - heading), -1.0f, 1.0f);
+            }
             c.lift = 1.0f;
             c.flaps = -1.0f;
             c.landingGear = true;
             if (!reading.grounded && reading.position.y - takeoffHeight_ > 3.0f) phase_ = Phase::ClimbOut;
             return c;
+        }
         case Phase::ClimbOut: {
-            c = fly(reading, figures, runwayHeading_, takeoffHeight_ + kClimbOut + 100.0f, cruise, 5.0f);
+            // A point low on the climb-out ahead is flown through at its height, not overflown.
+            const Vector3 offset = level(reading.position - target_);
+            const float along = glm::dot(offset, line_);
+            const bool ahead = !landing_ && std::fabs(wrapDegrees(headingOf(line_) - runwayHeading_)) < 20.0f &&
+                               std::fabs(glm::dot(offset, Vector3{line_.z, 0.0f, -line_.x})) < 60.0f && along < 0.0f;
+            const float climbTo = takeoffHeight_ + kClimbOut + 100.0f;
+            c = fly(reading, figures, runwayHeading_, ahead ? std::min(climbTo, std::max(target_.y, takeoffHeight_ + 15.0f)) : climbTo,
+                    cruise, 5.0f);
             c.lift = 1.0f;
             c.flaps = over < kClimbOut ? -1.0f : 0.0f;
             c.landingGear = over < 30.0f || !figures.hasLandingGear;
-            if (over > kClimbOut && v > 1.1f * figures.liftFull) phase_ = landing_ ? Phase::ToTurnIn : Phase::Cruise;
+            if (!landing_) {
+                if (along < 0.0f) wasBefore_ = true;
+                if (along >= 0.0f && wasBefore_ && progress_ == PlaneProgress::Working) {
+                    progress_ = PlaneProgress::Arrived;
+                    phase_ = Phase::Loiter;
+                    return c;
+                }
+            }
+            if ((over > kClimbOut || (ahead && over > 15.0f)) && v > 1.1f * figures.liftFull)
+                phase_ = landing_ ? Phase::ToTurnIn : Phase::Cruise;
             return c;
         }
         case Phase::Cruise:
+            return cruiseAlong(reading, figures, over);
         case Phase::Loiter: {
+            // On along the line for a while, then round the point.
             const Vector3 to = level(target_ - reading.position);
             const float distance = glm::length(to);
-            float wanted = headingOf(to);
-            if (phase_ == Phase::Loiter) {
-                // Round the point: tangent on the circle, leaning in when outside it.
-                const float radius = arrivalRadius(cruise) * 1.5f;
-                wanted += clampf(90.0f - (distance - radius) * 0.3f, 0.0f, 150.0f);
-            }
-            if (phase_ == Phase::Cruise) wanted = reachable(wanted, distance, heading, v);
-            c = fly(reading, figures, wanted, target_.y, cruise, over < 40.0f ? kLowBank : kMaxBank);
-            if (phase_ == Phase::Cruise && distance < arrivalRadius(v) && std::fabs(target_.y - reading.position.y) < 25.0f) {
-                phase_ = Phase::Loiter;
-                progress_ = PlaneProgress::Arrived;
-            }
-            return c;
+            const float radius = std::max(radiusAt(std::max(v, 1.0f), bankLimit(over)), 150.0f);
+            float wanted = headingOf(line_);
+            if (distance > 2.0f * radius) wanted = headingOf(to) + clampf(90.0f - (distance - radius) * 0.3f, 0.0f, 150.0f);
+            return fly(reading, figures, wanted, target_.y, cruise, bankLimit(over));
         }
         case Phase::ToTurnIn: {
             // Slowed down for the way in already, gear and flaps out: the turns are tighter. The

@@ -14,9 +14,15 @@
 //              about a second, so the nose is where the path goes);
 //   speed      throttle past half at all times in the air (below it lift halves and the nose
 //              drops by itself), more for the cruise speed.
-// Take-off: full throttle with the flaps out along the runway's heading (the rudder steers the
-// nose wheel) until the lift carries it; straight ahead to 60 m over the ground, gear and flaps
-// up, then on course. Landing: to a point 4 km out on the runway's centre line, then one 2.5 km
+// A ring met near its axis is flown along the axis: the line through it, joined from the side
+// at an angle that shrinks as the line nears, so that the turn onto it is led by the turn radius
+// the aeroplane really flies at its speed and bank. Anything else is flown straight at (on past
+// it first when it lies inside the turn). It is there when it crosses the plane through the
+// point across the way it came.
+// Take-off: on the ground it taxis slowly to a point low down ahead (onto the runway), turns
+// onto the runway it stands on, the way with the most of it ahead, then opens the throttle with
+// the flaps out along the centre line (the rudder steers the nose wheel) until the lift carries
+// it; straight ahead to 60 m over the ground, gear and flaps up, then on course. Landing: to a point 4 km out on the runway's centre line, then one 2.5 km
 // out, then down a 3.5 degree path on the centre line with gear and flaps out at the approach
 // speed, a flare from 8 m to a 1 m/s sink, and on the ground throttle closed and the brakes on
 // until it stands.
@@ -30,6 +36,9 @@ struct PlaneFigures {
     float liftFull = 40.0f;   // m/s: full lift from it
     float maxVelocity = 120.0f;
     bool hasLandingGear = false;
+    // +1 when the rudder steers the nose wheel, -1 when it steers a wheel behind the centre of
+    // mass, which turns the aeroplane the other way on the ground.
+    float steerSense = 1.0f;
     // Steady roll, pitch and yaw rates (rad/s) at full deflection, at 50 m/s and above.
     float rollRate = 1.0f;
     float pitchRate = 0.5f;
@@ -73,8 +82,8 @@ enum class PlaneProgress { Working, Arrived, Landed };
 class PlanePilot {
 public:
     static constexpr float kGlideSlopeDegrees = 3.5f;
-    static constexpr float kFinalLength = 2500.0f;
-    static constexpr float kTurnInLength = 4000.0f;
+    static constexpr float kFinalLength = 1500.0f;
+    static constexpr float kTurnInLength = 2500.0f;
     static constexpr float kClimbOut = 60.0f;  // metres over the ground before turning on course
 
     // How close counts as there: an aeroplane cannot stop, so it passes within this radius (m)
@@ -82,13 +91,16 @@ public:
     static float arrivalRadius(float speed);
     // Of a turn at the pilot's largest bank.
     static float turnRadius(float speed);
-    // The speed flown: the one asked for, but never slower than 1.4 x full-lift speed nor faster
+    // The speed flown: the one asked for, but never slower than 1.2 x full-lift speed nor faster
     // than 0.9 x the top speed.
     static float cruiseSpeed(float asked, const PlaneFigures& figures);
     // Approach speed: full-lift speed, where the flaps hold it up with some to spare.
     static float approachSpeed(const PlaneFigures& figures);
 
-    void flyTo(const platform::Vector3& target, float speed, const PlaneReading& reading);
+    // `through`: the way the point is to be passed (horizontal; zero for the way from here).
+    // `runway`: the one it stands on, lined up with before the take-off roll.
+    void flyTo(const platform::Vector3& target, float speed, const PlaneReading& reading,
+               const platform::Vector3& through = platform::Vector3{0.0f}, const RunwayLine* runway = nullptr);
     void land(const RunwayLine& runway, const PlaneReading& reading);
     void stop() { engaged_ = false; }
     bool engaged() const { return engaged_; }
@@ -102,9 +114,18 @@ public:
     static float wrapDegrees(float degrees);                     // to -180..180
     static float bankOf(const PlaneReading& reading);            // degrees, + right wing down
     static float pitchOf(const PlaneReading& reading);           // degrees, + nose up
+    // The turn radius flown now at `bank` degrees, from the turn rate the airframe really gives.
+    float radiusAt(float speed, float bank) const;
+    // How fast it really turns for its bank, against a level turn's rate (learnt in flight).
+    float turnEfficiency() const { return turnEfficiency_; }
+    // The largest bank for the height over the ground: the wing tips keep off it.
+    static float bankLimit(float over);
 
 private:
-    enum class Phase { TakeoffRoll, ClimbOut, Cruise, Loiter, ToTurnIn, Final, Flare, Rollout, Stopped };
+    enum class Phase { Taxi, LineUp, TakeoffRoll, ClimbOut, Cruise, Loiter, ToTurnIn, Final, Flare, Rollout, Stopped };
+    PlaneControls cruiseAlong(const PlaneReading& reading, const PlaneFigures& figures, float over);
+    PlaneControls taxi(const PlaneReading& reading, float headingWanted, float speedWanted);
+    void learnTurn(const PlaneReading& reading, const PlaneFigures& figures, float dt);
     PlaneControls fly(const PlaneReading& reading, const PlaneFigures& figures, float headingWanted, float heightWanted,
                       float speedWanted, float maxBank);
     float glideHeight(const platform::Vector3& position) const;
@@ -119,7 +140,19 @@ private:
     float takeoffHeight_ = 0.0f;
     bool landing_ = false;
     bool extending_ = false;  // flying on past a point too close to turn onto
+    platform::Vector3 line_{0.0f, 0.0f, 1.0f};  // the way the point is passed
+    bool ring_ = false;       // the point is a ring, passed along its axis
+    platform::Vector3 axis_{0.0f, 0.0f, 1.0f};  // a ring's
+    bool alongAxis_ = false;  // flying the ring's axis in
+    bool wasBefore_ = false;  // has been on the near side of the point
+    float turnEfficiency_ = 1.0f;
+    float lastTrack_ = 0.0f;
+    float lastBank_ = 0.0f;
+    float steer_ = 1.0f;  // the figures' steerSense, for the ground
+    bool hadTrack_ = false;  // the turn rate flown against a level turn's at the same bank
     RunwayLine runway_;
+    RunwayLine takeoffRunway_;
+    bool onRunway_ = false;  // takeoffRunway_ is the one it stands on
     platform::Vector3 threshold_{0.0f};
 };
 

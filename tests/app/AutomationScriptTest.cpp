@@ -61,7 +61,8 @@ const BadLine kBadLines[] = {
     {"screenshot", "needs a file name"},
     {"screenshot shot.jpg", "must end in .png"},
     {"quit now", "unexpected \"now\""},
-    {"fly", "\"fly to X Y Z [SPEED]\""},
+    {"fly", "\"fly to X Y Z [SPEED]\" or \"fly rings [SPEED]\""},
+    {"fly rings 90 now", "unexpected \"now\" after fly rings [SPEED]"},
     {"fly 1 2 3", "got \"fly 1\""},
     {"fly to", "fly to needs X Y Z"},
     {"fly to 10 20", "fly to needs X Y Z"},
@@ -103,11 +104,12 @@ TEST(AutomationScript, ReadsEveryCommand) {
         "screenshot shots/menu one.png\n"
         "fly to 212.5 -30 +40   # a comment\n"
         "fly to 0 20 0 120\n"
+        "fly rings 150\n"
         "land\n"
         "quit",
         "all.txt");
     const auto& c = script.commands();
-    ASSERT_EQ(c.size(), 14u);
+    ASSERT_EQ(c.size(), 15u);
     EXPECT_EQ(c[0].kind, CommandKind::Wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 0.5);
     EXPECT_EQ(c[1].kind, CommandKind::KeyDown);
@@ -132,9 +134,13 @@ TEST(AutomationScript, ReadsEveryCommand) {
     EXPECT_FLOAT_EQ(c[10].speed, Aerolith::FlightPilot::kDefaultSpeedKmh) << "km/h when the line names none";
     EXPECT_EQ(c[11].position, platform::Vector3(0.0f, 20.0f, 0.0f));
     EXPECT_FLOAT_EQ(c[11].speed, 120.0f);
-    EXPECT_EQ(c[12].kind, CommandKind::Land);
-    EXPECT_EQ(c[13].kind, CommandKind::Quit);
-    EXPECT_EQ(c[13].line, 14);
+    EXPECT_FALSE(c[11].rings);
+    EXPECT_EQ(c[12].kind, CommandKind::FlyTo);
+    EXPECT_TRUE(c[12].rings);
+    EXPECT_FLOAT_EQ(c[12].speed, 150.0f);
+    EXPECT_EQ(c[13].kind, CommandKind::Land);
+    EXPECT_EQ(c[14].kind, CommandKind::Quit);
+    EXPECT_EQ(c[14].line, 15);
 }
 
 // The device held at an attitude, as its accelerometer would report it to the tilt steering.
