@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/diagnostics/Log.h"
+#include "platform/render/RendererShaders.h"
 
 namespace platform {
 namespace {
@@ -54,49 +55,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uCanvas, vUv); }
 )";
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, vertex, error);
-    const GLuint f = v ? compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
-    if (!f) {
-        if (v) glDeleteShader(v);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDetachShader(program, v);
-    glDetachShader(program, f);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 uint64_t mixWord(uint64_t h, uint32_t word) {
     h = (h ^ word) * 0x9e3779b97f4a7c15ull;
     return h ^ (h >> 32);
@@ -126,8 +84,8 @@ uint64_t triangleHash(const ImDrawVert* a, const ImDrawVert* b, const ImDrawVert
 
 GuiCanvas::GuiCanvas() {
     std::string error;
-    program_ = link(kCanvasVertex, kCanvasFragment, error);
-    if (program_) compositeProgram_ = link(kCompositeVertex, kCompositeFragment, error);
+    program_ = shaders::build(kCanvasVertex, kCanvasFragment, error);
+    if (program_) compositeProgram_ = shaders::build(kCompositeVertex, kCompositeFragment, error);
     if (!compositeProgram_) {
         Log::error("the GUI's shaders did not build, the interface is not drawn: " + error);
         broken_ = true;
