@@ -31,6 +31,10 @@ constexpr float kTaxiReach = 3000.0f;
 constexpr float kRingApproach = 50.0f;
 // Crossing a ring's plane further off than this is a miss: it comes round for another go.
 constexpr float kRingReach = 60.0f;
+// Within this distance of a ring the flaps come out for the turn onto it.
+constexpr float kFlapsReach = 500.0f;
+// and only for a sharp turn onto it: on a gentle course the clean wing is steadier.
+constexpr float kFlapsTurn = 35.0f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -85,6 +89,7 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     speed_ = speed;
     extending_ = false;
     wasBefore_ = false;
+    ringFlaps_ = false;
     Vector3 way = level(through);
     if (glm::length(way) < 1e-3f) way = level(target - reading.position);
     if (glm::length(way) < 1e-3f) way = level(reading.forward);
@@ -207,7 +212,13 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
     if (!extending_ && fromCentre < radius && std::fabs(wrapDegrees(bearing - heading)) > 20.0f) extending_ = true;
     if (extending_ && fromCentre > 1.25f * radius) extending_ = false;
     if (extending_) wanted = heading;
-    return fly(reading, figures, wanted, target_.y, cruiseV, maxBank);
+    // Threading rings, the flaps stay out: their lift holds the height in a steep turn that
+    // the clean wing loses, and the slower pace tightens the turns.
+    if (ring_ && distance < kFlapsReach && std::fabs(wrapDegrees(wanted - heading)) > kFlapsTurn) ringFlaps_ = true;
+    const bool threading = ringFlaps_ && over < 400.0f;
+    PlaneControls c = fly(reading, figures, wanted, target_.y, cruiseV, maxBank);
+    if (threading) c.flaps = -1.0f;
+    return c;
 }
 
 void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
@@ -395,17 +406,21 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
             return fly(reading, figures, wanted, target_.y, cruise, bankLimit(over));
         }
         case Phase::ToTurnIn: {
-            // Slowed down for the way in already, gear and flaps out: the turns are tighter. The
-            // turn-in point is far enough out that the turn onto the line is over before the
-            // final begins.
+            // Slowed down for the last of the way in, gear and flaps out: the turns are tighter.
+            // The turn-in point is far enough out that the turn onto the line is over before
+            // the final begins.
             const float wayIn = approachSpeed(figures) * 1.1f;
             const Vector3 turnIn = threshold_ - runway_.direction * (kTurnInLength + 3.0f * turnRadius(wayIn));
             const float height = glideHeight(turnIn);
             const Vector3 to = level(turnIn - reading.position);
-            c = fly(reading, figures, reachable(headingOf(to), glm::length(to), heading, v), height, wayIn, kMaxBank);
-            c.landingGear = true;
-            c.flaps = -1.0f;
-            c.lift = clampf(0.6f + 0.1f * (wayIn - v), 0.52f, 1.0f);
+            // Far out it comes at a cruise pace (the clock runs for the stars), slowing down
+            // and dressing for the final only over the last stretch.
+            const float farOff = clampf((glm::length(to) - 1200.0f) / 1500.0f, 0.0f, 1.0f);
+            const float pace = wayIn + (std::max(cruise, wayIn) - wayIn) * farOff;
+            c = fly(reading, figures, reachable(headingOf(to), glm::length(to), heading, v), height, pace, kMaxBank);
+            c.landingGear = farOff < 1.0f;
+            c.flaps = farOff < 1.0f ? -1.0f : 0.0f;
+            if (farOff <= 0.0f) c.lift = clampf(0.6f + 0.1f * (wayIn - v), 0.52f, 1.0f);
             if (glm::length(to) < std::max(300.0f, 0.5f * turnRadius(wayIn))) phase_ = Phase::Final;
             return c;
         }
@@ -427,11 +442,14 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                            cruise, kMaxBank);
             }
             const bool close = along > -kFinalLength * 1.2f;
-            c = fly(reading, figures, headingOf(level(aim - reading.position)), height, approachSpeed(figures),
-                    close ? 15.0f : kMaxBank);
+            // The far part of the final is flown faster, settling to the approach speed by the
+            // last kilometre, where the flare wants it.
+            const float approach = approachSpeed(figures);
+            const float pace = approach + (1.2f * approach - approach) * clampf((-along - 1000.0f) / 800.0f, 0.0f, 1.0f);
+            c = fly(reading, figures, headingOf(level(aim - reading.position)), height, pace, close ? 15.0f : kMaxBank);
             c.landingGear = true;
             c.flaps = -1.0f;
-            c.lift = clampf(0.6f + 0.1f * (approachSpeed(figures) - v), 0.52f, 1.0f);
+            c.lift = clampf(0.6f + 0.1f * (pace - v), 0.52f, 1.0f);
             if (reading.position.y - runway_.centre.y < kFlareHeight && along > -600.0f) phase_ = Phase::Flare;
             if (reading.grounded && along > -600.0f) phase_ = Phase::Rollout;
             return c;

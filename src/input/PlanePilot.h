@@ -18,7 +18,8 @@
 // at an angle that shrinks as the line nears, so that the turn onto it is led by the turn radius
 // the aeroplane really flies at its speed and bank. Anything else is flown straight at (on past
 // it first when it lies inside the turn). It is there when it crosses the plane through the
-// point across the way it came.
+// point across the way it came. A sharp turn onto a near ring is flown with the flaps out: their
+// lift keeps the height a clean wing loses in a steep bank.
 // Take-off: on the ground it taxis slowly to a point low down ahead (onto the runway), turns
 // onto the runway it stands on, the way with the most of it ahead, then opens the throttle with
 // the flaps out along the centre line (the rudder steers the nose wheel) until the lift carries
@@ -145,6 +146,7 @@ private:
     platform::Vector3 axis_{0.0f, 0.0f, 1.0f};  // a ring's
     bool alongAxis_ = false;  // flying the ring's axis in
     bool wasBefore_ = false;  // has been on the near side of the point
+    bool ringFlaps_ = false;  // flaps out for a sharp turn onto the ring, until it is passed
     float turnEfficiency_ = 1.0f;
     float lastTrack_ = 0.0f;
     float lastBank_ = 0.0f;
