@@ -403,21 +403,7 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
 
 bool ScriptPilot::aimAtNextRing() {
     if (const CheckpointScript* last = ring_.get(); last && last->passed) ++ringsPassed_;
-    std::vector<CheckpointScript*> rings;
-    platform::findObjectsOfType(rings);
-    CheckpointScript* best = nullptr;
-    int bestNumber = std::numeric_limits<int>::max();
-    for (CheckpointScript* ring : rings) {
-        if (ring->passed || !ring->isActiveAndEnabled()) continue;
-        // A fixed course's rings are numbered in flying order; a chain's one ring is not.
-        const std::string& name = ring->gameObject().name();
-        int number = std::numeric_limits<int>::max() - 1;
-        if (name.rfind("Checkpoint ", 0) == 0) number = std::atoi(name.c_str() + 11);
-        if (number < bestNumber) {
-            bestNumber = number;
-            best = ring;
-        }
-    }
+    CheckpointScript* best = nextCheckpointToFly();
     if (ring_.get() && ring_.get()->passed) ring_ = nullptr;
     if (!best) return false;
     ring_ = best;

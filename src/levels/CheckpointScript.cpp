@@ -1,7 +1,10 @@
 #include "levels/CheckpointScript.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "game/GameManager.h"
 #include "platform/anim/Animator.h"
@@ -122,4 +125,22 @@ void CheckpointBornPositionScript::reflect(platform::ClassBuilder<CheckpointBorn
     b.operation("checkPointPassedEvent", &CheckpointBornPositionScript::checkPointPassedEvent);
     b.operation("sendBornCommandToRandomNearBornPosition",
                 &CheckpointBornPositionScript::sendBornCommandToRandomNearBornPosition);
+}
+
+CheckpointScript* nextCheckpointToFly() {
+    std::vector<CheckpointScript*> rings;
+    platform::findObjectsOfType(rings);
+    CheckpointScript* best = nullptr;
+    int bestNumber = std::numeric_limits<int>::max();
+    for (CheckpointScript* ring : rings) {
+        if (ring->passed || !ring->isActiveAndEnabled()) continue;
+        const std::string& name = ring->gameObject().name();
+        int number = std::numeric_limits<int>::max() - 1;
+        if (name.rfind("Checkpoint ", 0) == 0) number = std::atoi(name.c_str() + 11);
+        if (number < bestNumber) {
+            bestNumber = number;
+            best = ring;
+        }
+    }
+    return best;
 }

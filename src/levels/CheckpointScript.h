@@ -51,6 +51,12 @@ public:
     static void reflect(platform::ClassBuilder<CheckpointScript>& b);
 };
 
+// The ring to fly through next: a fixed course's lowest-numbered one not yet passed (its rings
+// are named "Checkpoint <n>" in flying order), or the one a random chain has just put up; none
+// when every ring shown is passed. Searches the world: call it when a ring is passed, not every
+// frame.
+CheckpointScript* nextCheckpointToFly();
+
 class CheckpointBornPositionScript : public platform::Component {
 public:
     std::shared_ptr<platform::Prefab> checkpointPrefab;  // carries a CheckpointScript

@@ -78,26 +78,6 @@ std::string testName(const testing::TestParamInfo<ShippedLevel>& info) {
 
 constexpr double kFrame = 1.0 / 45.0;
 
-// The ring to fly through next: a fixed course's lowest-numbered one not yet passed, or the one
-// a random chain has just put up.
-CheckpointScript* nextRing() {
-    std::vector<CheckpointScript*> rings;
-    platform::findObjectsOfType(rings);
-    CheckpointScript* best = nullptr;
-    int bestNumber = std::numeric_limits<int>::max();
-    for (CheckpointScript* ring : rings) {
-        if (ring->passed || !ring->isActiveAndEnabled()) continue;
-        const std::string& name = ring->gameObject().name();
-        int number = std::numeric_limits<int>::max() - 1;
-        if (name.rfind("Checkpoint ", 0) == 0) number = std::atoi(name.c_str() + 11);
-        if (number < bestNumber) {
-            bestNumber = number;
-            best = ring;
-        }
-    }
-    return best;
-}
-
 class ShippedLevelsFlown : public game_testing::GameTest, public testing::WithParamInterface<ShippedLevel> {
 protected:
     void SetUp() override {
@@ -172,7 +152,7 @@ TEST_P(ShippedLevelsFlown, ToAWinInItsOwnAeroplane) {
     while (!manager.isGameFinished && platform::Time::timeAsDouble() < limit) {
         if (!plane) plane = platform::findObjectOfType<Aerolith::PlaneScript>();
         if (plane && !pilot.busy() && !landing) {
-            CheckpointScript* ring = nextRing();
+            CheckpointScript* ring = nextCheckpointToFly();
             if (ring) {
                 // Missed, it is flown at again from wherever the pilot came out.
                 tries = ring == aimedAt ? tries + 1 : 0;
