@@ -114,10 +114,36 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
         takeoffHeight_ = reading.position.y;
         const float low = target.y - (reading.groundFound ? reading.groundHeight : reading.position.y);
         const float far = glm::length(level(target - reading.position));
-        if (low < kTaxiGateHeight && far < kTaxiReach) {
+        const float rolling = glm::length(level(reading.velocity));
+        Vector3 runwayAxis{0.0f};
+        if (onRunway_) {
+            runwayAxis = glm::normalize(level(takeoffRunway_.direction));
+            if (glm::dot(runwayAxis, level(target - reading.position)) < 0.0f) runwayAxis = -runwayAxis;
+        }
+        // A ring standing on the runway ahead is taken in the take-off roll, on the centre line,
+        // not taxied to: a level that puts one there gives seconds, not minutes, to reach it.
+        bool onTheRoll = false;
+        if (onRunway_) {
+            const Vector3 fromMiddle = level(target - takeoffRunway_.centre);
+            const float across = std::fabs(glm::dot(fromMiddle, Vector3{runwayAxis.z, 0.0f, -runwayAxis.x}));
+            const float along = std::fabs(glm::dot(fromMiddle, runwayAxis));
+            onTheRoll = across < 8.0f && along < 0.5f * takeoffRunway_.length + 300.0f;
+        }
+        if (low < kTaxiGateHeight && far < kTaxiReach && !onTheRoll) {
             // A point down on the ground ahead: taxied to, as onto a runway from the apron.
             phase_ = Phase::Taxi;
             wasBefore_ = true;
+        } else if (onTheRoll) {
+            runwayHeading_ = headingOf(runwayAxis);
+            // Already rolling down it (the last ring was on the runway too): on with the roll.
+            const bool lined = std::fabs(wrapDegrees(runwayHeading_ - headingOf(level(reading.forward)))) < 10.0f;
+            phase_ = lined && rolling > 2.0f * kTaxiSpeed ? Phase::TakeoffRoll : Phase::LineUp;
+        } else if (onRunway_ && rolling > 2.0f * kTaxiSpeed) {
+            // Rolling fast already: no stopping to line up, the take-off goes on the way it goes.
+            const float forward = headingOf(level(reading.forward));
+            const float axisHeading = headingOf(glm::normalize(level(takeoffRunway_.direction)));
+            runwayHeading_ = std::fabs(wrapDegrees(axisHeading - forward)) < 90.0f ? axisHeading : wrapDegrees(axisHeading + 180.0f);
+            phase_ = Phase::TakeoffRoll;
         } else if (onRunway_) {
             // Whichever way has the more runway ahead of it.
             Vector3 axis = glm::normalize(level(takeoffRunway_.direction));
