@@ -103,9 +103,9 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     alongAxis_ = false;
     hasCourse_ = ring_ && course != nullptr;
     if (hasCourse_) course_ = *course;
-    // A line is planned where the course shows what follows; a random chain's ring, and a
-    // course's last, is come at the plain way.
-    onLine_ = hasCourse_ && course->hasAfter;
+    // A line is planned through a laid-out course's rings; a random chain's ring is come at the
+    // plain way.
+    onLine_ = hasCourse_ && course->laidOut;
     ringLine_ = RingLine{};
     hadTarget_ = true;
     onRunway_ = runway != nullptr;
@@ -356,7 +356,12 @@ PlaneControls PlanePilot::followLine(const PlaneReading& reading, const PlaneFig
     // Far off the line (blown wide, or a line it could not turn onto), the ordinary way in.
     if (std::fabs(fix.across) > std::max(3.0f * radiusAt(v, maxBank), 250.0f)) onLine_ = false;
     const float height = fix.height;
-    if (std::fabs(bank) > 28.0f && glm::length(level(target_ - reading.position)) < kFlapsReach) ringFlaps_ = true;
+    // Lift stops growing at full-lift speed, so a clean wing banked sinks and turns slowly; the
+    // flaps' lift holds the height and tightens the turn. Out for the whole of a short leg, or
+    // wherever the line turns hard.
+    if ((std::fabs(bank) > 15.0f || ringLine_.length() < kFlapsReach + 300.0f) &&
+        glm::length(level(target_ - reading.position)) < kFlapsReach)
+        ringFlaps_ = true;
     PlaneControls c = flyBanked(reading, figures, bank, height, cruiseV, maxBank);
     if (ringFlaps_ && over < 400.0f) c.flaps = -1.0f;
     return c;
