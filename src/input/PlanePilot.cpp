@@ -136,7 +136,7 @@ PlaneControls PlanePilot::taxi(const PlaneReading& reading, float headingWanted,
     const float v = glm::length(level(reading.velocity));
     const float heading = headingOf(level(reading.forward));
     const float error = wrapDegrees(headingWanted - heading);
-    c.rudder = clampf(0.05f * steer_ * error, -1.0f, 1.0f);
+    c.rudder = clampf(0.05f * error, -1.0f, 1.0f);
     c.roll = clampf(bankOf(reading) / 10.0f, -1.0f, 1.0f);
     c.pitch = clampf(pitchOf(reading) / 5.0f, -1.0f, 1.0f);
     // The wheel motor alone moves it below the engines' ground throttle; slower in a turn.
@@ -325,10 +325,9 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
     const float heading = headingOf(level(reading.forward));
     const float cruise = cruiseSpeed(speed_, figures);
     learnTurn(reading, figures, dt);
-    steer_ = figures.steerSense < 0.0f ? -1.0f : 1.0f;
 
     auto groundSteer = [&](PlaneControls& k) {
-        k.rudder = clampf(0.08f * steer_ * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
+        k.rudder = clampf(0.08f * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
         // Wings level and the nose on the ground.
         const float bank = bankOf(reading);
         k.roll = clampf(bank / 10.0f, -1.0f, 1.0f);
@@ -362,7 +361,7 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                 const float along = glm::dot(level(reading.position - takeoffRunway_.centre), axis);
                 const Vector3 aim = level(takeoffRunway_.centre) + axis * (along + 120.0f + 2.0f * v);
                 const float wanted = headingOf(aim - level(reading.position));
-                c.rudder = clampf(0.08f * steer_ * wrapDegrees(wanted - heading), -1.0f, 1.0f);
+                c.rudder = clampf(0.08f * wrapDegrees(wanted - heading), -1.0f, 1.0f);
             }
             c.lift = 1.0f;
             c.flaps = -1.0f;

@@ -37,9 +37,6 @@ struct PlaneFigures {
     float liftFull = 40.0f;   // m/s: full lift from it
     float maxVelocity = 120.0f;
     bool hasLandingGear = false;
-    // +1 when the rudder steers the nose wheel, -1 when it steers a wheel behind the centre of
-    // mass, which turns the aeroplane the other way on the ground.
-    float steerSense = 1.0f;
     // Steady roll, pitch and yaw rates (rad/s) at full deflection, at 50 m/s and above.
     float rollRate = 1.0f;
     float pitchRate = 0.5f;
@@ -150,7 +147,6 @@ private:
     float turnEfficiency_ = 1.0f;
     float lastTrack_ = 0.0f;
     float lastBank_ = 0.0f;
-    float steer_ = 1.0f;  // the figures' steerSense, for the ground
     bool hadTrack_ = false;  // the turn rate flown against a level turn's at the same bank
     RunwayLine runway_;
     RunwayLine takeoffRunway_;
