@@ -100,7 +100,7 @@ protected:
 // that each shows as skipped until the pilot wins it.
 bool notYetWon(const std::string& name) {
     static const char* const names[] = {
-        "1 - CheckPoints",  "2 - CheckPoints",         "6 - Landing",     "7 - CheckPoints",
+        "1 - CheckPoints",  "2 - CheckPoints",         "7 - CheckPoints",
         "11 - CheckPoints", "13 - CheckPoints",        "15 - CheckPoints", "16 - Landing",
         "19 - Landing",     "20 - CheckPoints",        "21 - Random CheckPoints",
         "22 - CheckPoints", "23 - Landing",            "24 - Random CheckPoints", "25 - CheckPoints",
