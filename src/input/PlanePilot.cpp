@@ -274,6 +274,7 @@ void PlanePilot::joinFinal(const PlaneReading& reading, bool direct) {
     glide_ = direct ? clampf(std::atan2(height, std::max(along - 200.0f, 1.0f)) * kDeg, kGlideSlopeDegrees, steepest())
                     : kGlideSlopeDegrees;
     direct_ = direct;
+    holdHeight_ = reading.position.y;
     onPath_ = false;
     phase_ = Phase::Final;
 }
@@ -488,12 +489,12 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                 // room to wait) it goes down one straight path from where it is.
                 if (!onPath_) {
                     const float turning = std::fabs(wrapDegrees(runwayHeading_ - trackOf(reading)));
-                    const bool room = -along > above / std::tan(steepest() / kDeg) + 400.0f;
+                    const bool room = -along > above / std::tan((steepest() + 2.0f) / kDeg) + 200.0f;
                     if (room && (std::fabs(across) > 120.0f || turning > 25.0f)) {
-                        height = std::max(height, reading.position.y);
+                        height = std::max(height, holdHeight_);
                     } else {
                         onPath_ = true;
-                        glide_ = clampf(std::atan2(above, std::max(-along - 100.0f, 1.0f)) * kDeg, kGlideSlopeDegrees, steepest() + 1.0f);
+                        glide_ = clampf(std::atan2(above, std::max(-along - 100.0f, 1.0f)) * kDeg, kGlideSlopeDegrees, steepest() + 2.0f);
                         height = glideHeight(reading.position);
                     }
                 }
@@ -525,7 +526,10 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
             // The far part of the final is flown faster, settling to the approach speed by the
             // last kilometre, where the flare wants it.
             const float approach = approachSpeed(figures);
-            const float pace = approach + (1.2f * approach - approach) * clampf((-along - 1000.0f) / 800.0f, 0.0f, 1.0f);
+            float pace = approach + (1.2f * approach - approach) * clampf((-along - 1000.0f) / 800.0f, 0.0f, 1.0f);
+            // Turning onto the line it keeps some speed in hand: a banked wing at the approach
+            // speed has no lift to spare and sinks, and a sinking aeroplane is let bank less.
+            if (direct_ && std::fabs(wrapDegrees(runwayHeading_ - trackOf(reading))) > 20.0f) pace = std::max(pace, 1.25f * approach);
             c = fly(reading, figures, headingWanted, height, pace, std::min(bankMost, bankLimit(over)));
             c.landingGear = true;
             c.flaps = -1.0f;

@@ -159,9 +159,10 @@ private:
     bool onRunway_ = false;  // takeoffRunway_ is the one it stands on
     platform::Vector3 threshold_{0.0f};
     float glide_ = kGlideSlopeDegrees;  // the final's path down, degrees
-    float liftFull_ = 40.0f;  // the figures', kept for the plan of the final
-    bool onPath_ = false;
-    bool direct_ = false;  // the final joined from the side, not from the turn-in point               // lined up on the final and going down its path
+    float liftFull_ = 40.0f;            // the figures', kept for the plan of the final
+    bool onPath_ = false;               // lined up on the final and going down its path
+    float holdHeight_ = 0.0f;           // kept while it turns onto the final's line
+    bool direct_ = false;               // the final joined from the side, not from the turn-in point
 };
 
 }  // namespace Aerolith
