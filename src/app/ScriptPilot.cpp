@@ -250,11 +250,6 @@ Aerolith::PlaneFigures planeFiguresOf(const Aerolith::PlaneScript& plane) {
     f.liftFull = plane.liftSettings.velocityRangeForLift.y;
     f.maxVelocity = plane.speedSettings.maxVelocity;
     f.hasLandingGear = plane.wheels.hasLandingGear;
-    if (const platform::Transform* wheel = plane.wheels.rotationWheel.get()) {
-        const Vector3 local = plane.thisTransform->inverseTransformPoint(wheel->position());
-        const Vector3 centre = plane.thisRigidbody->centerOfMass();
-        if (local.z < centre.z) f.steerSense = -1.0f;
-    }
     // The rates the control torques settle at: torque / (inertia * angular drag), at 50 m/s.
     const platform::Rigidbody& body = *plane.thisRigidbody;
     const Vector3 inertia = body.inertiaTensor();

@@ -23,6 +23,13 @@ constexpr float kPitchAuthority = 2.0f;    // deg/s
 constexpr float kMinAirThrottle = 0.55f;  // below half lift halves
 constexpr float kFlareHeight = 8.0f;
 constexpr float kFlareSink = 1.0f;
+// The steepest path down a final: with the flaps out the drag holds the speed on it, but no
+// steeper than sinks this fast at the approach speed, which a flare still takes out.
+constexpr float kSteepGlide = 6.0f;
+constexpr float kSteepSink = 4.0f;
+// The most bank on a final, and how far out it is to be lined up and on its path.
+constexpr float kFinalBank = 30.0f;
+constexpr float kSettled = 500.0f;
 constexpr float kLookAhead = 800.0f;      // along the centre line, for the final's heading
 constexpr float kStoppedSpeed = 1.5f;
 constexpr float kTaxiSpeed = 8.0f;
@@ -112,7 +119,6 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     // plain way.
     onLine_ = hasCourse_ && course->laidOut;
     ringLine_ = RingLine{};
-    hadTarget_ = true;
     onRunway_ = runway != nullptr;
     if (runway) takeoffRunway_ = *runway;
     if (reading.grounded) {
@@ -178,7 +184,7 @@ PlaneControls PlanePilot::taxi(const PlaneReading& reading, float headingWanted,
     const float v = glm::length(level(reading.velocity));
     const float heading = headingOf(level(reading.forward));
     const float error = wrapDegrees(headingWanted - heading);
-    c.rudder = clampf(0.05f * steer_ * error, -1.0f, 1.0f);
+    c.rudder = clampf(0.05f * error, -1.0f, 1.0f);
     c.roll = clampf(bankOf(reading) / 10.0f, -1.0f, 1.0f);
     c.pitch = clampf(pitchOf(reading) / 5.0f, -1.0f, 1.0f);
     // The wheel motor alone moves it below the engines' ground throttle; slower in a turn.
@@ -497,15 +503,43 @@ void PlanePilot::land(const RunwayLine& runway, const PlaneReading& reading) {
     threshold_ = runway_.centre - runway_.direction * (0.5f * runway_.length - std::min(200.0f, (runway_.length < 1000.0f ? 0.07f : 0.15f) * runway_.length));
     target_ = threshold_;
     runwayHeading_ = headingOf(runway_.direction);
+    phase_ = Phase::ToTurnIn;
+    glide_ = kGlideSlopeDegrees;
+    if (canJoin(reading)) joinFinal(reading, true);
+    if (reading.grounded) phase_ = Phase::Rollout;
+}
+
+// Whether the centre line can be joined from here and the runway still be met lined up and on a
+// path no steeper than the flaps hold: room ahead for the turn onto it, for the offset and for
+// the height, with some straight final left over.
+bool PlanePilot::canJoin(const PlaneReading& reading) const {
     const Vector3 offset = level(reading.position - threshold_);
     const float along = -glm::dot(offset, runway_.direction);  // distance before the threshold
     const float across = std::fabs(glm::dot(offset, Vector3{runway_.direction.z, 0.0f, -runway_.direction.x}));
-    const float headingError = std::fabs(wrapDegrees(runwayHeading_ - headingOf(level(reading.velocity))));
-    // Already lined up some way out: straight down the final.
-    phase_ = (along > kFinalLength * 0.8f && along < 3.0f * kTurnInLength && across < 400.0f && headingError < 30.0f)
-                 ? Phase::Final
-                 : Phase::ToTurnIn;
-    if (reading.grounded) phase_ = Phase::Rollout;
+    const float off = std::fabs(wrapDegrees(runwayHeading_ - trackOf(reading)));
+    if (off > 100.0f || along < kSettled) return false;
+    const float radius = radiusAt(std::max(glm::length(reading.velocity), 1.0f), kFinalBank);
+    const float turn = radius * std::sin(std::min(off, 90.0f) / kDeg) + radius * (1.0f - std::cos(std::min(off, 90.0f) / kDeg));
+    const float height = reading.position.y - runway_.centre.y;
+    const float down = height / std::tan(steepest() / kDeg);
+    return along > std::max(turn + 1.2f * across + kSettled, down + 200.0f);
+}
+
+float PlanePilot::steepest() const {
+    return clampf(std::asin(clampf(kSteepSink / std::max(liftFull_, 1.0f), 0.0f, 1.0f)) * kDeg, kGlideSlopeDegrees, kSteepGlide);
+}
+
+// Onto the final: the path down is the usual one, or steeper (up to what the flaps hold) when it
+// is joined high and close, so that no height is left over to lose at the end.
+void PlanePilot::joinFinal(const PlaneReading& reading, bool direct) {
+    const float along = -glm::dot(level(reading.position - threshold_), runway_.direction);
+    const float height = reading.position.y - runway_.centre.y;
+    glide_ = direct ? clampf(std::atan2(height, std::max(along - 200.0f, 1.0f)) * kDeg, kGlideSlopeDegrees, steepest())
+                    : kGlideSlopeDegrees;
+    direct_ = direct;
+    holdHeight_ = reading.position.y;
+    onPath_ = false;
+    phase_ = Phase::Final;
 }
 
 // A point inside the turning circle cannot be flown to: fly on until it can, then turn.
@@ -519,7 +553,7 @@ float PlanePilot::reachable(float wanted, float distance, float heading, float s
 
 float PlanePilot::glideHeight(const Vector3& position) const {
     const float along = -glm::dot(level(position - threshold_), runway_.direction);
-    return runway_.centre.y + std::tan(kGlideSlopeDegrees / kDeg) * std::max(0.0f, along);
+    return runway_.centre.y + std::tan(glide_ / kDeg) * std::max(0.0f, along);
 }
 
 PlaneControls PlanePilot::fly(const PlaneReading& reading, const PlaneFigures& figures, float headingWanted,
@@ -594,10 +628,10 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
     const float heading = headingOf(level(reading.forward));
     const float cruise = cruiseSpeed(speed_, figures);
     learnTurn(reading, figures, dt);
-    steer_ = figures.steerSense < 0.0f ? -1.0f : 1.0f;
+    liftFull_ = figures.liftFull;
 
     auto groundSteer = [&](PlaneControls& k) {
-        k.rudder = clampf(0.08f * steer_ * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
+        k.rudder = clampf(0.08f * wrapDegrees(runwayHeading_ - heading), -1.0f, 1.0f);
         // Wings level and the nose on the ground.
         const float bank = bankOf(reading);
         k.roll = clampf(bank / 10.0f, -1.0f, 1.0f);
@@ -631,7 +665,7 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                 const float along = glm::dot(level(reading.position - takeoffRunway_.centre), axis);
                 const Vector3 aim = level(takeoffRunway_.centre) + axis * (along + 120.0f + 2.0f * v);
                 const float wanted = headingOf(aim - level(reading.position));
-                c.rudder = clampf(0.08f * steer_ * wrapDegrees(wanted - heading), -1.0f, 1.0f);
+                c.rudder = clampf(0.08f * wrapDegrees(wanted - heading), -1.0f, 1.0f);
             }
             c.lift = 1.0f;
             c.flaps = -1.0f;
@@ -678,8 +712,13 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
             // Slowed down for the last of the way in, gear and flaps out: the turns are tighter.
             // The turn-in point is far enough out that the turn onto the line is over before
             // the final begins.
+            if (canJoin(reading)) {
+                joinFinal(reading, true);
+                return steer(reading, figures, 0.0f);
+            }
             const float wayIn = approachSpeed(figures) * 1.1f;
             const Vector3 turnIn = threshold_ - runway_.direction * (kTurnInLength + 3.0f * turnRadius(wayIn));
+            glide_ = kGlideSlopeDegrees;
             const float height = glideHeight(turnIn);
             const Vector3 to = level(turnIn - reading.position);
             // Far out it comes at a cruise pace (the clock runs for the stars), slowing down
@@ -690,36 +729,82 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
             c.landingGear = farOff < 1.0f;
             c.flaps = farOff < 1.0f ? -1.0f : 0.0f;
             if (farOff <= 0.0f) c.lift = clampf(0.6f + 0.1f * (wayIn - v), 0.52f, 1.0f);
-            if (glm::length(to) < std::max(300.0f, 0.5f * turnRadius(wayIn))) phase_ = Phase::Final;
+            if (glm::length(to) < std::max(300.0f, 0.5f * turnRadius(wayIn))) joinFinal(reading, false);
             return c;
         }
         case Phase::Final: {
             const Vector3 offset = level(reading.position - threshold_);
             const float along = glm::dot(offset, runway_.direction);  // negative before the threshold
             const float across = glm::dot(offset, Vector3{runway_.direction.z, 0.0f, -runway_.direction.x});
-            // Aiming further along the line than a turn takes, so that it rolls out on it
-            // instead of swinging across.
-            const float lookAhead = std::max(kLookAhead, 1.5f * turnRadius(std::max(v, 1.0f)));
-            const Vector3 aim = threshold_ + runway_.direction * (along + lookAhead);
-            // Off the line it stays up at the height of the way in until it is back on it.
+            const float above = reading.position.y - runway_.centre.y;
+            float headingWanted = runwayHeading_;
             float height = glideHeight(reading.position);
-            if (std::fabs(across) > 150.0f) height = std::max(height, glideHeight(threshold_ - runway_.direction * kFinalLength));
-            // Not lined up by the last few hundred metres: round again.
-            if (along > -400.0f && (std::fabs(across) > 40.0f || reading.position.y > height + 30.0f)) {
+            float bankMost = kMaxBank;
+            bool goRound = false;
+            if (direct_) {
+                // Onto the line at an angle that shrinks as it nears, judged by where it will be
+                // across it a moment on, so that it rolls out on the line instead of swinging
+                // across.
+                const Vector3 side{runway_.direction.z, 0.0f, -runway_.direction.x};
+                const float acrossRate = glm::dot(level(reading.velocity), side);
+                const float radius = radiusAt(std::max(v, 1.0f), kFinalBank);
+                const float lead = clampf(0.3f * std::fabs(along), 100.0f, std::max(radius, 100.0f));
+                const float ahead = clampf(1.5f + 25.0f / std::max(figures.rollRateAt(v) * kDeg, 1.0f), 1.5f, 6.0f);
+                const float intercept = clampf(std::atan2(across + ahead * acrossRate, lead) * kDeg, -60.0f, 60.0f);
+                headingWanted = runwayHeading_ - intercept;
+                // Still turning onto the line it holds its height: a descending aeroplane is
+                // let bank less, and the turn would swing it far across. Once lined up (or out of
+                // room to wait) it goes down one straight path from where it is.
+                if (!onPath_) {
+                    const float turning = std::fabs(wrapDegrees(runwayHeading_ - trackOf(reading)));
+                    const bool room = -along > above / std::tan((steepest() + 2.0f) / kDeg) + 200.0f;
+                    if (room && (std::fabs(across) > 120.0f || turning > 25.0f)) {
+                        height = std::max(height, holdHeight_);
+                    } else {
+                        onPath_ = true;
+                        glide_ = clampf(std::atan2(above, std::max(-along - 100.0f, 1.0f)) * kDeg, kGlideSlopeDegrees, steepest() + 2.0f);
+                        height = glideHeight(reading.position);
+                    }
+                }
+                bankMost = kFinalBank;
+                // Not lined up by the last few hundred metres, or too high to get down.
+                const bool wide = std::fabs(across) > 25.0f + 0.1f * std::max(-along, 0.0f);
+                const bool high = above > 25.0f + std::max(-along, 0.0f) * std::tan((steepest() + 2.0f) / kDeg);
+                goRound = along > -350.0f && (wide || high);
+                // Near the ground never down faster than a flare takes out, however far above
+                // the path: the rest is a go-round.
+                const float sinkMost = clampf(0.1f * above, 2.5f, kSteepSink + 1.0f);
+                if (above < 60.0f) height = std::max(height, reading.position.y - sinkMost / kHeightGain);
+            } else {
+                // From the turn-in point, lined up or nearly: aimed further along the line than a
+                // turn takes, so that it rolls out on it instead of swinging across; off the line
+                // it stays up at the height of the way in until it is back on it.
+                const float lookAhead = std::max(kLookAhead, 1.5f * turnRadius(std::max(v, 1.0f)));
+                const Vector3 aim = threshold_ + runway_.direction * (along + lookAhead);
+                headingWanted = headingOf(level(aim - reading.position));
+                if (std::fabs(across) > 150.0f) height = std::max(height, glideHeight(threshold_ - runway_.direction * kFinalLength));
+                goRound = along > -400.0f && (std::fabs(across) > 40.0f || reading.position.y > height + 30.0f);
+                if (along > -kFinalLength * 1.2f) bankMost = 15.0f;
+            }
+            if (goRound) {
                 phase_ = Phase::ToTurnIn;
                 return fly(reading, figures, runwayHeading_, glideHeight(threshold_ - runway_.direction * kTurnInLength),
                            cruise, kMaxBank);
             }
-            const bool close = along > -kFinalLength * 1.2f;
             // The far part of the final is flown faster, settling to the approach speed by the
             // last kilometre, where the flare wants it.
             const float approach = approachSpeed(figures);
-            const float pace = approach + (1.2f * approach - approach) * clampf((-along - 1000.0f) / 800.0f, 0.0f, 1.0f);
-            c = fly(reading, figures, headingOf(level(aim - reading.position)), height, pace, close ? 15.0f : kMaxBank);
+            float pace = approach + (1.2f * approach - approach) * clampf((-along - 1000.0f) / 800.0f, 0.0f, 1.0f);
+            // Turning onto the line it keeps some speed in hand: a banked wing at the approach
+            // speed has no lift to spare and sinks, and a sinking aeroplane is let bank less.
+            if (direct_ && std::fabs(wrapDegrees(runwayHeading_ - trackOf(reading))) > 20.0f) pace = std::max(pace, 1.25f * approach);
+            c = fly(reading, figures, headingWanted, height, pace, std::min(bankMost, bankLimit(over)));
             c.landingGear = true;
             c.flaps = -1.0f;
             c.lift = clampf(0.6f + 0.1f * (pace - v), 0.52f, 1.0f);
-            if (reading.position.y - runway_.centre.y < kFlareHeight && along > -600.0f) phase_ = Phase::Flare;
+            // A steeper path sinks faster: the flare starts higher to take it out.
+            const float flareAt = direct_ ? std::max(kFlareHeight, 2.0f * -reading.velocity.y) : kFlareHeight;
+            if (above < flareAt && along > -600.0f) phase_ = Phase::Flare;
             if (reading.grounded && along > -600.0f) phase_ = Phase::Rollout;
             return c;
         }
@@ -727,9 +812,11 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
             const Vector3 offset = level(reading.position - threshold_);
             const float along = glm::dot(offset, runway_.direction);
             const Vector3 aim = threshold_ + runway_.direction * (along + std::max(kLookAhead, 1.5f * turnRadius(std::max(v, 1.0f))));
-            // Sink at a fixed rate whatever the height: the wanted height is always just below.
+            // Off a steep path the sink eases off as the wheels near the runway: a fixed gentle
+            // one all the way down floats a fast aeroplane past the end of a short strip.
+            const float sink = direct_ ? clampf(0.5f + 0.3f * (reading.position.y - runway_.centre.y), 0.8f, 3.0f) : kFlareSink;
             c = fly(reading, figures, headingOf(level(aim - reading.position)),
-                    reading.position.y - kFlareSink / kHeightGain, approachSpeed(figures), 5.0f);
+                    reading.position.y - sink / kHeightGain, approachSpeed(figures), 5.0f);
             c.landingGear = true;
             c.flaps = -1.0f;
             c.lift = clampf(0.6f + 0.1f * (approachSpeed(figures) - v), 0.52f, 1.0f);

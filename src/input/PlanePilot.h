@@ -27,10 +27,13 @@
 // Take-off: on the ground it taxis slowly to a point low down ahead (onto the runway), turns
 // onto the runway it stands on, the way with the most of it ahead, then opens the throttle with
 // the flaps out along the centre line (the rudder steers the nose wheel) until the lift carries
-// it; straight ahead to 60 m over the ground, gear and flaps up, then on course. Landing: to a point 4 km out on the runway's centre line, then one 2.5 km
-// out, then down a 3.5 degree path on the centre line with gear and flaps out at the approach
-// speed, a flare from 8 m to a 1 m/s sink, and on the ground throttle closed and the brakes on
-// until it stands.
+// it; straight ahead to 60 m over the ground, gear and flaps up, then on course. Landing: onto
+// the runway's centre line at once wherever the turn onto it, the offset and the height still fit
+// before it (otherwise first to a point well out on the line), joined at an angle that shrinks as
+// the line nears; the height held while it turns, then one straight path down from there of 3.5
+// to 8 degrees with gear and flaps out at the approach speed; a flare whose sink eases off as
+// the wheels near the runway, and on the ground throttle closed and the brakes on until it
+// stands. Too high or off the line in the last few hundred metres, it goes round.
 #include "platform/core/Math.h"
 
 namespace Aerolith {
@@ -41,9 +44,6 @@ struct PlaneFigures {
     float liftFull = 40.0f;   // m/s: full lift from it
     float maxVelocity = 120.0f;
     bool hasLandingGear = false;
-    // +1 when the rudder steers the nose wheel, -1 when it steers a wheel behind the centre of
-    // mass, which turns the aeroplane the other way on the ground.
-    float steerSense = 1.0f;
     // Steady roll, pitch and yaw rates (rad/s) at full deflection, at 50 m/s and above.
     float rollRate = 1.0f;
     float pitchRate = 0.5f;
@@ -202,6 +202,9 @@ private:
                             float speedWanted, float maxBank);
     PlaneControls followLine(const PlaneReading& reading, const PlaneFigures& figures, float over);
     float glideHeight(const platform::Vector3& position) const;
+    bool canJoin(const PlaneReading& reading) const;
+    float steepest() const;  // degrees: the steepest final path for this aeroplane
+    void joinFinal(const PlaneReading& reading, bool direct);
     float reachable(float wanted, float distance, float heading, float speed);
 
     bool engaged_ = false;
@@ -222,19 +225,21 @@ private:
     float turnEfficiency_ = 1.0f;
     float lastTrack_ = 0.0f;
     float lastBank_ = 0.0f;
-    float steer_ = 1.0f;  // the figures' steerSense, for the ground
     bool hadTrack_ = false;  // the turn rate flown against a level turn's at the same bank
     RunwayLine runway_;
     RunwayLine takeoffRunway_;
     bool onRunway_ = false;  // takeoffRunway_ is the one it stands on
     platform::Vector3 threshold_{0.0f};
+    float glide_ = kGlideSlopeDegrees;  // the final's path down, degrees
+    float liftFull_ = 40.0f;            // the figures', kept for the plan of the final
+    bool onPath_ = false;               // lined up on the final and going down its path
+    float holdHeight_ = 0.0f;           // kept while it turns onto the final's line
+    bool direct_ = false;               // the final joined from the side, not from the turn-in point
     // A ring's planned line, while it is flown along it (until the ring's plane is crossed).
     RingCourse course_;
     bool hasCourse_ = false;
     bool onLine_ = false;
     RingLine ringLine_;
-    platform::Vector3 legFrom_{0.0f};
-    bool hadTarget_ = false;
 };
 
 }  // namespace Aerolith
