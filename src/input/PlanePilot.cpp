@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Aerolith {
 
@@ -46,6 +48,8 @@ constexpr float kFlapsTurn = 35.0f;
 // The steepest bank along a ring's line, where the rudder turns the aeroplane.
 constexpr float kLineBank = 30.0f;
 constexpr float kDriftLead = 1.5f;  // seconds
+// The steepest climb a line to a ring is laid for (rise over run).
+constexpr float kLineClimb = 0.12f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -408,6 +412,14 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
     const Vector3 to = level(target_ - reading.position);
     const float distance = glm::length(to);
     const float bearing = headingOf(to);
+    if (onLine_ && !ringLine_.built() && target_.y - reading.position.y > kLineClimb * distance + 20.0f) {
+        // Too far below the ring to climb to it on the way: round in a climbing turn first,
+        // flaps out, until the climb left fits the way there.
+        PlaneControls c = fly(reading, figures, heading + 25.0f, target_.y, cruiseV, std::min(maxBank, 30.0f));
+        c.lift = 1.0f;
+        if (over < 400.0f) c.flaps = -1.0f;
+        return c;
+    }
     if (onLine_ && !ringLine_.built()) {
         // The line is laid from where the cruise begins, leaving the way the aeroplane goes.
         Vector3 leaving = level(reading.velocity);
