@@ -295,6 +295,19 @@ TEST_F(GameUITest, MissionsHideTheClockRow) {
     EXPECT_FALSE(object("GameUI/PilotPanel/SecondRow").activeSelf());
 }
 
+TEST_F(GameUITest, APassedRingCountsOnThePanelInTheSameFrame) {
+    platform::destroy(canvas);
+    frames(1);
+    GameManager::instance().gameMode = GameMode::Training;
+    GameManager::instance().checkPointInfo = "0/5";
+    build();
+    frames(5);
+    EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), "0/5");
+    GameManager::instance().checkPointInfo = "1/5";  // what the level's rule writes as a ring is passed
+    frames(1);
+    EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), "1/5");
+}
+
 TEST_F(GameUITest, AnEarlierMessagesHideCanCutTheNextOneShort) {
     PlayerUIMessageScript* line = GameMenuController::instance->playerUIMessage.get();
     ASSERT_NE(line, nullptr);
