@@ -1,8 +1,9 @@
 #pragma once
 // The shipped content with the small test layout of tests/levels/content laid over it, for runs
 // of the built game: missions 0 and 24 and a level of each training group near the City's pad.
-// Each aeroplane name those levels fly is filled by the Devezorad, which the automation pilot can
-// fly; the levels' side of the game is what these runs judge.
+// With stand-ins (the level pictures), each aeroplane name those levels fly is filled by the
+// Devezorad, which reaches their gates and finish zone in seconds; the levels' side of the game
+// is what those pictures show. The scenario runs fly the levels' own aeroplanes.
 #include <filesystem>
 #include <string>
 
