@@ -25,7 +25,7 @@ using levels_testing::levelContent;
 
 GameRun playLevel(const TempDir& dir, const std::string& mode, const std::string& level, const std::string& script,
                   std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--content", levelContent(dir, false).string(), "--scene", "World New", "--mode", mode,
+    std::vector<std::string> args = {"--content", levelContent(dir).string(), "--scene", "World New", "--mode", mode,
                                      "--level", level, "--script", std::string(AEROLITH_TEST_DIR) + "/scenarios/" + script,
                                      "--max-seconds", "600"};
     args.insert(args.end(), extra.begin(), extra.end());
