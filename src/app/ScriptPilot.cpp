@@ -487,8 +487,9 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
         return Status::Idle;
     }
     // The scene's control record is put to rest as its manager starts, a frame or so after the
-    // aeroplane: that is not somebody taking the controls.
-    const bool settled = platform::Time::timeAsDouble() - startedAt_ > 0.5;
+    // aeroplane, and in a window the on-screen yoke eases back to its rest over the first second
+    // or so, writing as it goes: that is not somebody taking the controls.
+    const bool settled = platform::Time::timeAsDouble() - startedAt_ > 2.0;
     if (settled && planeControlsTaken()) {
         planeWritten_ = false;
         if (busy_) return fail("interrupted", "another input took the controls", reading.position);
