@@ -112,6 +112,7 @@ ScriptPilot::Status ScriptPilot::start(const ScriptCommand& command) {
     begun_ = false;
     startedAt_ = platform::Time::timeAsDouble();
     ring_ = nullptr;
+    ringAimed_ = false;
     ringTries_ = 0;
     ringsPassed_ = 0;
     noRingSince_ = -1.0;
@@ -318,19 +319,47 @@ bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& 
     return std::isfinite(best);
 }
 
-// The way through a level's ring at `point`: a ring is a thin trigger, passed along its axis.
-// Zero where no ring is there.
-Vector3 ringAxisAt(const Vector3& point) {
+// The level's ring at `point`, not yet passed; none where no ring is there.
+CheckpointScript* ringAt(const Vector3& point) {
     std::vector<CheckpointScript*> rings;
     platform::findObjectsOfType(rings);
-    for (const CheckpointScript* ring : rings) {
+    for (CheckpointScript* ring : rings) {
         if (ring->passed) continue;
-        const platform::Transform& t = ring->transform();
-        if (glm::length(t.position() - point) > 3.0f) continue;
-        const Vector3 axis = t.forward();
-        return Vector3{axis.x, 0.0f, axis.z};
+        if (glm::length(ring->transform().position() - point) > 3.0f) continue;
+        return ring;
     }
-    return Vector3{0.0f};
+    return nullptr;
+}
+
+// The way through a ring: a ring is a thin trigger, passed along its axis.
+Vector3 ringAxisOf(const CheckpointScript& ring) {
+    const Vector3 axis = ring.transform().forward();
+    return Vector3{axis.x, 0.0f, axis.z};
+}
+
+// What the pilot plans a ring's line by: the half-size of its trigger, and on a fixed course the
+// ring after it ("Checkpoint <n+1>"); a random chain shows its next ring only once this one is
+// passed.
+Aerolith::RingCourse courseOf(const CheckpointScript& ring) {
+    Aerolith::RingCourse course;
+    if (const platform::BoxCollider* box = ring.getComponent<platform::BoxCollider>()) {
+        const Vector3 size = box->size * ring.transform().lossyScale();
+        course.halfWidth = 0.5f * std::fabs(size.x);
+        course.halfHeight = 0.5f * std::fabs(size.y);
+    }
+    const std::string& name = ring.gameObject().name();
+    course.laidOut = name.rfind("Checkpoint ", 0) == 0;
+    if (!course.laidOut) return course;
+    const std::string next = "Checkpoint " + std::to_string(std::atoi(name.c_str() + 11) + 1);
+    std::vector<CheckpointScript*> rings;
+    platform::findObjectsOfType(rings);
+    for (const CheckpointScript* other : rings) {
+        if (other->passed || !other->isActiveAndEnabled() || other->gameObject().name() != next) continue;
+        course.after = other->transform().position();
+        course.hasAfter = true;
+        break;
+    }
+    return course;
 }
 
 }  // namespace
@@ -382,7 +411,12 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
     } else {
         Aerolith::RunwayLine standing;
         const bool onRunway = reading.grounded && nearestRunway(reading, standing, true);
-        planePilot_.flyTo(pending_.position, cruise, reading, ringAxisAt(pending_.position), onRunway ? &standing : nullptr);
+        CheckpointScript* ring = ringAt(pending_.position);
+        target_ = ring;
+        targetIsRing_ = ring != nullptr;
+        const Aerolith::RingCourse course = ring ? courseOf(*ring) : Aerolith::RingCourse{};
+        planePilot_.flyTo(pending_.position, cruise, reading, ring ? ringAxisOf(*ring) : Vector3{0.0f},
+                          onRunway ? &standing : nullptr, ring ? &course : nullptr);
         const Vector3 offset = pending_.position - reading.position;
         // Straight there, plus a full turn and the climb, plus the take-off.
         const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(cruise) / cruise;
@@ -397,11 +431,16 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
 }
 
 bool ScriptPilot::aimAtNextRing() {
-    if (const CheckpointScript* last = ring_.get(); last && last->passed) ++ringsPassed_;
+    // A ring passed is gone a frame later.
+    if (ringAimed_ && (!ring_.get() || ring_.get()->passed)) {
+        ++ringsPassed_;
+        ringAimed_ = false;
+        ring_ = nullptr;
+    }
     CheckpointScript* best = nextCheckpointToFly();
-    if (ring_.get() && ring_.get()->passed) ring_ = nullptr;
     if (!best) return false;
     ring_ = best;
+    ringAimed_ = true;
     pending_.position = best->transform().position();
     return true;
 }
@@ -461,7 +500,10 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
         finish("landed", reading.position);
         return Status::Idle;
     }
-    if (pending_.rings && (planePilot_.progress() == Aerolith::PlaneProgress::Arrived || noRingSince_ >= 0.0)) {
+    // A ring flown at is there once it says it was passed (it is gone the frame after), whatever
+    // the pilot made of the crossing.
+    const bool ringPassed = targetIsRing_ && (!target_.get() || target_.get()->passed);
+    if (pending_.rings && (planePilot_.progress() == Aerolith::PlaneProgress::Arrived || noRingSince_ >= 0.0 || ringPassed)) {
         if (noRingSince_ < 0.0) {
             finish("arrived", reading.position);
             busy_ = true;
@@ -487,7 +529,7 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
                             std::to_string(ringsPassed_) + " rings");
         return Status::Idle;
     }
-    if (planePilot_.progress() == Aerolith::PlaneProgress::Arrived && pending_.kind == CommandKind::FlyTo) {
+    if ((planePilot_.progress() == Aerolith::PlaneProgress::Arrived || ringPassed) && pending_.kind == CommandKind::FlyTo) {
         finish("arrived", reading.position);
         return Status::Idle;
     }

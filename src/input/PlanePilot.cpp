@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Aerolith {
 
@@ -88,7 +89,7 @@ float PlanePilot::pitchOf(const PlaneReading& reading) {
 }
 
 void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& reading, const Vector3& through,
-                       const RunwayLine* runway) {
+                       const RunwayLine* runway, const RingCourse* course) {
     engaged_ = true;
     landing_ = false;
     progress_ = PlaneProgress::Working;
@@ -103,17 +104,53 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     line_ = glm::length(way) > 1e-6f ? glm::normalize(way) : platform::math::forward;
     ring_ = glm::length(level(through)) > 1e-3f;
     axis_ = ring_ ? glm::normalize(level(through)) : line_;
+    // A ring is passed either way through: the way that goes from here to it, or a point on the
+    // ground would count as passed before it is reached.
+    if (ring_ && glm::dot(line_, level(target - reading.position)) < 0.0f) line_ = -line_;
     alongAxis_ = false;
+    hasCourse_ = ring_ && course != nullptr;
+    if (hasCourse_) course_ = *course;
+    // A line is planned through a laid-out course's rings; a random chain's ring is come at the
+    // plain way.
+    onLine_ = hasCourse_ && course->laidOut;
+    ringLine_ = RingLine{};
+    hadTarget_ = true;
     onRunway_ = runway != nullptr;
     if (runway) takeoffRunway_ = *runway;
     if (reading.grounded) {
         takeoffHeight_ = reading.position.y;
         const float low = target.y - (reading.groundFound ? reading.groundHeight : reading.position.y);
         const float far = glm::length(level(target - reading.position));
-        if (low < kTaxiGateHeight && far < kTaxiReach) {
+        const float rolling = glm::length(level(reading.velocity));
+        Vector3 runwayAxis{0.0f};
+        if (onRunway_) {
+            runwayAxis = glm::normalize(level(takeoffRunway_.direction));
+            if (glm::dot(runwayAxis, level(target - reading.position)) < 0.0f) runwayAxis = -runwayAxis;
+        }
+        // A ring standing on the runway ahead is taken in the take-off roll, on the centre line,
+        // not taxied to: a level that puts one there gives seconds, not minutes, to reach it.
+        bool onTheRoll = false;
+        if (onRunway_) {
+            const Vector3 fromMiddle = level(target - takeoffRunway_.centre);
+            const float across = std::fabs(glm::dot(fromMiddle, Vector3{runwayAxis.z, 0.0f, -runwayAxis.x}));
+            const float along = std::fabs(glm::dot(fromMiddle, runwayAxis));
+            onTheRoll = across < 8.0f && along < 0.5f * takeoffRunway_.length + 300.0f;
+        }
+        if (low < kTaxiGateHeight && far < kTaxiReach && !onTheRoll) {
             // A point down on the ground ahead: taxied to, as onto a runway from the apron.
             phase_ = Phase::Taxi;
             wasBefore_ = true;
+        } else if (onTheRoll) {
+            runwayHeading_ = headingOf(runwayAxis);
+            // Already rolling down it (the last ring was on the runway too): on with the roll.
+            const bool lined = std::fabs(wrapDegrees(runwayHeading_ - headingOf(level(reading.forward)))) < 10.0f;
+            phase_ = lined && rolling > 2.0f * kTaxiSpeed ? Phase::TakeoffRoll : Phase::LineUp;
+        } else if (onRunway_ && rolling > 2.0f * kTaxiSpeed) {
+            // Rolling fast already: no stopping to line up, the take-off goes on the way it goes.
+            const float forward = headingOf(level(reading.forward));
+            const float axisHeading = headingOf(glm::normalize(level(takeoffRunway_.direction)));
+            runwayHeading_ = std::fabs(wrapDegrees(axisHeading - forward)) < 90.0f ? axisHeading : wrapDegrees(axisHeading + 180.0f);
+            phase_ = Phase::TakeoffRoll;
         } else if (onRunway_) {
             // Whichever way has the more runway ahead of it.
             Vector3 axis = glm::normalize(level(takeoffRunway_.direction));
@@ -155,6 +192,188 @@ PlaneControls PlanePilot::taxi(const PlaneReading& reading, float headingWanted,
     return c;
 }
 
+Vector3 PlanePilot::crossingWay(const Vector3& from, const Vector3& ring, const Vector3* after, const Vector3& axis) {
+    Vector3 in = level(ring - from);
+    in = glm::length(in) > 1e-3f ? glm::normalize(in) : platform::math::forward;
+    Vector3 way = in;
+    if (after) {
+        Vector3 on = level(*after - ring);
+        if (glm::length(on) > 1e-3f) {
+            const Vector3 sum = in + glm::normalize(on);
+            // A course that doubles back has no halfway: the way in stands.
+            if (glm::length(sum) > 0.2f) way = glm::normalize(sum);
+        }
+    }
+    Vector3 flat = level(axis);
+    if (glm::length(flat) < 1e-3f) return way;
+    flat = glm::normalize(flat);
+    if (glm::dot(flat, way) < 0.0f) flat = -flat;
+    // Come at from far round its side, it is flown straight through edge-on, along the slab: a
+    // line held to a metre or two passes, and a swing round onto its face would cost a long loop.
+    if (std::fabs(wrapDegrees(headingOf(in) - headingOf(glm::dot(flat, in) < 0.0f ? -flat : flat))) > kRingSlant) return in;
+    const float off = wrapDegrees(headingOf(way) - headingOf(flat));
+    if (std::fabs(off) <= kRingSlant) return way;
+    const float h = (headingOf(flat) + (off > 0.0f ? kRingSlant : -kRingSlant)) / kDeg;
+    return Vector3{std::sin(h), 0.0f, std::cos(h)};
+}
+
+bool PlanePilot::throughRing(float across, float up, const RingCourse& ring, float body) {
+    return std::fabs(across) < ring.halfWidth + body && std::fabs(up) < ring.halfHeight + body;
+}
+
+namespace {
+// A cubic from a to b leaving along m0 and arriving along m1 (horizontal), at t in 0..1.
+Vector3 hermite(const Vector3& a, const Vector3& m0, const Vector3& b, const Vector3& m1, float t) {
+    const float t2 = t * t, t3 = t2 * t;
+    return a * (2.0f * t3 - 3.0f * t2 + 1.0f) + m0 * (t3 - 2.0f * t2 + t) + b * (-2.0f * t3 + 3.0f * t2) + m1 * (t3 - t2);
+}
+}  // namespace
+
+void RingLine::build(const Vector3& from, const Vector3& leaving, const Vector3& ring, const Vector3& crossing,
+                     const Vector3* after) {
+    const Vector3 a = level(from);
+    const Vector3 b = level(ring);
+    const float span = std::max(glm::length(b - a), 1.0f);
+    // Tangents as long as the leg: the curve leaves and meets at the ways asked without a loop.
+    const Vector3 m0 = level(leaving) * span;
+    const Vector3 m1 = level(crossing) * span;
+    for (int i = 0; i < kSamples; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(kSamples - 1);
+        Vector3 p = hermite(a, m0, b, m1, t);
+        p.y = from.y + (ring.y - from.y) * t;
+        points_[i] = p;
+    }
+    const Vector3 flat = after ? level(*after - ring) : Vector3{0.0f};
+    if (glm::length(flat) > 1.0f) {
+        // Met the way a steady turn would meet it: the chord turned on past by as much as the
+        // crossing is turned back from it.
+        const float chord = glm::length(flat);
+        const float h = (2.0f * PlanePilot::headingOf(flat) - PlanePilot::headingOf(level(crossing))) / 57.29578f;
+        const Vector3 onward{std::sin(h), 0.0f, std::cos(h)};
+        const Vector3 c = level(*after);
+        for (int i = 0; i < kBeyond - 2; ++i) {
+            const float t = static_cast<float>(i + 1) / static_cast<float>(kBeyond - 2);
+            Vector3 p = hermite(b, level(crossing) * chord, c, onward * chord, t);
+            p.y = ring.y + (after->y - ring.y) * t;
+            points_[kSamples + i] = p;
+        }
+        for (int i = 0; i < 2; ++i) {
+            Vector3 p = c + onward * (150.0f * static_cast<float>(i + 1));
+            p.y = after->y;
+            points_[kSamples + kBeyond - 2 + i] = p;
+        }
+    } else {
+        for (int i = 0; i < kBeyond; ++i) {
+            Vector3 p = b + level(crossing) * (60.0f * static_cast<float>(i + 1));
+            p.y = ring.y;
+            points_[kSamples + i] = p;
+        }
+    }
+    count_ = kSamples + kBeyond;
+    distance_[0] = 0.0f;
+    for (int i = 1; i < count_; ++i) distance_[i] = distance_[i - 1] + glm::length(level(points_[i] - points_[i - 1]));
+    nearest_ = 0;
+}
+
+float RingLine::headingAt(int segment) const {
+    const int i = std::clamp(segment, 0, count_ - 2);
+    return PlanePilot::headingOf(level(points_[i + 1] - points_[i]));
+}
+
+RingLine::Fix RingLine::track(const Vector3& position, float ahead, float heightAhead) {
+    Fix fix;
+    if (count_ < 2) return fix;
+    // The nearest segment from a little behind the last one on: the line is short enough to
+    // look along all of it, and never far back, where a line that bends round could come near.
+    float best = std::numeric_limits<float>::infinity();
+    int found = nearest_;
+    float foundU = 0.0f;
+    const Vector3 p = level(position);
+    for (int i = std::max(0, nearest_ - 2); i <= count_ - 2; ++i) {
+        const Vector3 a = level(points_[i]);
+        const Vector3 d = level(points_[i + 1]) - a;
+        const float len2 = std::max(glm::dot(d, d), 1e-6f);
+        const float u = clampf(glm::dot(p - a, d) / len2, 0.0f, 1.0f);
+        const float gap = glm::length(p - (a + d * u));
+        if (gap < best) {
+            best = gap;
+            found = i;
+            foundU = u;
+        }
+    }
+    nearest_ = found;
+    const Vector3 a = level(points_[found]);
+    const Vector3 d = level(points_[found + 1]) - a;
+    const float len = std::max(glm::length(d), 1e-3f);
+    const Vector3 dir = d / len;
+    fix.along = distance_[found] + foundU * len;
+    fix.across = glm::dot(p - a, Vector3{dir.z, 0.0f, -dir.x});
+    fix.heading = PlanePilot::headingOf(dir);
+    // The turn and the height a little on, where the aeroplane will be once its bank follows.
+    const float up = std::min(fix.along + heightAhead, distance_[count_ - 1]);
+    int k = found;
+    while (k < count_ - 2 && distance_[k + 1] < up) ++k;
+    const float w = clampf((up - distance_[k]) / std::max(distance_[k + 1] - distance_[k], 1e-3f), 0.0f, 1.0f);
+    fix.height = points_[k].y + (points_[k + 1].y - points_[k].y) * w;
+    const float on = std::min(fix.along + ahead, distance_[count_ - 1]);
+    int j = found;
+    while (j < count_ - 2 && distance_[j + 1] < on) ++j;
+    const int before = std::max(j - 1, 0);
+    const int after = std::min(j + 1, count_ - 2);
+    const float run = std::max(0.5f * (distance_[after + 1] + distance_[after]) - 0.5f * (distance_[before + 1] + distance_[before]), 1.0f);
+    fix.curvature = after > before ? PlanePilot::wrapDegrees(headingAt(after) - headingAt(before)) / run : 0.0f;
+    return fix;
+}
+
+// Along a ring's planned line: the turn the line makes just ahead, flown at the bank that
+// gives it, with the drift off the line and the heading against it taken out on top; its
+// height is the line's a couple of seconds on, so that a climb to a higher ring starts early.
+PlaneControls PlanePilot::followLine(const PlaneReading& reading, const PlaneFigures& figures, float over) {
+    const float v = std::max(glm::length(reading.velocity), 1.0f);
+    const float heading = trackOf(reading);
+    const float cruiseV = cruiseSpeed(speed_, figures);
+    const float maxBank = bankLimit(over);
+    const Vector3 offset = level(reading.position - target_);
+    // Through the ring's own plane, crossed slantwise or square: where it is crossed is what the
+    // trigger judges. Only a ring flown edge-on is judged across the line instead.
+    Vector3 face = glm::dot(axis_, line_) >= 0.0f ? axis_ : -axis_;
+    if (std::fabs(wrapDegrees(headingOf(face) - headingOf(line_))) > kRingSlant + 10.0f) face = line_;
+    const Vector3 side{face.z, 0.0f, -face.x};
+    const float along = glm::dot(offset, face);
+    if (along < 0.0f) wasBefore_ = true;
+    if (along >= 0.0f && wasBefore_) {
+        if (throughRing(glm::dot(offset, side), reading.position.y - target_.y, course_)) {
+            phase_ = Phase::Loiter;
+            progress_ = PlaneProgress::Arrived;
+            return fly(reading, figures, headingOf(line_), target_.y, cruiseV, maxBank);
+        }
+        // Missed: round again, the ordinary way.
+        onLine_ = false;
+        wasBefore_ = false;
+        return cruiseAlong(reading, figures, over);
+    }
+    // A slow-rolling airframe is late into every bank: it looks further on and closes the line
+    // more gently, or it swings across it ever wider.
+    const float lag = clampf(25.0f / std::max(figures.rollRateAt(v) * kDeg, 1.0f), 0.3f, 4.0f);
+    const RingLine::Fix fix = ringLine_.track(reading.position, v * (0.8f + 0.7f * lag), 2.0f * v);
+    const float reach = v * (2.2f + 1.2f * lag);
+    const float headingWanted = fix.heading - std::atan2(fix.across, reach) * kDeg;
+    const float rate = fix.curvature * v + (0.7f / (1.0f + 0.8f * lag)) * wrapDegrees(headingWanted - heading);  // deg/s
+    const float bank = std::atan(v * (rate / kDeg) / (9.81f * std::max(turnEfficiency_, 0.3f))) * kDeg;
+    // Far off the line (blown wide, or a line it could not turn onto), the ordinary way in.
+    if (std::fabs(fix.across) > std::max(3.0f * radiusAt(v, maxBank), 250.0f)) onLine_ = false;
+    const float height = fix.height;
+    // Lift stops growing at full-lift speed, so a clean wing banked sinks and turns slowly; the
+    // flaps' lift holds the height and tightens the turn. Out for the whole of a short leg, or
+    // wherever the line turns hard.
+    if ((std::fabs(bank) > 15.0f || ringLine_.length() < kFlapsReach + 300.0f) &&
+        glm::length(level(target_ - reading.position)) < kFlapsReach)
+        ringFlaps_ = true;
+    PlaneControls c = flyBanked(reading, figures, bank, height, cruiseV, maxBank);
+    if (ringFlaps_ && over < 400.0f) c.flaps = -1.0f;
+    return c;
+}
+
 // Towards the point. A ring met within kRingApproach of its axis is flown along the axis: onto
 // the line through it, joined at an angle that shrinks as it nears, so that the turn onto it
 // starts about one turn radius out (the radius flown at this speed and bank) and the last of the
@@ -170,6 +389,23 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
     const Vector3 to = level(target_ - reading.position);
     const float distance = glm::length(to);
     const float bearing = headingOf(to);
+    if (onLine_ && !ringLine_.built()) {
+        // The line is laid from where the cruise begins, leaving the way the aeroplane goes.
+        Vector3 leaving = level(reading.velocity);
+        if (glm::length(leaving) < 5.0f) leaving = level(reading.forward);
+        leaving = glm::normalize(leaving);
+        const Vector3 crossing = crossingWay(reading.position, target_, course_.hasAfter ? &course_.after : nullptr, axis_);
+        // A ring behind, or too near for the turn onto it, is come at the ordinary way.
+        const float turn = std::fabs(wrapDegrees(headingOf(crossing) - headingOf(leaving)));
+        const float toRing = std::fabs(wrapDegrees(bearing - headingOf(leaving)));
+        if (turn > 120.0f || toRing > 100.0f || (distance < 1.5f * radius && turn > 60.0f)) {
+            onLine_ = false;
+        } else {
+            ringLine_.build(reading.position, leaving, target_, crossing, course_.hasAfter ? &course_.after : nullptr);
+            line_ = crossing;
+        }
+    }
+    if (onLine_) return followLine(reading, figures, over);
     if (ring_) {
         const float approach = std::fabs(wrapDegrees(bearing - headingOf(axis_)));
         const float approachBack = std::fabs(wrapDegrees(bearing - headingOf(-axis_)));
@@ -295,9 +531,14 @@ float PlanePilot::glideHeight(const Vector3& position) const {
 
 PlaneControls PlanePilot::fly(const PlaneReading& reading, const PlaneFigures& figures, float headingWanted,
                               float heightWanted, float speedWanted, float maxBank) {
+    return flyBanked(reading, figures, kHeadingGain * wrapDegrees(headingWanted - trackOf(reading)), heightWanted,
+                     speedWanted, maxBank);
+}
+
+PlaneControls PlanePilot::flyBanked(const PlaneReading& reading, const PlaneFigures& figures, float bankAsked,
+                                    float heightWanted, float speedWanted, float maxBank) {
     PlaneControls c;
     const float v = glm::length(reading.velocity);
-    const float heading = trackOf(reading);
     // A short steep climb is traded from the speed, as long as there is speed to spare.
     const float spare = clampf((v - 1.1f * figures.liftFull) / (0.2f * figures.liftFull), 0.0f, 1.0f);
     const float climbLimit = std::sin((4.0f + (kMaxPathDegrees - 4.0f) * spare) / kDeg) * std::max(v, 1.0f);
@@ -309,7 +550,7 @@ PlaneControls PlanePilot::fly(const PlaneReading& reading, const PlaneFigures& f
     // first, and the turn is taken up again once the path is back.
     const float sinking = std::max(heightWanted > reading.position.y ? -path : 0.0f, 0.5f * (pathWanted - path));
     const float bankRoom = maxBank * clampf(1.0f - (sinking - 3.0f) / 8.0f, 0.3f, 1.0f);
-    const float bankWanted = clampf(kHeadingGain * wrapDegrees(headingWanted - heading), -bankRoom, bankRoom);
+    const float bankWanted = clampf(bankAsked, -bankRoom, bankRoom);
     const float bank = bankOf(reading);
     const float rateWanted = clampf(kBankGain * (bankWanted - bank), -kMaxRollRate, kMaxRollRate);
     const float rollMax = std::max(1e-3f, figures.rollRateAt(v) * kDeg);
@@ -505,7 +746,8 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                 goRound = along > -350.0f && (wide || high);
                 // Near the ground never down faster than a flare takes out, however far above
                 // the path: the rest is a go-round.
-                const float sinkMost = clampf(0.1f * above, 2.5f, kSteepSink + 1.0f);
+                const float pathSink = std::max(v, 1.0f) * std::sin(glide_ / kDeg);
+                const float sinkMost = std::max(clampf(0.1f * above, 2.5f, kSteepSink + 1.0f), pathSink + 1.0f);
                 if (above < 60.0f) height = std::max(height, reading.position.y - sinkMost / kHeightGain);
             } else {
                 // From the turn-in point, lined up or nearly: aimed further along the line than a
