@@ -494,7 +494,7 @@ bool PlanePilot::canJoin(const PlaneReading& reading) const {
     const float radius = radiusAt(std::max(glm::length(reading.velocity), 1.0f), kFinalBank);
     const float turn = radius * std::sin(std::min(off, 90.0f) / kDeg) + radius * (1.0f - std::cos(std::min(off, 90.0f) / kDeg));
     const float height = reading.position.y - runway_.centre.y;
-    const float down = height / std::tan(steepest() / kDeg);
+    const float down = height / std::tan((steepest() + 1.0f) / kDeg);
     return along > std::max(turn + 1.2f * across + kSettled, down + 200.0f);
 }
 
