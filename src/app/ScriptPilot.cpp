@@ -256,6 +256,8 @@ Aerolith::PlaneFigures planeFiguresOf(const Aerolith::PlaneScript& plane) {
     const float drag = std::max(body.angularDrag, 1e-3f);
     if (inertia.z > 0.0f) f.rollRate = plane.controls.rollSensitivity * 42.0f * 1000.0f / (inertia.z * drag);
     if (inertia.x > 0.0f) f.pitchRate = plane.controls.pitchSensitivity * 41.0f * 1000.0f / (inertia.x * drag);
+    if (inertia.y > 0.0f) f.yawRate = plane.controls.rudderSensitivity * 20.0f * 1000.0f / (inertia.y * drag);
+    f.bankYaw = plane.controls.rollToRudderConvention;
     return f;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Aerolith {
 
@@ -43,6 +45,11 @@ constexpr float kRingReach = 60.0f;
 constexpr float kFlapsReach = 500.0f;
 // and only for a sharp turn onto it: on a gentle course the clean wing is steadier.
 constexpr float kFlapsTurn = 35.0f;
+// The steepest bank along a ring's line, where the rudder turns the aeroplane.
+constexpr float kLineBank = 30.0f;
+constexpr float kDriftLead = 1.5f;  // seconds
+// The steepest climb a line to a ring is laid for (rise over run).
+constexpr float kLineClimb = 0.12f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -59,6 +66,8 @@ float trackOf(const PlaneReading& reading) {
 float PlaneFigures::rollRateAt(float speed) const {
     return rollRate * (std::clamp(speed, 10.0f, 50.0f) - 8.0f) / 42.0f;
 }
+
+float PlaneFigures::yawRateAt(float speed) const { return yawRate * (std::clamp(speed, 10.0f, 30.0f) - 10.0f) / 20.0f; }
 
 float PlaneFigures::pitchRateAt(float speed) const {
     return pitchRate * (std::clamp(speed, 10.0f, 50.0f) - 9.0f) / 41.0f;
@@ -114,7 +123,6 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     // plain way.
     onLine_ = hasCourse_ && course->laidOut;
     ringLine_ = RingLine{};
-    hadTarget_ = true;
     onRunway_ = runway != nullptr;
     if (runway) takeoffRunway_ = *runway;
     if (reading.grounded) {
@@ -357,7 +365,10 @@ PlaneControls PlanePilot::followLine(const PlaneReading& reading, const PlaneFig
     const float lag = clampf(25.0f / std::max(figures.rollRateAt(v) * kDeg, 1.0f), 0.3f, 4.0f);
     const RingLine::Fix fix = ringLine_.track(reading.position, v * (0.8f + 0.7f * lag), 2.0f * v);
     const float reach = v * (2.2f + 1.2f * lag);
-    const float headingWanted = fix.heading - std::atan2(fix.across, reach) * kDeg;
+    // Where it will be across the line a moment on: the track follows the nose a second or so
+    // late, so the drift is taken out before it shows as distance.
+    const float drift = v * std::sin(wrapDegrees(heading - fix.heading) / kDeg);
+    const float headingWanted = fix.heading - std::atan2(fix.across + kDriftLead * drift, reach) * kDeg;
     const float rate = fix.curvature * v + (0.7f / (1.0f + 0.8f * lag)) * wrapDegrees(headingWanted - heading);  // deg/s
     const float bank = std::atan(v * (rate / kDeg) / (9.81f * std::max(turnEfficiency_, 0.3f))) * kDeg;
     // Far off the line (blown wide, or a line it could not turn onto), the ordinary way in.
@@ -369,7 +380,19 @@ PlaneControls PlanePilot::followLine(const PlaneReading& reading, const PlaneFig
     if ((std::fabs(bank) > 15.0f || ringLine_.length() < kFlapsReach + 300.0f) &&
         glm::length(level(target_ - reading.position)) < kFlapsReach)
         ringFlaps_ = true;
-    PlaneControls c = flyBanked(reading, figures, bank, height, cruiseV, maxBank);
+    // The turn is mostly the rudder's: a steep bank in this airframe costs height and turns
+    // little, while the nose yawed round at a modest bank keeps the lift under it. The bank
+    // gives its own share of yaw; the rudder the rest.
+    const float yawFull = figures.yawRateAt(v);
+    float rudder = 0.0f;
+    float banked = bank;
+    if (yawFull > 1e-3f) {
+        banked = clampf(bank, -kLineBank, kLineBank);
+        const float fromBank = std::sin(bankOf(reading) / kDeg) * figures.bankYaw * yawFull;
+        rudder = clampf((rate / kDeg - fromBank) / yawFull, -1.0f, 1.0f);
+    }
+    PlaneControls c = flyBanked(reading, figures, banked, height, cruiseV, maxBank);
+    c.rudder = rudder;
     if (ringFlaps_ && over < 400.0f) c.flaps = -1.0f;
     return c;
 }
@@ -389,16 +412,32 @@ PlaneControls PlanePilot::cruiseAlong(const PlaneReading& reading, const PlaneFi
     const Vector3 to = level(target_ - reading.position);
     const float distance = glm::length(to);
     const float bearing = headingOf(to);
+    if (onLine_ && !ringLine_.built() && target_.y - reading.position.y > kLineClimb * distance + 20.0f) {
+        // Too far below the ring to climb to it on the way: round in a climbing turn first,
+        // flaps out, until the climb left fits the way there.
+        PlaneControls c = fly(reading, figures, heading + 25.0f, target_.y, cruiseV, std::min(maxBank, 30.0f));
+        c.lift = 1.0f;
+        if (over < 400.0f) c.flaps = -1.0f;
+        return c;
+    }
     if (onLine_ && !ringLine_.built()) {
         // The line is laid from where the cruise begins, leaving the way the aeroplane goes.
         Vector3 leaving = level(reading.velocity);
         if (glm::length(leaving) < 5.0f) leaving = level(reading.forward);
         leaving = glm::normalize(leaving);
         const Vector3 crossing = crossingWay(reading.position, target_, course_.hasAfter ? &course_.after : nullptr, axis_);
-        // A ring behind, or too near for the turn onto it, is come at the ordinary way.
+        // A ring too near for the turn onto it is come at the ordinary way. One well round to
+        // the side or behind is turned towards first, and the line laid once the turn left to
+        // make is one a line can bend through.
         const float turn = std::fabs(wrapDegrees(headingOf(crossing) - headingOf(leaving)));
         const float toRing = std::fabs(wrapDegrees(bearing - headingOf(leaving)));
-        if (turn > 120.0f || toRing > 100.0f || (distance < 1.5f * radius && turn > 60.0f)) {
+        if (distance < 1.5f * radius && turn > 60.0f) {
+            onLine_ = false;
+        } else if ((turn > 90.0f || toRing > 60.0f) && distance > 2.5f * radius) {
+            PlaneControls c = fly(reading, figures, bearing, target_.y, cruiseV, maxBank);
+            if (std::fabs(wrapDegrees(bearing - heading)) > 30.0f && over < 400.0f) c.flaps = -1.0f;
+            return c;
+        } else if (turn > 90.0f || toRing > 100.0f) {
             onLine_ = false;
         } else {
             ringLine_.build(reading.position, leaving, target_, crossing, course_.hasAfter ? &course_.after : nullptr);

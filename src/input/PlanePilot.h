@@ -47,9 +47,14 @@ struct PlaneFigures {
     // Steady roll, pitch and yaw rates (rad/s) at full deflection, at 50 m/s and above.
     float rollRate = 1.0f;
     float pitchRate = 0.5f;
+    // Steady yaw rate (rad/s) at full rudder, at 30 m/s and above, and the share of it a bank
+    // gives by itself per unit of the bank's sine (the airframe yaws into its bank).
+    float yawRate = 0.0f;
+    float bankYaw = 0.0f;
 
     // The rates at a speed: the control torques grow with the speed up to 50 m/s.
     float rollRateAt(float speed) const;
+    float yawRateAt(float speed) const;
     float pitchRateAt(float speed) const;
 };
 
@@ -237,8 +242,6 @@ private:
     bool hasCourse_ = false;
     bool onLine_ = false;
     RingLine ringLine_;
-    platform::Vector3 legFrom_{0.0f};
-    bool hadTarget_ = false;
 };
 
 }  // namespace Aerolith
