@@ -533,7 +533,7 @@ bool PlanePilot::canJoin(const PlaneReading& reading) const {
     const float radius = radiusAt(std::max(glm::length(reading.velocity), 1.0f), kFinalBank);
     const float turn = radius * std::sin(std::min(off, 90.0f) / kDeg) + radius * (1.0f - std::cos(std::min(off, 90.0f) / kDeg));
     const float height = reading.position.y - runway_.centre.y;
-    const float down = height / std::tan(steepest() / kDeg);
+    const float down = height / std::tan((steepest() + 1.0f) / kDeg);
     return along > std::max(turn + 1.2f * across + kSettled, down + 200.0f);
 }
 
@@ -785,7 +785,8 @@ PlaneControls PlanePilot::steer(const PlaneReading& reading, const PlaneFigures&
                 goRound = along > -350.0f && (wide || high);
                 // Near the ground never down faster than a flare takes out, however far above
                 // the path: the rest is a go-round.
-                const float sinkMost = clampf(0.1f * above, 2.5f, kSteepSink + 1.0f);
+                const float pathSink = std::max(v, 1.0f) * std::sin(glide_ / kDeg);
+                const float sinkMost = std::max(clampf(0.1f * above, 2.5f, kSteepSink + 1.0f), pathSink + 1.0f);
                 if (above < 60.0f) height = std::max(height, reading.position.y - sinkMost / kHeightGain);
             } else {
                 // From the turn-in point, lined up or nearly: aimed further along the line than a

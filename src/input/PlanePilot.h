@@ -166,6 +166,8 @@ public:
     bool engaged() const { return engaged_; }
     PlaneProgress progress() const { return progress_; }
     const platform::Vector3& target() const { return target_; }
+    // Landing, on the final's line (or flaring at its end), not on the way to the turn-in point.
+    bool onFinal() const { return landing_ && (phase_ == Phase::Final || phase_ == Phase::Flare); }
 
     PlaneControls steer(const PlaneReading& reading, const PlaneFigures& figures, float dt);
 
