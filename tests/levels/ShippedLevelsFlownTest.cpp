@@ -101,9 +101,8 @@ protected:
 // that each shows as skipped until the pilot wins it.
 bool notYetWon(const std::string& name) {
     static const char* const names[] = {
-        "7 - CheckPoints",  "16 - Landing",     "19 - Landing",     "21 - Random CheckPoints",
-        "22 - CheckPoints", "27 - Landing",     "29 - CheckPoints",
-        "30 - Landing",
+        "7 - CheckPoints",  "16 - Landing",     "19 - Landing", "21 - Random CheckPoints",
+        "22 - CheckPoints", "29 - CheckPoints", "30 - Landing",
     };
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
