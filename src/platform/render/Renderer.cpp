@@ -79,10 +79,12 @@ int shadowMapSize(ShadowResolution resolution) {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint boxVbo = 0;  // a merged batch of facades: each vertex's box (MergedMesh::boxes)
     GLsizei indexCount = 0;
     bool built = false;
 
-    void upload(const MeshData& data) {
+    // With `boxes`, a merged batch of facades: their per-vertex boxes go to attributes 2 to 4.
+    void upload(const MeshData& data, const std::vector<float>* boxes = nullptr) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
@@ -97,6 +99,19 @@ struct GpuMesh {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        if (boxes && !boxes->empty()) {
+            constexpr GLsizei stride = MergedMesh::kBoxFloats * sizeof(float);
+            glGenBuffers(1, &boxVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, boxVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxes->size() * sizeof(float)), boxes->data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+            glEnableVertexAttribArray(4);
+            glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+        }
         glBindVertexArray(0);
         indexCount = static_cast<GLsizei>(data.indices.size());
         built = true;
@@ -106,6 +121,7 @@ struct GpuMesh {
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
+        if (boxVbo) glDeleteBuffers(1, &boxVbo);
         *this = {};
     }
     void draw() const { draw(0, static_cast<uint32_t>(indexCount)); }
@@ -180,6 +196,8 @@ struct DrawItem {
     const MergedMesh* merged = nullptr;
     MergedGpu* mergedGpu = nullptr;
     float partRadius = 0.0f;
+    // A merged batch of facades: each vertex carries its own box for the window pattern.
+    bool boxesPerVertex = false;
 
     void draw() const {
         if (indexCount) {
@@ -216,7 +234,7 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, fl
 struct LitUniforms {
     GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, fogColor,
         terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
-        shadowNormalBias, shadowDepthBias, shadowSphere, noise, nightLights;
+        shadowNormalBias, shadowDepthBias, shadowSphere, noise, nightLights, boxesPerVertex;
 };
 
 
@@ -533,9 +551,16 @@ struct Renderer::State {
         MeshData data;
         data.vertices = batch.vertices;
         data.indices = batch.indices;
-        found->mesh.upload(data);
+        found->mesh.upload(data, facadeBoxes(batch) ? &batch.boxes : nullptr);
         found->revision = batch.revision;
         return found;
+    }
+
+    // A batch whose windows are drawn from each vertex's own box: a Facade material with a box
+    // for every vertex. Without them it draws plain, as a facade on any other shape does.
+    static bool facadeBoxes(const MergedMesh& batch) {
+        return batch.material && batch.material->pattern == SurfacePattern::Facade && !batch.vertices.empty() &&
+               batch.boxes.size() == batch.vertices.size() / 6 * MergedMesh::kBoxFloats;
     }
 
     void addMerged(const MergedMesh& batch) {
@@ -558,6 +583,10 @@ struct Renderer::State {
         item.partRadius = batch.partRadius > 0.0f ? batch.partRadius : item.radius;
         item.detail = std::clamp(batch.detail, 0.0f, 1.0f);
         item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
+        if (facadeBoxes(batch)) {
+            item.surface = SurfaceFacade;
+            item.boxesPerVertex = true;
+        }
         item.blend = item.color.a < 0.99f;
         // Until the camera has seen it this frame, the level it was last drawn at.
         const auto total = static_cast<uint32_t>(batch.indices.size());
@@ -1045,7 +1074,8 @@ struct Renderer::State {
                    at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
                    at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
                    at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
-                   at("uShadowDepthBias"), at("uShadowSphere"), at("uNoise"), at("uNightLights")};
+                   at("uShadowDepthBias"), at("uShadowSphere"), at("uNoise"), at("uNightLights"),
+                   at("uBoxesPerVertex")};
         }
         return true;
     }
@@ -1078,6 +1108,7 @@ struct Renderer::State {
             glUniform1f(u.metallic, item->metallic);
             glUniform1f(u.detail, item->detail);
             if (item->terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item->terrainBands));
+            if (item->surface == SurfaceFacade) glUniform1i(u.boxesPerVertex, item->boxesPerVertex ? 1 : 0);
             // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
             glFrontFace(item->mirrored ? GL_CCW : GL_CW);
             item->draw();

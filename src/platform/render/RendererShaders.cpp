@@ -73,6 +73,18 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;  // on the unit shape, for the patterns painted from where a pixel lies on it
+#if SURFACE == 3
+// A facade's box: its own (the model matrix holds its size and place), or, in a merged batch,
+// each vertex's, since the batch's matrix is the island's.
+uniform bool uBoxesPerVertex;
+layout(location = 2) in vec4 aBoxLocal;  // where on the unit box, the box's mottling
+layout(location = 3) in vec3 aBoxSize;   // world metres
+layout(location = 4) in vec2 aBoxPlace;  // the box's centre, x and z in the batch's frame
+uniform float uDetail;
+flat out vec3 vBoxSize;
+flat out vec2 vBoxPlace;
+flat out float vBoxDetail;
+#endif
 #if LIGHTING == 1
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
@@ -88,6 +100,18 @@ void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vLocal = aPosition;
+#if SURFACE == 3
+    if (uBoxesPerVertex) {
+        vLocal = aBoxLocal.xyz;
+        vBoxSize = aBoxSize;
+        vBoxPlace = (uModel * vec4(aBoxPlace.x, 0.0, aBoxPlace.y, 1.0)).xz;
+        vBoxDetail = aBoxLocal.w;
+    } else {
+        vBoxSize = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+        vBoxPlace = uModel[3].xz;
+        vBoxDetail = uDetail;
+    }
+#endif
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProj * world;
 #if LIGHTING == 1
@@ -191,9 +215,13 @@ float cheapHash(vec2 p) {
     return fract((q.x + q.y) * q.z);
 }
 
+flat in vec3 vBoxSize;
+flat in vec2 vBoxPlace;
+flat in float vBoxDetail;
+
 Facade facade(vec3 n) {
     Facade f = Facade(0.0, 0.0, vec3(0.0));
-    vec3 size = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+    vec3 size = vBoxSize;
     vec3 a = abs(vLocal);
     // Roofs and floors carry no windows; the top metre is a parapet.
     if (a.y > 0.499) return f;
@@ -224,7 +252,7 @@ Facade facade(vec3 n) {
         frame = 0.0;
     }
     // Which windows are lit tonight: its own per building, floor, column and wall.
-    vec2 place = floor(uModel[3].xz);
+    vec2 place = floor(vBoxPlace);
     vec2 id = floor(cell) + vec2(alongZ ? 0.0 : 53.0, (alongZ ? vLocal.x : vLocal.z) > 0.0 ? 17.0 : 0.0);
     float pick = cheapHash(id + cheapHash(place) * 97.0);
     float tint = fract(pick * 13.7);
@@ -326,7 +354,7 @@ void main() {
     albedo *= mix(1.0, mottle(vWorld, n), uDetail);
 #elif SURFACE == 3
     Facade wall = facade(n);
-    albedo *= mix(1.0, mottle(vWorld, n), uDetail);
+    albedo *= mix(1.0, mottle(vWorld, n), vBoxDetail);
     // Tinted glass, glossy but not a mirror: seen from above, a mirror shows the pale ground
     // and the windows vanish into the wall.
     vec3 glassColor = srgb(vec3(0.11, 0.17, 0.25));
