@@ -158,8 +158,8 @@ float TerrainShape::heightAt(float x, float z) const {
     // The noise grows inland so the hills do not stand right on the beach.
     const float inland = std::clamp(1.0f - r, 0.0f, 1.0f);
     float ground = baseHeight + hillHeight * n * std::sqrt(inland);
-    // The valley's floor lies a metre over the pad, below the eye of a pilot standing on it, so
-    // the sea shows at its end over the whole length of it.
+    // The valley's floor lies a metre over the pad, low enough that a pilot lifting off sees
+    // along it to the sea.
     ground += (padHeight + 1.0f - ground) * 0.985f * valleyAt(x, z);
     float h = -seaDepth + (ground + seaDepth) * land;
 
