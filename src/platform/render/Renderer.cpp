@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -406,6 +407,17 @@ struct Renderer::State {
     std::vector<const DrawItem*> water;
     RenderStats stats;
     int frame = 0;
+    bool passTiming = false;
+    std::chrono::steady_clock::time_point passStart{};
+
+    // With pass timing on: waits for the GPU and books the time since the last mark to `pass`.
+    void endPass(RenderPass pass) {
+        if (!passTiming) return;
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        stats.passMs[static_cast<size_t>(pass)] += std::chrono::duration<double, std::milli>(now - passStart).count();
+        passStart = now;
+    }
 
     Camera* camera = nullptr;
 
@@ -788,6 +800,7 @@ struct Renderer::State {
                 shown = smoothColor;
             }
         }
+        endPass(RenderPass::Smoothing);
         glBindTexture(GL_TEXTURE_2D, 0);
         if (shown) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -801,6 +814,7 @@ struct Renderer::State {
             glDrawArrays(GL_TRIANGLES, 0, 6);
             glBindTexture(GL_TEXTURE_2D, 0);
         }
+        endPass(RenderPass::ScaleUp);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_CULL_FACE);
     }
@@ -1461,6 +1475,7 @@ Renderer::~Renderer() {
 bool Renderer::ready() const { return state_->depth != 0; }
 const RenderStats& Renderer::stats() const { return state_->stats; }
 void Renderer::finish() { glFinish(); }
+void Renderer::setPassTiming(bool on) { state_->passTiming = on; }
 
 void Renderer::render(World& world, int width, int height) {
     State& s = *state_;
@@ -1479,15 +1494,26 @@ void Renderer::render(World& world, int width, int height) {
         return;
     }
     s.sortVisible(frame);
+    if (s.passTiming) {
+        glFinish();
+        s.passStart = std::chrono::steady_clock::now();
+    }
     s.drawShadows(frame);
+    s.endPass(RenderPass::Shadows);
     s.bindPictureTarget(frame);
     State::clearPicture(frame);
+    s.endPass(RenderPass::Clear);
     s.drawOpaque(frame);
+    s.endPass(RenderPass::Opaque);
     s.drawWater(frame);
+    s.endPass(RenderPass::Water);
     s.drawSky(frame);
+    s.endPass(RenderPass::Sky);
     s.drawTransparent(frame);
+    s.endPass(RenderPass::Blended);
     s.drawNightLights(frame);
     s.drawPuffs(frame);
+    s.endPass(RenderPass::Lights);
     s.presentPicture(frame, width, height);
     s.endFrame();
 }
