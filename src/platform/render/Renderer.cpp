@@ -1041,9 +1041,12 @@ struct Renderer::State {
         if (litFailed[lighting][mode]) return false;
         for (int surface = 0; surface < SurfaceCount; ++surface) {
             const size_t litAt = surface == SurfaceSea ? 0 : lighting;
+            // The corner-lit set belongs to the low presets, which also take the surfaces' noise
+            // in fewer lookups, the sea's among them.
             const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
                                         std::to_string(kShadowTaps[mode]) + "\n#define LIGHTING " +
-                                        std::to_string(litAt) + "\n";
+                                        std::to_string(litAt) + "\n#define LOW_DETAIL " +
+                                        std::to_string(lighting) + "\n";
             LitProgram& p = set[static_cast<size_t>(surface)][mode];
             p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
             if (!p.program) {
