@@ -71,7 +71,7 @@ public:
         return out;
     }
     static std::shared_ptr<ResourceRequest> loadAsync(std::string_view path);
-    // Forgets cached assets that nothing else holds.
+    // Forgets cached assets that nothing else holds; prefabs are freed on the loader thread.
     static void unloadUnusedAssets();
     static std::vector<std::string> listFolder(std::string_view folder);
 
