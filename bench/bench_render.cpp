@@ -14,7 +14,12 @@
 // label gives that preset's own multisampling, shadow mode, shadow resolution and the shadow map
 // actually drawn. BM_AdaptiveFlight instead starts at the launch preset with the adaptive quality
 // on and flies 60 s of game time fed with the real duration of each frame, as the game does; its
-// label lists the automatic levels it visited.
+// label lists the automatic levels it visited, and allocs_level_switches counts the allocations
+// of the frames in which the level changed apart from allocs_per_frame (the other frames). A
+// switch builds the new level's programs (some 50 allocations of ours), and llvmpipe, whose
+// shader compiler is LLVM, allocates through operator new as well: some 6,000 times at a switch
+// and a few hundred the first time a frame draws a state it has not compiled yet. No frame after
+// a switch allocates for it. --alloc-backtraces=N prints a stack for the first N allocations.
 // Counters: frame_p50_ms, frame_p99_ms (the 99th percentile single frame), allocs_per_frame
 // (global operator new calls during the timed frames; the render-only rows show the
 // renderer's own). The windowed rows also split the frame: game_share (components, routines,
@@ -373,11 +378,13 @@ void BM_AdaptiveFlight(benchmark::State& state) {
     std::string visited(platform::enumName(QualityManager::currentMode()));
     QualityManager::QualityMode last = QualityManager::currentMode();
     bench_support::counted = 0;
+    long long atSwitches = 0;
     for (auto _ : state) {
         double flown = 0.0, dt = kFrameSeconds, total = 0.0;
         while (flown < 60.0) {
             const auto start = Clock::now();
             bench_support::countingOn = true;
+            const long long before = bench_support::counted.load();
             range.driver->frame(dt);
             bench_support::countingOn = false;
             platform::Renderer::finish();
@@ -386,14 +393,16 @@ void BM_AdaptiveFlight(benchmark::State& state) {
             total += dt;
             ms.push_back(dt * 1e3);
             if (QualityManager::currentMode() != last) {
+                atSwitches += bench_support::counted.load() - before;
                 last = QualityManager::currentMode();
                 visited += ">" + std::string(platform::enumName(last));
             }
         }
         state.SetIterationTime(total);
     }
-    report(state, ms, bench_support::counted.load());
+    report(state, ms, bench_support::counted.load() - atSwitches);
     memory(state);
+    state.counters["allocs_level_switches"] = static_cast<double>(atSwitches);
     state.counters["frames"] = static_cast<double>(ms.size());
     state.SetLabel(labelText(state, range, range.driver->renderer().stats()) + " levels=" + visited);
     PerformanceUtilScript::resetForTests();
@@ -480,6 +489,7 @@ int main(int argc, char** argv) {
         if (arg.starts_with("--shots-level=")) shotLevel = std::atoi(argv[i] + 14);
     }
     if (shots) return writeShots(*shots, shotLevel);
+    bench_support::takeBacktraceFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

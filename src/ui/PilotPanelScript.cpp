@@ -62,7 +62,7 @@ void PilotPanelScript::refresh() {
     switch (game.gameMode) {
         case GameMode::Mission:
         case GameMode::Training:
-            writeUpper(thirdRow, formatLine("{}", game.checkPointInfo));
+            writeCheckpoints();
             break;
         case GameMode::Job:
             write(secondRow, day.getTimeString());
@@ -89,6 +89,16 @@ void PilotPanelScript::update() {
     if (TimerUtil::paused()) return;
     const GameplayData& flight = GameplayData::instance();
     if (flight.flightSpeed != shownSpeed_ || flight.flightAltitude != shownAltitude_) writeFirstRow(flight);
+    // A ring passed counts on the panel at once: half a second of the old count after the chime
+    // reads as a pass that did not count.
+    if (GameManager::instance().isMissionOrTraining() && GameManager::instance().checkPointInfo != shownCheckpoints_)
+        writeCheckpoints();
+}
+
+void PilotPanelScript::writeCheckpoints() {
+    const std::string& info = GameManager::instance().checkPointInfo;
+    shownCheckpoints_.assign(info);
+    writeUpper(thirdRow, formatLine("{}", info));
 }
 
 void PilotPanelScript::writeFirstRow(const GameplayData& flight) {

@@ -10,8 +10,8 @@
 //   thirdRow   Job: "<DESTINATION> : <distance><UNIT>", a dash while there is no job
 //   secondRow  the day clock; the row's object is hidden in missions and training
 //              Free: "FLIGHT WORLD"; Try: "TEST DRIVE";
-//              missions and training: the checkpoint information; LowFuel leaves both rows as
-//              they are
+//              missions and training: the checkpoint information ("2/5"), rewritten in the
+//              frame a ring is passed, as the first row is; LowFuel leaves both rows as they are
 //   weatherTextMesh  the wind's name
 //
 // A refresh builds its rows in stack buffers, so it allocates nothing in steady flight. Main
@@ -53,9 +53,11 @@ public:
 private:
     platform::Routine refreshing();
     void writeFirstRow(const GameplayData& flight);
+    void writeCheckpoints();
     TextLine jobInformation() const;
     float shownSpeed_ = -1.0f;
     float shownAltitude_ = -1.0f;
+    std::string shownCheckpoints_;  // a few characters: kept in the string's own buffer
 };
 
 }  // namespace Aerolith::UI

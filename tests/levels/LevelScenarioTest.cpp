@@ -24,8 +24,8 @@ using testing_support::play;
 using levels_testing::levelContent;
 
 GameRun playLevel(const TempDir& dir, const std::string& mode, const std::string& level, const std::string& script,
-                  std::vector<std::string> extra = {}, bool standIns = true) {
-    std::vector<std::string> args = {"--content", levelContent(dir, standIns).string(), "--scene", "World New", "--mode", mode,
+                  std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--content", levelContent(dir).string(), "--scene", "World New", "--mode", mode,
                                      "--level", level, "--script", std::string(AEROLITH_TEST_DIR) + "/scenarios/" + script,
                                      "--max-seconds", "600"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -128,7 +128,7 @@ TEST(LevelScenario, AShippedTrainingLevelOfEachGroupIsWonWithThreeStars) {
 // through without taking it for the ground.
 TEST(LevelScenario, ALevelsAeroplaneTakesOffThroughItsGate) {
     TempDir dir;
-    const GameRun run = playLevel(dir, "Training", "1", "level_takeoff_plane.txt", {"--group", "TAKEOFF"}, false);
+    const GameRun run = playLevel(dir, "Training", "1", "level_takeoff_plane.txt", {"--group", "TAKEOFF"});
     ASSERT_EQ(run.of("spawn").size(), 1u);
     EXPECT_EQ(run.of("spawn")[0]["name"], "DHC-2 Beaver");
     EXPECT_TRUE(run.of("death").empty());

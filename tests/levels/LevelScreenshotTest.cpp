@@ -1,8 +1,8 @@
-// Pictures of levels from real windowed runs on the test layout (LevelContent.h), kept under the
-// build folder (artefacts/levels) for a person to look at: a mission's gates ahead of the start,
-// the level timer in its warning and problem colours and the death page once it has run out, the
-// finish zone on its pad, the win page,
-// and the missions and training page of the main menu. Runs only where a display is available
+// Pictures of levels from real windowed runs on the test layout (LevelContent.h), each in its own
+// aeroplane, kept under the build folder (artefacts/levels) for a person to look at: a mission's
+// gates ahead of the start, the level timer in its warning and problem colours and the death page
+// once it has run out, the finish zone ahead on its pad, the win page, and the missions and
+// training page of the main menu. Runs only where a display is available
 // (Xvfb in CI); each picture must be the window's size, not blank, and show what it was taken for.
 #include <cstdlib>
 #include <functional>
@@ -22,8 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Rgb;
 
-// The level checkpoint's amber ring, lit against the sky and the sea.
-bool ring(Rgb c) { return c.r > 170 && c.g > 0.4 * c.r && c.g < 0.8 * c.r && c.b < 0.45 * c.r; }
+// The level checkpoint's amber ring against the sky, which it tints warm however the light falls on
+// it: nothing else above the horizon (sky, clouds, the display's panels) is redder than blue.
+bool ring(Rgb c) { return c.r > 150 && c.r > c.b + 40; }
 bool warningText(Rgb c) { return c.r > 200 && c.g > 130 && c.g < 210 && c.b < 80; }
 bool problemText(Rgb c) { return c.r > 200 && c.g < 110 && c.b < 110; }
 bool zoneGreen(Rgb c) { return c.g > 120 && c.g > c.r + 40 && c.g > c.b + 30; }
@@ -59,9 +60,12 @@ TEST(LevelScreenshots, LevelsAndTheirPagesAsAPlayerSeesThem) {
     auto shot = [&](const std::string& name) { return testing_support::screenshotLines(out / (name + ".png")); };
     {
         app_test::TempDir dir;
-        shoot(dir, {"--scene", "World New", "--mode", "Mission", "--level", "0"},
-              "wait 2\n" + shot("checkpoints") + "fly to 0 25 50 60\nfly to 0 25 140 60\nwait 1.5\n" + shot("win-page") +
-                  "quit\n");
+        shoot(dir, {"--scene", "World New", "--mode", "Mission", "--level", "0"}, "wait 2\n" + shot("checkpoints") + "quit\n");
+    }
+    {
+        // Mission 1's gate is passed where the aeroplane appears; the win page follows a second later.
+        app_test::TempDir dir;
+        shoot(dir, {"--scene", "World New", "--mode", "Mission", "--level", "1"}, "wait 3\n" + shot("win-page") + "quit\n");
     }
     {
         // "25 - CheckPoints": 30 s for three stars and 30 s on the clock, so the stars go at once.
@@ -73,7 +77,7 @@ TEST(LevelScreenshots, LevelsAndTheirPagesAsAPlayerSeesThem) {
     {
         app_test::TempDir dir;
         shoot(dir, {"--scene", "World New", "--mode", "Training", "--level", "8"},
-              "fly to -10 30 20 40\nwait 1\n" + shot("finish-zone") + "quit\n");
+              "wait 2\n" + shot("finish-zone") + "quit\n");
     }
     {
         app_test::TempDir dir;
@@ -94,7 +98,7 @@ TEST(LevelScreenshots, LevelsAndTheirPagesAsAPlayerSeesThem) {
         const char* name;
         std::function<void(const platform::Image&)> check;
     } pictures[] = {
-        {"checkpoints", [](const platform::Image& image) { EXPECT_GT(countIn(image, 320, 60, 960, 500, ring), 800); }},
+        {"checkpoints", [](const platform::Image& image) { EXPECT_GT(countIn(image, 320, 40, 960, 190, ring), 2000); }},
         {"timer-warning", [&](const platform::Image& image) { EXPECT_GT(timerBand(image, warningText), 30); }},
         {"timer-problem", [&](const platform::Image& image) { EXPECT_GT(timerBand(image, problemText), 30); }},
         {"death-time",

@@ -2,7 +2,9 @@
 // stays looks the same frame after frame, and the picture under it shows through where the
 // interface has nothing.
 #include <cstdlib>
+#include <cmath>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,47 @@ TEST(GuiCanvas, ChangedAndRemovedShapesLeaveNothingBehindAndStillOnesStayTheSame
 
     const Image gone = frame([] {});
     EXPECT_LE(largestDifference(gone, bare, 0, 0, kWidth, kHeight), 3) << "an empty interface leaves the bare picture";
+}
+
+// A star is ten triangles that meet inside it; where each smoothed its own edges the seams came
+// out half covered, a dark pentagram inside every star of the win page.
+TEST(GuiCanvas, AStarIsOneEvenShapeWithoutSeamsInside) {
+    const testing_support::WindowedRun windowed;
+    if (!windowed.available()) GTEST_SKIP() << "no OpenGL 3.3 window here: " << windowed.whyNot();
+    std::string whyNot;
+    auto window = Window::open({kWidth, kHeight, false, 0, true, "star"}, whyNot);
+    ASSERT_TRUE(window) << whyNot;
+    Engine engine;
+    Renderer renderer;
+    GuiLayer gui(window->nativeWindow(), window->nativeContext());
+    renderer.render(engine.world(), window->pixelWidth(), window->pixelHeight());
+    gui.beginFrame();
+    Gui::rect({0, 0, kWidth, kHeight}, {0.07f, 0.1f, 0.17f, 1.0f});
+    Gui::star({100, 10, 160, 160}, {1.0f, 0.8f, 0.15f, 1.0f});
+    gui.endFrame();
+    const Image image = readFramebuffer(window->pixelWidth(), window->pixelHeight());
+    ASSERT_EQ(image.width, kWidth);
+
+    const float cx = 180.0f, cy = 90.0f, notch = 0.42f * 80.0f;
+    auto notchAt = [&](int i) {
+        const float a = -0.5f * 3.14159265f + (static_cast<float>(i) * 0.4f + 0.2f) * 3.14159265f;
+        return std::pair{cx + notch * std::cos(a), cy + notch * std::sin(a)};
+    };
+    int worst = 0;
+    for (int i = 0; i < 5; ++i) {
+        const auto [nx, ny] = notchAt(i);
+        const auto [mx, my] = notchAt((i + 1) % 5);
+        // The spokes from the middle to the notches and the pentagon's edges between them.
+        for (float t = 0.1f; t < 0.91f; t += 0.05f) {
+            for (const auto& [x, y] : {std::pair{cx + t * (nx - cx), cy + t * (ny - cy)}, std::pair{nx + t * (mx - nx), ny + t * (my - ny)}}) {
+                worst = std::max(worst, distance(image.pixel(static_cast<int>(x), static_cast<int>(y)), 0xffcc26ff));
+            }
+        }
+    }
+    EXPECT_LE(worst, 6) << "a seam shows inside the star";
+    EXPECT_GT(distance(image.pixel(180, 12), 0x121a2bff), 100) << "the top point is drawn";
+    EXPECT_LE(distance(image.pixel(180, 174), 0x121a2bff), 6) << "nothing below the star";
+    window->swap();
 }
 
 }  // namespace

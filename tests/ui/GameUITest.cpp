@@ -295,6 +295,19 @@ TEST_F(GameUITest, MissionsHideTheClockRow) {
     EXPECT_FALSE(object("GameUI/PilotPanel/SecondRow").activeSelf());
 }
 
+TEST_F(GameUITest, APassedRingCountsOnThePanelInTheSameFrame) {
+    platform::destroy(canvas);
+    frames(1);
+    GameManager::instance().gameMode = GameMode::Training;
+    GameManager::instance().checkPointInfo = "0/5";
+    build();
+    frames(5);
+    EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), "0/5");
+    GameManager::instance().checkPointInfo = "1/5";  // what the level's rule writes as a ring is passed
+    frames(1);
+    EXPECT_EQ(text("GameUI/PilotPanel/ThirdRow").text(), "1/5");
+}
+
 TEST_F(GameUITest, AnEarlierMessagesHideCanCutTheNextOneShort) {
     PlayerUIMessageScript* line = GameMenuController::instance->playerUIMessage.get();
     ASSERT_NE(line, nullptr);
@@ -348,7 +361,8 @@ TEST_F(GameUITest, SideGroupsHugTheScreenEdgesAtEveryAspectRatio) {
 
 TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
     const std::vector<std::string> groups = {"Coins", "Stars",  "Speed", "Height",     "Timer",  "Checkpoints",
-                                             "Pause", "Camera", "Cargo", "PilotPanel", "Message", "Hint"};
+                                             "Pause", "Camera", "Cargo", "PilotPanel", "Message", "MessageDetail",
+                                             "Hint"};
     for (const auto& [width, height] : testing_support::fitWindows()) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         platform::Screen::setSize(width, height);
@@ -358,11 +372,9 @@ TEST_F(GameUITest, TheDisplaysGroupsFitEveryWindowApart) {
             rects.push_back({name, component<platform::RectTransform>("GameUI/" + name).screenRect()});
         testing_support::expectFitAndApart(rects);
         // The radar is drawn over the display, its square in GUI pixels from the top: it must
-        // keep clear of the corner buttons however the display scales. (The message line, which
-        // comes and goes, passes under its corner in 4:3 windows.)
-        std::vector<testing_support::NamedRect> corner;
-        for (const testing_support::NamedRect& r : rects)
-            if (r.name != "Message") corner.push_back(r);
+        // keep clear of the corner buttons and of the message lines however the display scales
+        // (a 4:3 window brings its corner in over the top middle).
+        std::vector<testing_support::NamedRect> corner = rects;
         // An aeroplane's throttle lever stands below it.
         for (const char* lever : {"Slot", "Max"})
             corner.push_back({lever, component<platform::RectTransform>(std::string("GameUI/Sticks/PlaneControls/Controls/ThrottleArea/") + lever).screenRect()});

@@ -536,6 +536,22 @@ def sound(p, g):
             "engineVolume": volume, "windVolume": 0.35, "idlePitch": r3(idle)}
 
 
+def cockpit_eye(p, g):
+    """Where the pilot's eyes are: in the cabin behind the windscreen, looking a little down. A
+    single engine's cowling in the nose stands nearly as tall as the cabin a step ahead of them,
+    so there the eyes sit high enough to see over the nose, cowling and fuselage, with its top
+    12 degrees below the line ahead, as a pilot sees the runway over a light aircraft's nose."""
+    L, D, yc = g["L"], g["D"], g["yc"]
+    z = 0.3 * L if not g["heavy"] else 0.45 * L
+    y = yc + 0.3 * D
+    if p["engines"] == "prop1":
+        # Each top (height, where it starts ahead): the cowling's runs from a radius behind its
+        # middle, the fuselage's up to a radius short of its front (see fuselage() and engines()).
+        tops = [(yc + 0.45 * D, 0.34 * L + 0.45 * D), (yc + 0.5 * D, 0.49 * L - 0.5 * D)]
+        y = max([y] + [top + math.tan(math.radians(12.0)) * (ahead - z) for top, ahead in tops])
+    return (0, y, z)
+
+
 def plane_prefab(p):
     g = layout(p)
     boxes = hull_boxes(p, g)
@@ -566,7 +582,7 @@ def plane_prefab(p):
     children.append(obj("AirRush", (0, g["yc"], 0), None, [
         {"class": "AudioSource", "fields": {"playOnAwake": False, "loop": True, "volume": 0,
                                             "outputAudioMixerGroup": "Sound"}}]))
-    children.append(obj("CockpitCamera", (0, g["yc"] + 0.3 * g["D"], 0.3 * L if not g["heavy"] else 0.45 * L), (4, 0, 0),
+    children.append(obj("CockpitCamera", cockpit_eye(p, g), (4, 0, 0),
                         [{"class": "Camera", "enabled": False, "fields": {"fieldOfView": 70, "nearClipPlane": 0.1,
                                                                           "farClipPlane": 5000, "depth": 2}}]))
     gear_root = "Gear/" if p["retract"] else ""

@@ -1,5 +1,6 @@
 #include "platform/gui/Gui.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -65,6 +66,65 @@ void Gui::circleOutline(Vector2 center, float radius, Color color, float thickne
 
 void Gui::triangle(Vector2 a, Vector2 b, Vector2 c, Color fill) {
     if (target.list) target.list->AddTriangleFilled(im(a), im(b), im(c), toU32(fill));
+}
+
+void Gui::star(const GuiRect& r, Color fill) {
+    if (!target.list) return;
+    constexpr float kPi = 3.14159265f;
+    constexpr int kPoints = 10;
+    const Vector2 centre = r.center();
+    const float outer = 0.5f * std::min(r.width, r.height), inner = 0.42f * outer;
+    // Tips and notches in turn, clockwise on the screen (y down), as ImGui winds its shapes.
+    ImVec2 points[kPoints];
+    for (int i = 0; i < kPoints; ++i) {
+        const float a = -0.5f * kPi + static_cast<float>(i) * 0.2f * kPi;
+        const float radius = i % 2 == 0 ? outer : inner;
+        points[i] = ImVec2(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a));
+    }
+    // One shape, not ten triangles: each triangle smoothing its own edges left every seam inside
+    // the star half covered, a dark pentagram drawn into it. The inside is a fan from the centre,
+    // which sees every point of a star, and only the outline gets a smoothing fringe, the way
+    // ImGui smooths a convex shape: half a pixel in at full colour, half a pixel out at none.
+    ImDrawList& list = *target.list;
+    const ImU32 col = toU32(fill), clear = col & ~IM_COL32_A_MASK;
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const float fringe = 0.5f * list._FringeScale;
+    list.PrimReserve(kPoints * 3 + kPoints * 6, 1 + kPoints * 2);
+    const auto first = static_cast<unsigned>(list._VtxCurrentIdx);
+    const unsigned middle = first, innerAt = first + 1;  // inner i at innerAt + 2i, outer i after it
+    list.PrimWriteVtx(im(centre), uv, col);
+    ImVec2 normals[kPoints];
+    for (int i0 = kPoints - 1, i1 = 0; i1 < kPoints; i0 = i1++) {
+        const float dx = points[i1].x - points[i0].x, dy = points[i1].y - points[i0].y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        normals[i0] = length > 0.0f ? ImVec2(dy / length, -dx / length) : ImVec2(0.0f, 0.0f);
+    }
+    for (int i0 = kPoints - 1, i1 = 0; i1 < kPoints; i0 = i1++) {
+        // The two edges' normals averaged and lengthened to reach the corner's mitre, as far as
+        // ImGui lets a sharp corner's mitre go (ten times).
+        float mx = 0.5f * (normals[i0].x + normals[i1].x), my = 0.5f * (normals[i0].y + normals[i1].y);
+        const float d2 = mx * mx + my * my;
+        if (d2 > 0.000001f) {
+            const float grow = std::min(1.0f / d2, 100.0f);
+            mx *= grow;
+            my *= grow;
+        }
+        list.PrimWriteVtx(ImVec2(points[i1].x - mx * fringe, points[i1].y - my * fringe), uv, col);
+        list.PrimWriteVtx(ImVec2(points[i1].x + mx * fringe, points[i1].y + my * fringe), uv, clear);
+    }
+    for (int i0 = kPoints - 1, i1 = 0; i1 < kPoints; i0 = i1++) {
+        const auto in0 = static_cast<ImDrawIdx>(innerAt + 2 * i0), out0 = static_cast<ImDrawIdx>(innerAt + 2 * i0 + 1);
+        const auto in1 = static_cast<ImDrawIdx>(innerAt + 2 * i1), out1 = static_cast<ImDrawIdx>(innerAt + 2 * i1 + 1);
+        list.PrimWriteIdx(static_cast<ImDrawIdx>(middle));
+        list.PrimWriteIdx(in0);
+        list.PrimWriteIdx(in1);
+        list.PrimWriteIdx(in1);
+        list.PrimWriteIdx(in0);
+        list.PrimWriteIdx(out0);
+        list.PrimWriteIdx(out0);
+        list.PrimWriteIdx(out1);
+        list.PrimWriteIdx(in1);
+    }
 }
 
 void Gui::texture(const GuiRect& r, const Sprite& sprite, Color tint) {

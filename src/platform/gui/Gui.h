@@ -47,6 +47,8 @@ public:
     static void circle(Vector2 center, float radius, Color fill);
     static void circleOutline(Vector2 center, float radius, Color color, float thickness = 1.0f);
     static void triangle(Vector2 a, Vector2 b, Vector2 c, Color fill);
+    // A five-pointed star, point up, as large as fits the rectangle, drawn as one smooth shape.
+    static void star(const GuiRect& r, Color fill);
     // The sprite's picture stretched over the rectangle, multiplied by `tint` times the sprite's
     // own tint. A sprite without a picture, or whose file is missing or broken (reported once,
     // naming the file), is drawn as a flat rectangle of that colour.

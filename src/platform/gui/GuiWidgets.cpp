@@ -50,24 +50,6 @@ float lineWidth(float designed, float scale) { return std::max(1.5f, designed * 
 
 Color faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
-// Five points on a circle, each joined to the inner pentagon: a filled star that fits the rectangle.
-void drawStar(const GuiRect& r, Color fill) {
-    constexpr float kPi = 3.14159265f;
-    const Vector2 centre = r.center();
-    const float outer = 0.5f * std::min(r.width, r.height), inner = 0.42f * outer;
-    Vector2 tips[5], notches[5];
-    for (int i = 0; i < 5; ++i) {
-        const float a = -0.5f * kPi + static_cast<float>(i) * 0.4f * kPi;
-        tips[i] = {centre.x + outer * std::cos(a), centre.y + outer * std::sin(a)};
-        const float b = a + 0.2f * kPi;
-        notches[i] = {centre.x + inner * std::cos(b), centre.y + inner * std::sin(b)};
-    }
-    for (int i = 0; i < 5; ++i) {
-        Gui::triangle(tips[i], notches[i], notches[(i + 4) % 5], fill);
-        Gui::triangle(centre, notches[(i + 4) % 5], notches[i], fill);
-    }
-}
-
 void drawImage(const GuiRect& r, const UIImage& image, float scale) {
     const Color fill = image.fill();
     const Color edge = image.outline();
@@ -93,7 +75,7 @@ void drawImage(const GuiRect& r, const UIImage& image, float scale) {
             break;
         }
         case ImageShape::Star:
-            drawStar(r, fill);
+            Gui::star(r, fill);
             break;
     }
 }

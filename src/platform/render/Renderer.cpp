@@ -878,6 +878,10 @@ struct Renderer::State {
 
     // Sort into what is seen, opaque and blended.
     void sortVisible(const Frame& f) {
+        // Room for every item in each list: a view that turns onto more of them than ever before
+        // would otherwise grow a list in the middle of a steady flight. They grow only when the
+        // scene does, and `items` grows then too.
+        for (auto* list : {&opaque, &blended, &water}) list->reserve(items.size());
         for (DrawItem& item : items) {
             if (!sphereVisible(f.planes, item.center, item.radius) || tooFarOrSmall(f, item)) {
                 ++stats.culled;
