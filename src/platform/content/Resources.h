@@ -85,6 +85,7 @@ public:
     // Keeps files a background load has read, for the synchronous loads they feed.
     void adopt(std::vector<ContentFile> files);
     size_t cachedCount() const { return cache_.size(); }
+    bool isCached(const std::string& path) const { return cache_.count(path) != 0; }
 
 private:
     static Resources& self();
