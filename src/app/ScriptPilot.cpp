@@ -112,6 +112,7 @@ ScriptPilot::Status ScriptPilot::start(const ScriptCommand& command) {
     begun_ = false;
     startedAt_ = platform::Time::timeAsDouble();
     ring_ = nullptr;
+    ringAimed_ = false;
     ringTries_ = 0;
     ringsPassed_ = 0;
     noRingSince_ = -1.0;
@@ -249,17 +250,14 @@ Aerolith::PlaneFigures planeFiguresOf(const Aerolith::PlaneScript& plane) {
     f.liftFull = plane.liftSettings.velocityRangeForLift.y;
     f.maxVelocity = plane.speedSettings.maxVelocity;
     f.hasLandingGear = plane.wheels.hasLandingGear;
-    if (const platform::Transform* wheel = plane.wheels.rotationWheel.get()) {
-        const Vector3 local = plane.thisTransform->inverseTransformPoint(wheel->position());
-        const Vector3 centre = plane.thisRigidbody->centerOfMass();
-        if (local.z < centre.z) f.steerSense = -1.0f;
-    }
     // The rates the control torques settle at: torque / (inertia * angular drag), at 50 m/s.
     const platform::Rigidbody& body = *plane.thisRigidbody;
     const Vector3 inertia = body.inertiaTensor();
     const float drag = std::max(body.angularDrag, 1e-3f);
     if (inertia.z > 0.0f) f.rollRate = plane.controls.rollSensitivity * 42.0f * 1000.0f / (inertia.z * drag);
     if (inertia.x > 0.0f) f.pitchRate = plane.controls.pitchSensitivity * 41.0f * 1000.0f / (inertia.x * drag);
+    if (inertia.y > 0.0f) f.yawRate = plane.controls.rudderSensitivity * 20.0f * 1000.0f / (inertia.y * drag);
+    f.bankYaw = plane.controls.rollToRudderConvention;
     return f;
 }
 
@@ -323,19 +321,47 @@ bool nearestRunway(const Aerolith::PlaneReading& reading, Aerolith::RunwayLine& 
     return std::isfinite(best);
 }
 
-// The way through a level's ring at `point`: a ring is a thin trigger, passed along its axis.
-// Zero where no ring is there.
-Vector3 ringAxisAt(const Vector3& point) {
+// The level's ring at `point`, not yet passed; none where no ring is there.
+CheckpointScript* ringAt(const Vector3& point) {
     std::vector<CheckpointScript*> rings;
     platform::findObjectsOfType(rings);
-    for (const CheckpointScript* ring : rings) {
+    for (CheckpointScript* ring : rings) {
         if (ring->passed) continue;
-        const platform::Transform& t = ring->transform();
-        if (glm::length(t.position() - point) > 3.0f) continue;
-        const Vector3 axis = t.forward();
-        return Vector3{axis.x, 0.0f, axis.z};
+        if (glm::length(ring->transform().position() - point) > 3.0f) continue;
+        return ring;
     }
-    return Vector3{0.0f};
+    return nullptr;
+}
+
+// The way through a ring: a ring is a thin trigger, passed along its axis.
+Vector3 ringAxisOf(const CheckpointScript& ring) {
+    const Vector3 axis = ring.transform().forward();
+    return Vector3{axis.x, 0.0f, axis.z};
+}
+
+// What the pilot plans a ring's line by: the half-size of its trigger, and on a fixed course the
+// ring after it ("Checkpoint <n+1>"); a random chain shows its next ring only once this one is
+// passed.
+Aerolith::RingCourse courseOf(const CheckpointScript& ring) {
+    Aerolith::RingCourse course;
+    if (const platform::BoxCollider* box = ring.getComponent<platform::BoxCollider>()) {
+        const Vector3 size = box->size * ring.transform().lossyScale();
+        course.halfWidth = 0.5f * std::fabs(size.x);
+        course.halfHeight = 0.5f * std::fabs(size.y);
+    }
+    const std::string& name = ring.gameObject().name();
+    course.laidOut = name.rfind("Checkpoint ", 0) == 0;
+    if (!course.laidOut) return course;
+    const std::string next = "Checkpoint " + std::to_string(std::atoi(name.c_str() + 11) + 1);
+    std::vector<CheckpointScript*> rings;
+    platform::findObjectsOfType(rings);
+    for (const CheckpointScript* other : rings) {
+        if (other->passed || !other->isActiveAndEnabled() || other->gameObject().name() != next) continue;
+        course.after = other->transform().position();
+        course.hasAfter = true;
+        break;
+    }
+    return course;
 }
 
 }  // namespace
@@ -387,7 +413,12 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
     } else {
         Aerolith::RunwayLine standing;
         const bool onRunway = reading.grounded && nearestRunway(reading, standing, true);
-        planePilot_.flyTo(pending_.position, cruise, reading, ringAxisAt(pending_.position), onRunway ? &standing : nullptr);
+        CheckpointScript* ring = ringAt(pending_.position);
+        target_ = ring;
+        targetIsRing_ = ring != nullptr;
+        const Aerolith::RingCourse course = ring ? courseOf(*ring) : Aerolith::RingCourse{};
+        planePilot_.flyTo(pending_.position, cruise, reading, ring ? ringAxisOf(*ring) : Vector3{0.0f},
+                          onRunway ? &standing : nullptr, ring ? &course : nullptr);
         const Vector3 offset = pending_.position - reading.position;
         // Straight there, plus a full turn and the climb, plus the take-off.
         const double turn = 2.0 * 3.14159265 * Aerolith::PlanePilot::turnRadius(cruise) / cruise;
@@ -402,11 +433,16 @@ void ScriptPilot::beginPlane(Aerolith::PlaneScript& aeroplane) {
 }
 
 bool ScriptPilot::aimAtNextRing() {
-    if (const CheckpointScript* last = ring_.get(); last && last->passed) ++ringsPassed_;
+    // A ring passed is gone a frame later.
+    if (ringAimed_ && (!ring_.get() || ring_.get()->passed)) {
+        ++ringsPassed_;
+        ringAimed_ = false;
+        ring_ = nullptr;
+    }
     CheckpointScript* best = nextCheckpointToFly();
-    if (ring_.get() && ring_.get()->passed) ring_ = nullptr;
     if (!best) return false;
     ring_ = best;
+    ringAimed_ = true;
     pending_.position = best->transform().position();
     return true;
 }
@@ -451,8 +487,9 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
         return Status::Idle;
     }
     // The scene's control record is put to rest as its manager starts, a frame or so after the
-    // aeroplane: that is not somebody taking the controls.
-    const bool settled = platform::Time::timeAsDouble() - startedAt_ > 0.5;
+    // aeroplane, and in a window the on-screen yoke eases back to its rest over the first second
+    // or so, writing as it goes: that is not somebody taking the controls.
+    const bool settled = platform::Time::timeAsDouble() - startedAt_ > 2.0;
     if (settled && planeControlsTaken()) {
         planeWritten_ = false;
         if (busy_) return fail("interrupted", "another input took the controls", reading.position);
@@ -466,7 +503,10 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
         finish("landed", reading.position);
         return Status::Idle;
     }
-    if (pending_.rings && (planePilot_.progress() == Aerolith::PlaneProgress::Arrived || noRingSince_ >= 0.0)) {
+    // A ring flown at is there once it says it was passed (it is gone the frame after), whatever
+    // the pilot made of the crossing.
+    const bool ringPassed = targetIsRing_ && (!target_.get() || target_.get()->passed);
+    if (pending_.rings && (planePilot_.progress() == Aerolith::PlaneProgress::Arrived || noRingSince_ >= 0.0 || ringPassed)) {
         if (noRingSince_ < 0.0) {
             finish("arrived", reading.position);
             busy_ = true;
@@ -492,7 +532,7 @@ ScriptPilot::Status ScriptPilot::stepPlane(Aerolith::PlaneScript& aeroplane) {
                             std::to_string(ringsPassed_) + " rings");
         return Status::Idle;
     }
-    if (planePilot_.progress() == Aerolith::PlaneProgress::Arrived && pending_.kind == CommandKind::FlyTo) {
+    if ((planePilot_.progress() == Aerolith::PlaneProgress::Arrived || ringPassed) && pending_.kind == CommandKind::FlyTo) {
         finish("arrived", reading.position);
         return Status::Idle;
     }

@@ -94,6 +94,10 @@ private:
     bool busy_ = false;
     // "fly rings": the ring flown at and how often, and how long none has been up.
     platform::Ref<::CheckpointScript> ring_;
+    bool ringAimed_ = false;
+    // The ring at the point flown to, when there is one: its own trigger tells it was passed.
+    platform::Ref<::CheckpointScript> target_;
+    bool targetIsRing_ = false;
     int ringTries_ = 0;
     int ringsPassed_ = 0;
     double noRingSince_ = -1.0;

@@ -14,7 +14,11 @@
 //              about a second, so the nose is where the path goes);
 //   speed      throttle past half at all times in the air (below it lift halves and the nose
 //              drops by itself), more for the cruise speed.
-// A ring met near its axis is flown along the axis: the line through it, joined from the side
+// A ring on a course whose next ring is known is flown along a line planned through it with
+// that next ring in view (RingLine): crossed halfway round the turn it makes, the turn onward
+// already begun as it is crossed, its height climbed to on the way. The bank follows the line's
+// own turn just ahead, with the drift off the line taken out on top, and a crossing counts only
+// inside the ring's trigger. Otherwise, a ring met near its axis is flown along the axis: the line through it, joined from the side
 // at an angle that shrinks as the line nears, so that the turn onto it is led by the turn radius
 // the aeroplane really flies at its speed and bank. Anything else is flown straight at (on past
 // it first when it lies inside the turn). It is there when it crosses the plane through the
@@ -23,10 +27,13 @@
 // Take-off: on the ground it taxis slowly to a point low down ahead (onto the runway), turns
 // onto the runway it stands on, the way with the most of it ahead, then opens the throttle with
 // the flaps out along the centre line (the rudder steers the nose wheel) until the lift carries
-// it; straight ahead to 60 m over the ground, gear and flaps up, then on course. Landing: to a point 4 km out on the runway's centre line, then one 2.5 km
-// out, then down a 3.5 degree path on the centre line with gear and flaps out at the approach
-// speed, a flare from 8 m to a 1 m/s sink, and on the ground throttle closed and the brakes on
-// until it stands.
+// it; straight ahead to 60 m over the ground, gear and flaps up, then on course. Landing: onto
+// the runway's centre line at once wherever the turn onto it, the offset and the height still fit
+// before it (otherwise first to a point well out on the line), joined at an angle that shrinks as
+// the line nears; the height held while it turns, then one straight path down from there of 3.5
+// to 8 degrees with gear and flaps out at the approach speed; a flare whose sink eases off as
+// the wheels near the runway, and on the ground throttle closed and the brakes on until it
+// stands. Too high or off the line in the last few hundred metres, it goes round.
 #include "platform/core/Math.h"
 
 namespace Aerolith {
@@ -37,15 +44,17 @@ struct PlaneFigures {
     float liftFull = 40.0f;   // m/s: full lift from it
     float maxVelocity = 120.0f;
     bool hasLandingGear = false;
-    // +1 when the rudder steers the nose wheel, -1 when it steers a wheel behind the centre of
-    // mass, which turns the aeroplane the other way on the ground.
-    float steerSense = 1.0f;
     // Steady roll, pitch and yaw rates (rad/s) at full deflection, at 50 m/s and above.
     float rollRate = 1.0f;
     float pitchRate = 0.5f;
+    // Steady yaw rate (rad/s) at full rudder, at 30 m/s and above, and the share of it a bank
+    // gives by itself per unit of the bank's sine (the airframe yaws into its bank).
+    float yawRate = 0.0f;
+    float bankYaw = 0.0f;
 
     // The rates at a speed: the control torques grow with the speed up to 50 m/s.
     float rollRateAt(float speed) const;
+    float yawRateAt(float speed) const;
     float pitchRateAt(float speed) const;
 };
 
@@ -80,6 +89,54 @@ struct RunwayLine {
 
 enum class PlaneProgress { Working, Arrived, Landed };
 
+// A ring on a course, as the pilot plans its line through it: the ring after it (when the course
+// shows it), and the half-size of the ring's trigger, across and up, which a crossing must keep
+// inside.
+struct RingCourse {
+    platform::Vector3 after{0.0f};
+    bool hasAfter = false;
+    // A ring of a laid-out course (the last one has none after it), not one a random chain put
+    // up: the ways between a chain's rings are not planned, so its rings are come at directly.
+    bool laidOut = true;
+    float halfWidth = 18.0f;
+    float halfHeight = 18.0f;
+};
+
+// The line planned through a ring: a smooth curve from where the leg begins, leaving along the
+// way it flies there, to the ring, met along the way it is to be crossed; past the ring it bends
+// on towards the ring after as a course turning steadily would (straight on without one), so
+// that the turn is already flown as the ring is crossed. Sampled once as the leg begins, so that following it costs a short search a frame.
+class RingLine {
+public:
+    static constexpr int kSamples = 24;
+    static constexpr int kBeyond = 10;  // on past the ring, towards the one after
+
+    // `after`: the ring after this one, or none (then the line runs on straight).
+    void build(const platform::Vector3& from, const platform::Vector3& leaving, const platform::Vector3& ring,
+               const platform::Vector3& crossing, const platform::Vector3* after = nullptr);
+    bool built() const { return count_ > 0; }
+
+    // Where the aeroplane stands against the line: signed metres right of it, the line's heading
+    // there (degrees), its turn (degrees a metre, + to the right) `ahead` metres on, and its height
+    // `heightAhead` metres on.
+    struct Fix {
+        float across = 0.0f;
+        float heading = 0.0f;
+        float curvature = 0.0f;
+        float height = 0.0f;
+        float along = 0.0f;  // metres along the line from its start
+    };
+    Fix track(const platform::Vector3& position, float ahead, float heightAhead);
+    float length() const { return count_ > 0 ? distance_[count_ - 1] : 0.0f; }
+
+private:
+    float headingAt(int segment) const;
+    platform::Vector3 points_[kSamples + kBeyond];
+    float distance_[kSamples + kBeyond] = {};
+    int count_ = 0;
+    int nearest_ = 0;  // the segment found last: the search starts there
+};
+
 class PlanePilot {
 public:
     static constexpr float kGlideSlopeDegrees = 3.5f;
@@ -100,13 +157,17 @@ public:
 
     // `through`: the way the point is to be passed (horizontal; zero for the way from here).
     // `runway`: the one it stands on, lined up with before the take-off roll.
+    // `course`: for a ring, the ring after it and the ring's size.
     void flyTo(const platform::Vector3& target, float speed, const PlaneReading& reading,
-               const platform::Vector3& through = platform::Vector3{0.0f}, const RunwayLine* runway = nullptr);
+               const platform::Vector3& through = platform::Vector3{0.0f}, const RunwayLine* runway = nullptr,
+               const RingCourse* course = nullptr);
     void land(const RunwayLine& runway, const PlaneReading& reading);
     void stop() { engaged_ = false; }
     bool engaged() const { return engaged_; }
     PlaneProgress progress() const { return progress_; }
     const platform::Vector3& target() const { return target_; }
+    // Landing, on the final's line (or flaring at its end), not on the way to the turn-in point.
+    bool onFinal() const { return landing_ && (phase_ == Phase::Final || phase_ == Phase::Flare); }
 
     PlaneControls steer(const PlaneReading& reading, const PlaneFigures& figures, float dt);
 
@@ -121,6 +182,16 @@ public:
     float turnEfficiency() const { return turnEfficiency_; }
     // The largest bank for the height over the ground: the wing tips keep off it.
     static float bankLimit(float over);
+    // The way a ring is crossed (horizontal, unit): halfway between the way in from `from` and the
+    // way on to the ring after it, turned no further than kRingSlant from the ring's axis either
+    // way, since a ring met from its side is a thin slab; but a ring come at from further round
+    // than that is crossed straight in, edge-on.
+    static platform::Vector3 crossingWay(const platform::Vector3& from, const platform::Vector3& ring,
+                                          const platform::Vector3* after, const platform::Vector3& axis);
+    static constexpr float kRingSlant = 45.0f;
+    // Whether a crossing of the ring's plane, `across` metres to its side and `up` metres over its
+    // middle, went through it, the aeroplane's own half-size `body` counted.
+    static bool throughRing(float across, float up, const RingCourse& ring, float body = 1.0f);
 
 private:
     enum class Phase { Taxi, LineUp, TakeoffRoll, ClimbOut, Cruise, Loiter, ToTurnIn, Final, Flare, Rollout, Stopped };
@@ -129,7 +200,13 @@ private:
     void learnTurn(const PlaneReading& reading, const PlaneFigures& figures, float dt);
     PlaneControls fly(const PlaneReading& reading, const PlaneFigures& figures, float headingWanted, float heightWanted,
                       float speedWanted, float maxBank);
+    PlaneControls flyBanked(const PlaneReading& reading, const PlaneFigures& figures, float bankWanted, float heightWanted,
+                            float speedWanted, float maxBank);
+    PlaneControls followLine(const PlaneReading& reading, const PlaneFigures& figures, float over);
     float glideHeight(const platform::Vector3& position) const;
+    bool canJoin(const PlaneReading& reading) const;
+    float steepest() const;  // degrees: the steepest final path for this aeroplane
+    void joinFinal(const PlaneReading& reading, bool direct);
     float reachable(float wanted, float distance, float heading, float speed);
 
     bool engaged_ = false;
@@ -150,12 +227,21 @@ private:
     float turnEfficiency_ = 1.0f;
     float lastTrack_ = 0.0f;
     float lastBank_ = 0.0f;
-    float steer_ = 1.0f;  // the figures' steerSense, for the ground
     bool hadTrack_ = false;  // the turn rate flown against a level turn's at the same bank
     RunwayLine runway_;
     RunwayLine takeoffRunway_;
     bool onRunway_ = false;  // takeoffRunway_ is the one it stands on
     platform::Vector3 threshold_{0.0f};
+    float glide_ = kGlideSlopeDegrees;  // the final's path down, degrees
+    float liftFull_ = 40.0f;            // the figures', kept for the plan of the final
+    bool onPath_ = false;               // lined up on the final and going down its path
+    float holdHeight_ = 0.0f;           // kept while it turns onto the final's line
+    bool direct_ = false;               // the final joined from the side, not from the turn-in point
+    // A ring's planned line, while it is flown along it (until the ring's plane is crossed).
+    RingCourse course_;
+    bool hasCourse_ = false;
+    bool onLine_ = false;
+    RingLine ringLine_;
 };
 
 }  // namespace Aerolith

@@ -108,8 +108,12 @@ void PlaneScript::awake() {
     if (platform::Transform* marker = centerOfMass.get()) thisRigidbody->setCenterOfMass(marker->localPosition());
     setIsGrounded();
     wheels.rotationWheelCollider = nullptr;
-    if (platform::Transform* steer = wheels.rotationWheel.get())
+    wheels.steerSense = 1.0f;
+    if (platform::Transform* steer = wheels.rotationWheel.get()) {
         wheels.rotationWheelCollider = steer->gameObject().getComponentInChildren<platform::WheelCollider>(true);
+        if (thisTransform->inverseTransformPoint(steer->position()).z < thisRigidbody->centerOfMass().z)
+            wheels.steerSense = -1.0f;
+    }
     wheels.wheelColliders.clear();
     gameObject().getComponentsInChildren(wheels.wheelColliders, true);
     for (platform::WheelCollider* wheel : wheels.wheelColliders) {
@@ -181,7 +185,8 @@ void PlaneScript::updateLandingGearSteering() {
     const float v = sensors->worldVelocity();
     if (v < 30.0f && rudderInput != 0.0f) {
         const float f = v > 7.0f ? 7.0f / v : 1.0f;
-        rotateFrontWheel(f * wheels.wheelRoationMaxAngle * rudderInput);
+        // Right rudder swings the nose right: a nose wheel turns right for it, a tail wheel left.
+        rotateFrontWheel(f * wheels.wheelRoationMaxAngle * rudderInput * wheels.steerSense);
     } else if (wheels.rotationWheelCollider && wheels.rotationWheelCollider->steerAngle != 0.0f) {
         rotateFrontWheel(0.0f);
     }

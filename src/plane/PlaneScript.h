@@ -64,6 +64,10 @@ public:
         float rotationWheelMultipier = 1.0f;               // not used by the flight model
         float wheelRoationMaxAngle = 30.0f;                // degrees
         platform::WheelCollider* rotationWheelCollider = nullptr;  // found at start
+        // +1 for a steered wheel ahead of the centre of mass, -1 for one behind it (a tail
+        // wheel), which must turn the other way for the aeroplane to swing the same way. Found
+        // at start.
+        float steerSense = 1.0f;
         std::vector<platform::WheelCollider*> wheelColliders;     // found at start
         bool hasLandingGear = false;                              // a retractable gear
         static void reflectRecord(platform::RecordBuilder<Wheels>& b);

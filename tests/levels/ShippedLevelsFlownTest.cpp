@@ -31,6 +31,7 @@
 #include "platform/core/Transform.h"
 #include "platform/diagnostics/Log.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace {
@@ -100,12 +101,9 @@ protected:
 // that each shows as skipped until the pilot wins it.
 bool notYetWon(const std::string& name) {
     static const char* const names[] = {
-        "1 - CheckPoints",  "2 - CheckPoints",         "6 - Landing",     "7 - CheckPoints",
-        "11 - CheckPoints", "13 - CheckPoints",        "15 - CheckPoints", "16 - Landing",
-        "19 - Landing",     "20 - CheckPoints",        "21 - Random CheckPoints",
-        "22 - CheckPoints", "23 - Landing",            "24 - Random CheckPoints", "25 - CheckPoints",
-        "26 - CheckPoints", "27 - Landing",            "28 - CheckPoints", "29 - CheckPoints",
-        "30 - Landing",     "LANDING 4",
+        "7 - CheckPoints",  "16 - Landing",     "19 - Landing",     "21 - Random CheckPoints",
+        "22 - CheckPoints", "27 - Landing",     "29 - CheckPoints",
+        "30 - Landing",
     };
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }

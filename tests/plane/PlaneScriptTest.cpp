@@ -399,6 +399,8 @@ TEST_F(PlaneTest, LowAltitudeWarningAtTheBoundaries) {
 
 // Three wheels on a concrete slab: the engines' wheel drive below the stall speed, the nose
 // wheel's steering, and the brakes.
+// Both layouts of a steered wheel: the same right rudder swings either aeroplane right, so a
+// tail wheel, behind the centre of mass, turns the opposite way to a nose wheel.
 TEST_F(PlaneTest, OnItsWheelsItTaxisSteersAndBrakesToAStop) {
     auto* slab = platform::GameObject::create("Slab");
     slab->transform().setPosition({0, -0.5f, 0});
@@ -408,56 +410,72 @@ TEST_F(PlaneTest, OnItsWheelsItTaxisSteersAndBrakesToAStop) {
     struct Wheel {
         const char* name;
         float x, z;
-    } wheels[] = {{"WheelLeft", -1.2f, -0.5f}, {"WheelRight", 1.2f, -0.5f}, {"WheelNose", 0, 3.0f}};
-    Plane p = build({0, 0.3f, 0}, {0, 0, 0}, true, [&](platform::GameObject& plane, PlaneScript& script) {
-        for (const Wheel& w : wheels) {
-            auto* object = platform::GameObject::create(w.name);
-            object->transform().setParent(&plane.transform(), false);
-            object->transform().setLocalPosition({w.x, 0.35f, w.z});
-            auto* wheel = object->addComponent<platform::WheelCollider>();
-            wheel->radius = 0.3f;
-            wheel->suspensionSpring = 70000;
-            wheel->suspensionDamper = 6000;
-            if (std::string(w.name) == "WheelNose") script.wheels.rotationWheel = &object->transform();
+    };
+    struct Layout {
+        const char* name;
+        Wheel wheels[3];  // the last one steers
+        float x;          // where it stands, clear of the other
+        float steerSign;
+    } layouts[] = {
+        {"nose wheel", {{"WheelLeft", -1.2f, -0.5f}, {"WheelRight", 1.2f, -0.5f}, {"WheelNose", 0, 3.0f}}, -200.0f, 1.0f},
+        {"tail wheel", {{"WheelLeft", -1.2f, 0.6f}, {"WheelRight", 1.2f, 0.6f}, {"WheelTail", 0, -3.5f}}, 200.0f, -1.0f},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        InputManager::resetControls();
+        InputManager::groundBrake = false;
+        Plane p = build({layout.x, 0.3f, 0}, {0, 0, 0}, true, [&](platform::GameObject& plane, PlaneScript& script) {
+            for (const Wheel& w : layout.wheels) {
+                auto* object = platform::GameObject::create(w.name);
+                object->transform().setParent(&plane.transform(), false);
+                object->transform().setLocalPosition({w.x, 0.35f, w.z});
+                auto* wheel = object->addComponent<platform::WheelCollider>();
+                wheel->radius = 0.3f;
+                wheel->suspensionSpring = 70000;
+                wheel->suspensionDamper = 6000;
+                if (&w == &layout.wheels[2]) script.wheels.rotationWheel = &object->transform();
+            }
+            script.wheelTorqueThrust = 1.0f;
+        });
+        run(1.0);
+        ASSERT_EQ(p.script->wheels.wheelColliders.size(), 3u);
+        ASSERT_NE(p.script->wheels.rotationWheelCollider, nullptr);
+        EXPECT_TRUE(p.script->isGrounded);
+        EXPECT_EQ(p.script->wheels.steerSense, layout.steerSign);
+
+        // Throttle 0.25 on the ground: no thrust, the wheels get 0.25 x 1 x 1000 each.
+        InputManager::lift = 0.25f;
+        run(4.0);
+        EXPECT_NEAR(p.script->wheels.wheelColliders[0]->motorTorque, 250.0f, 1e-3f);
+        EXPECT_EQ(p.script->thrust.value(), 0.0f);
+        const float rolling = p.script->sensors->relativeForwardVelocity();
+        EXPECT_GT(rolling, 4.0f);
+        EXPECT_NEAR(std::remainder(p.object->transform().eulerAngles().y, 360.0f), 0.0f, 1.0f) << "straight ahead";
+        // The flight display reads the distance rolled in the last half second, as for a helicopter.
+        EXPECT_NEAR(GameplayData::instance().flightSpeed, std::trunc(0.5f * rolling), 1.0f);
+
+        // Full right rudder turns the steered wheel its own way, and the aeroplane to the right.
+        InputManager::rudder = 1.0f;
+        run(2.0);
+        const float heading = std::remainder(p.object->transform().eulerAngles().y, 360.0f);
+        EXPECT_GT(heading, 10.0f);
+        EXPECT_LT(heading, 120.0f);
+        EXPECT_GT(layout.steerSign * p.script->wheels.rotationWheelCollider->steerAngle, 0.0f);
+
+        // Throttle closed and the brakes held: it stops within a few metres.
+        InputManager::rudder = 0.0f;
+        InputManager::lift = 0.0f;
+        const Vector3 braking = p.object->transform().position();
+        for (int i = 0; i < 150; ++i) {
+            InputManager::groundBrake = true;
+            frames(1);
         }
-        script.wheelTorqueThrust = 1.0f;
-    });
-    run(1.0);
-    ASSERT_EQ(p.script->wheels.wheelColliders.size(), 3u);
-    ASSERT_NE(p.script->wheels.rotationWheelCollider, nullptr);
-    EXPECT_TRUE(p.script->isGrounded);
-
-    // Throttle 0.25 on the ground: no thrust, the wheels get 0.25 x 1 x 1000 each.
-    InputManager::lift = 0.25f;
-    run(4.0);
-    EXPECT_NEAR(p.script->wheels.wheelColliders[0]->motorTorque, 250.0f, 1e-3f);
-    EXPECT_EQ(p.script->thrust.value(), 0.0f);
-    const float rolling = p.script->sensors->relativeForwardVelocity();
-    EXPECT_GT(rolling, 4.0f);
-    EXPECT_NEAR(std::remainder(p.object->transform().eulerAngles().y, 360.0f), 0.0f, 1.0f) << "straight ahead";
-    // The flight display reads the distance rolled in the last half second, as for a helicopter.
-    EXPECT_NEAR(GameplayData::instance().flightSpeed, std::trunc(0.5f * rolling), 1.0f);
-
-    // Full rudder turns the nose wheel and the aeroplane with it.
-    p.object->getComponent<PlaneScript>()->rudderInput = 1.0f;
-    InputManager::rudder = 1.0f;
-    run(2.0);
-    const float heading = p.object->transform().eulerAngles().y;
-    EXPECT_GT(heading, 10.0f);
-    EXPECT_LT(heading, 120.0f);
-    EXPECT_GT(p.script->wheels.rotationWheelCollider->steerAngle, 0.0f);
-
-    // Throttle closed and the brakes held: it stops within a few metres.
-    InputManager::rudder = 0.0f;
-    InputManager::lift = 0.0f;
-    const Vector3 braking = p.object->transform().position();
-    for (int i = 0; i < 150; ++i) {
-        InputManager::groundBrake = true;
+        EXPECT_LT(glm::length(p.body->velocity()), 0.2f);
+        EXPECT_LT(glm::distance(p.object->transform().position(), braking), 8.0f);
+        EXPECT_EQ(p.script->rudderInput, 0.0f);
+        platform::destroy(p.object);
         frames(1);
     }
-    EXPECT_LT(glm::length(p.body->velocity()), 0.2f);
-    EXPECT_LT(glm::distance(p.object->transform().position(), braking), 8.0f);
-    EXPECT_EQ(p.script->rudderInput, 0.0f);
 }
 
 // The shipped aeroplane with a retractable gear, on a runway: on its wheels with the gear down;

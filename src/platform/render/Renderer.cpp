@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -406,6 +407,17 @@ struct Renderer::State {
     std::vector<const DrawItem*> water;
     RenderStats stats;
     int frame = 0;
+    bool passTiming = false;
+    std::chrono::steady_clock::time_point passStart{};
+
+    // With pass timing on: waits for the GPU and books the time since the last mark to `pass`.
+    void endPass(RenderPass pass) {
+        if (!passTiming) return;
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        stats.passMs[static_cast<size_t>(pass)] += std::chrono::duration<double, std::milli>(now - passStart).count();
+        passStart = now;
+    }
 
     Camera* camera = nullptr;
 
@@ -788,6 +800,7 @@ struct Renderer::State {
                 shown = smoothColor;
             }
         }
+        endPass(RenderPass::Smoothing);
         glBindTexture(GL_TEXTURE_2D, 0);
         if (shown) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -801,6 +814,7 @@ struct Renderer::State {
             glDrawArrays(GL_TRIANGLES, 0, 6);
             glBindTexture(GL_TEXTURE_2D, 0);
         }
+        endPass(RenderPass::ScaleUp);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_CULL_FACE);
     }
@@ -1031,9 +1045,12 @@ struct Renderer::State {
         if (litFailed[lighting][mode]) return false;
         for (int surface = 0; surface < SurfaceCount; ++surface) {
             const size_t litAt = surface == SurfaceSea ? 0 : lighting;
+            // The corner-lit set belongs to the low presets, which also take the surfaces' noise
+            // in fewer lookups, the sea's among them.
             const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
                                         std::to_string(kShadowTaps[mode]) + "\n#define LIGHTING " +
-                                        std::to_string(litAt) + "\n";
+                                        std::to_string(litAt) + "\n#define LOW_DETAIL " +
+                                        std::to_string(lighting) + "\n";
             LitProgram& p = set[static_cast<size_t>(surface)][mode];
             p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
             if (!p.program) {
@@ -1464,6 +1481,7 @@ Renderer::~Renderer() {
 bool Renderer::ready() const { return state_->depth != 0; }
 const RenderStats& Renderer::stats() const { return state_->stats; }
 void Renderer::finish() { glFinish(); }
+void Renderer::setPassTiming(bool on) { state_->passTiming = on; }
 
 void Renderer::render(World& world, int width, int height) {
     State& s = *state_;
@@ -1482,15 +1500,26 @@ void Renderer::render(World& world, int width, int height) {
         return;
     }
     s.sortVisible(frame);
+    if (s.passTiming) {
+        glFinish();
+        s.passStart = std::chrono::steady_clock::now();
+    }
     s.drawShadows(frame);
+    s.endPass(RenderPass::Shadows);
     s.bindPictureTarget(frame);
     State::clearPicture(frame);
+    s.endPass(RenderPass::Clear);
     s.drawOpaque(frame);
+    s.endPass(RenderPass::Opaque);
     s.drawWater(frame);
+    s.endPass(RenderPass::Water);
     s.drawSky(frame);
+    s.endPass(RenderPass::Sky);
     s.drawTransparent(frame);
+    s.endPass(RenderPass::Blended);
     s.drawNightLights(frame);
     s.drawPuffs(frame);
+    s.endPass(RenderPass::Lights);
     s.presentPicture(frame, width, height);
     s.endFrame();
 }
