@@ -1424,11 +1424,10 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
         s.windowHasDepth = type != GL_NONE && bits > 0;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
-    // The preset's own variants now, so that a driver that cannot build them says so at once;
-    // the other shadow modes' when a frame first draws with them.
-    const ShadowQuality preset = QualitySettings::shadows();
-    bool built = s.buildLit(preset == ShadowQuality::Disable ? 0u : preset == ShadowQuality::HardOnly ? 1u : 2u,
-                            QualitySettings::pixelLighting() ? 0u : 1u, error);
+    // The lit variants are linked when a frame first draws with them: the automatic quality
+    // usually changes the shadow mode before the first frame, and a set linked here for the
+    // preset would then hold its megabytes unused for the whole run.
+    bool built = true;
     for (size_t night = 0; night < s.sky.size() && built; ++night) {
         s.sky[night] = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error,
                                       "#define NIGHT " + std::to_string(night) + "\n");
