@@ -284,8 +284,8 @@ def finish_zones(runway):
     return zones
 
 
-def born_point(name, pos, near, starter=False):
-    return {"name": name, "position": vec(*pos),
+def born_point(name, pos, near, starter=False, yaw=0.0):
+    return {"name": name, "position": vec(*pos), "rotation": vec(0, yaw, 0),
             "components": [mesh("Sphere", (6, 6, 6), "BornPoint"),
                            {"class": "CheckpointBornPositionScript", "fields": {
                                "checkpointPrefab": "Levels/Checkpoint", "nearPositions": near, "isStarter": starter}}]}
@@ -481,6 +481,16 @@ def chain_points(centre, rng, count, radius, heights, keep_off=()):
     return lift(pts)
 
 
+def facing_arrivals(headings):
+    """The yaw of a ring met from several ways: a ring is flown through either way, so the axis
+    that leaves the widest of those ways the least off it."""
+    if not headings:
+        return 0.0
+    def off(axis, h):
+        return abs((h - axis + 90.0) % 180.0 - 90.0)
+    return min(range(180), key=lambda a: (max(off(a, h) for h in headings), sum(off(a, h) for h in headings)))
+
+
 def chain_level(row, runway, seed, count, radius, heights, hop, reverse=False, centre=None, first_at=None):
     """A random chain: the starter at the runway's far end, its neighbours on the climb-out, and a
     web of spawn points over and around the field, each linked to those within a hop of it."""
@@ -510,9 +520,16 @@ def chain_level(row, runway, seed, count, radius, heights, hop, reverse=False, c
     children = [start_obj]
     starter_at = runway.along(runway.length / 2 - 40.0, reverse, 30.0)
     children.append(born_point("Born Point Start", starter_at,
-                               [row["name"] + "/Born Point %d" % (i + 1) for i in starter_near], starter=True))
+                               [row["name"] + "/Born Point %d" % (i + 1) for i in starter_near], starter=True,
+                               yaw=runway.yaw(reverse)))
+    # A ring born here takes this point's facing: it faces the ways a pilot comes to it from the
+    # points that can lead here (the first ones straight off the runway), not whatever way the
+    # world's axes happen to run, which would show most rings edge-on.
     for i, p in enumerate(pts):
-        children.append(born_point("Born Point %d" % (i + 1), p, [row["name"] + "/Born Point %d" % (j + 1) for j in near[i]]))
+        arrivals = [runway.yaw(reverse)] if i in starter_near else []
+        arrivals += [yaw_between(pts[k], p) for k in range(n) if i in near[k]]
+        children.append(born_point("Born Point %d" % (i + 1), p, [row["name"] + "/Born Point %d" % (j + 1) for j in near[i]],
+                                   yaw=facing_arrivals(arrivals)))
     return children
 
 
