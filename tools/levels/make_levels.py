@@ -28,7 +28,8 @@ A level object holds:
                    for TAKEOFF 2, on a strip for the small-runway levels. Tagged StartPosition,
                    so the islands stream in around it before the aircraft exists.
   Checkpoint N     fixed checkpoints (tag Checkpoint, a trigger and a ring), in flying order
-  Born Point N     the spawn points of a random chain, one of them the starter
+  Born Point N     the spawn points of a random chain, one of them the starter; each faces the
+                   ways into it, as the ring born there takes its facing
   Finish, Finish Reverse   on the runway a landing level ends on: one zone for each way a pilot
                    may land, both covering the runway
   and, where a level's text asks for it, scenery of its own (the Stone Circle, the Meteor
