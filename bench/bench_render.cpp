@@ -319,6 +319,48 @@ void BM_WindowedFrame(benchmark::State& state) {
     label(state, range, range.driver->renderer().stats());
 }
 
+// Where a windowed frame goes: the same flight as BM_WindowedFrame with the renderer waiting for
+// the GPU after each of its passes, so that each is timed on its own (the waits take away the
+// overlap of the driver's threads, so the parts add up to a little more than a frame). Counters:
+// <pass>_ms, the median of each pass, engine_ms (the engine step) and gui_swap_ms (the rest of
+// the frame: the interface built and drawn, the swap), each the median over the timed frames.
+void BM_PassSplit(benchmark::State& state) {
+    Range range(static_cast<int>(state.range(0)), static_cast<Islands>(state.range(1)));
+    if (!range.flying()) {
+        state.SkipWithError(range.whyNot.c_str());
+        return;
+    }
+    platform::Renderer& renderer = range.driver->renderer();
+    renderer.setPassTiming(true);
+    constexpr size_t passes = platform::kRenderPassNames.size();
+    std::array<std::vector<double>, passes + 2> parts;
+    for (auto& p : parts) p.reserve(kTimedFrames);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        range.driver->frame(kFrameSeconds);
+        platform::Renderer::finish();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms * 1e-3);
+        double rendered = 0.0;
+        for (size_t i = 0; i < passes; ++i) {
+            parts[i].push_back(renderer.stats().passMs[i]);
+            rendered += renderer.stats().passMs[i];
+        }
+        const double engine = (range.engine->timings().game + range.engine->timings().physics) * 1e3;
+        parts[passes].push_back(engine);
+        parts[passes + 1].push_back(ms - rendered - engine);
+    }
+    renderer.setPassTiming(false);
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    for (size_t i = 0; i < passes; ++i) state.counters[std::string(platform::kRenderPassNames[i]) + "_ms"] = median(parts[i]);
+    state.counters["engine_ms"] = median(parts[passes]);
+    state.counters["gui_swap_ms"] = median(parts[passes + 1]);
+    label(state, range, renderer.stats());
+}
+
 void BM_RenderOnly(benchmark::State& state) {
     Range range(static_cast<int>(state.range(0)));
     if (!range.flying()) {
@@ -467,6 +509,7 @@ int writeShots(const std::filesystem::path& folder, int only) {
 }
 
 BENCHMARK(BM_WindowedFrame)->ArgsProduct({benchmark::CreateDenseRange(0, platform::QualitySettings::levelCount - 1, 1), {0, 1}})->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PassSplit)->ArgsProduct({benchmark::CreateDenseRange(0, platform::QualitySettings::levelCount - 1, 1), {0, 1}})->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOnly)->DenseRange(0, platform::QualitySettings::levelCount - 1)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EdgeSmoothingCost)->DenseRange(0, 2)->Iterations(kTimedFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AdaptiveFlight)->Arg(platform::QualitySettings::launchLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

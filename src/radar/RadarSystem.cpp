@@ -1,5 +1,6 @@
 #include "radar/RadarSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/TimerUtil.h"
@@ -105,13 +106,23 @@ void AbstractRadarSystem::addLockedIslands() {
     // ground is read from the island's own prefab, so the radar shows the same coast it will have.
     std::vector<IslandLoaderScript*> roots;
     platform::findObjectsOfType(roots, true);
+    bool readPrefab = false;
     for (const IslandLoaderScript* root : roots) {
         if (root->gameObject().activeInHierarchy()) continue;
         const ObjectLoader* loader = root->getComponent<ObjectLoader>();
         if (!loader || loader->prefabName.empty()) continue;
+        const Vector3 base = root->transform().position();
+        const auto known = std::find_if(lockedLand_.begin(), lockedLand_.end(), [&](const LockedLand& l) {
+            return l.prefab == loader->prefabName && l.base == base;
+        });
+        if (known != lockedLand_.end()) {
+            land.insert(land.end(), known->cells.begin(), known->cells.end());
+            continue;
+        }
         const auto prefab = platform::Resources::load<platform::Prefab>("Islands/" + loader->prefabName);
         if (!prefab || prefab->content().roots.empty()) continue;
-        const Vector3 base = root->transform().position();
+        readPrefab = true;
+        const size_t first = land.size();
         for (const platform::ObjectDesc& child : prefab->content().roots.front().children) {
             for (const platform::ComponentDesc& component : child.components) {
                 if (!component.info || component.info->name() != "ProceduralTerrain") continue;
@@ -120,7 +131,10 @@ void AbstractRadarSystem::addLockedIslands() {
                 addLand(terrain, base + child.position, true);
             }
         }
+        lockedLand_.push_back({loader->prefabName, base, {land.begin() + static_cast<std::ptrdiff_t>(first), land.end()}});
     }
+    // The prefabs were read for their ground alone; nothing else holds them.
+    if (readPrefab) platform::Resources::unloadUnusedAssets();
 }
 
 void AbstractRadarSystem::findPlayer() {

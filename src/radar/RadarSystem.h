@@ -102,6 +102,14 @@ protected:
 
 private:
     platform::Ref<platform::CanvasScaler> displayCanvas_;  // the flight display's, found at start
+    // A locked island's land as its prefab describes it, by prefab name and where it was placed:
+    // kept here rather than the prefab itself, which holds the island's whole content tree.
+    struct LockedLand {
+        std::string prefab;
+        platform::Vector3 base{0.0f};
+        std::vector<LandCell> cells;
+    };
+    std::vector<LockedLand> lockedLand_;
 };
 
 // Where one marker's icon is drawn: its centre in GUI pixels and the side of its square.

@@ -1,11 +1,14 @@
 #include "world/FarScenery.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/content/Fields.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Rendering.h"
 #include "world/ObjectLoader.h"
 
@@ -36,9 +39,6 @@ ObjectLoader* FarScenery::loader() {
 }
 
 void FarScenery::refresh() {
-    const ObjectLoader* l = prefabName.empty() ? nullptr : loader();
-    const platform::GameObject* scenery = l ? l->loadedObject.get() : nullptr;
-    show(!(scenery && scenery->activeInHierarchy()));
     // The camera that draws the picture, looked up here rather than every frame, and only
     // when the one known is gone: the search fills a list.
     if (!camera_) {
@@ -50,6 +50,26 @@ void FarScenery::refresh() {
         }
         camera_ = best ? &best->gameObject() : nullptr;
     }
+    const ObjectLoader* l = prefabName.empty() ? nullptr : loader();
+    const platform::GameObject* scenery = l ? l->loadedObject.get() : nullptr;
+    const bool placed = scenery && scenery->activeInHierarchy();
+    show(!placed || lostInHaze(*l));
+}
+
+bool FarScenery::lostInHaze(const ObjectLoader& l) const {
+    const platform::GameObject* cam = camera_.get();
+    const auto* camera = cam ? cam->getComponent<platform::Camera>() : nullptr;
+    if (!camera) return false;
+    const platform::RenderSettings& look = platform::RenderSettings::current();
+    const float farPlane = camera->farClipPlane * platform::QualitySettings::viewDistanceScale();
+    const float sight = std::min(farPlane, kHazeClosed * std::max(look.fogDistance, 1.0f));
+    // The island reaches this far from its root: its radius about its centre, and the centre's
+    // offset from the root.
+    const platform::Vector3 offset = l.distanceFromCenter;
+    const float reach = l.objectRadius + std::sqrt(offset.x * offset.x + offset.z * offset.z);
+    const platform::Vector3 eye = cam->transform().position();
+    const float nearest = glm::length(platform::Vector3{home_.x - eye.x, 0.0f, home_.z - eye.z}) - reach;
+    return nearest > sight * (shown_ ? kHazeReturn : 1.0f);
 }
 
 void FarScenery::lateUpdate() {

@@ -9,6 +9,10 @@
 // shrunk about the camera it covers exactly the pixels the island would, only less hazed. The
 // pull-in distance is beyond the widest island, so the ground a pilot stands on never hides
 // behind a silhouette that should be behind it.
+//
+// An island whose scenery is placed but lies wholly inside the closed haze (or past the
+// camera's far plane) shows nothing of itself, so its silhouette stands in for it there too:
+// the islands within loading range are just as much the horizon as the ones beyond it.
 #include <string>
 #include <vector>
 
@@ -29,6 +33,11 @@ public:
     static constexpr float kRefreshInterval = 1.0f;
     // Metres from the camera at which a silhouette is drawn, at most.
     static constexpr float kPullIn = 1150.0f;
+    // The renderer's haze has closed at this many times the render settings' fog distance.
+    static constexpr float kHazeClosed = 1.32f;
+    // Once shown for the haze, a silhouette waits until the island is this share of the way
+    // nearer before it goes, so it does not flicker at the boundary.
+    static constexpr float kHazeReturn = 0.9f;
 
     static void reflect(platform::ClassBuilder<FarScenery>& b);
     void awake() override;
@@ -40,6 +49,8 @@ public:
 
 private:
     ObjectLoader* loader();
+    // True when the placed island lies wholly beyond what the camera's picture shows.
+    bool lostInHaze(const ObjectLoader& l) const;
     void show(bool on);
 
     platform::Ref<platform::GameObject> loaderObject_;

@@ -122,7 +122,7 @@ platform::Routine ObjectLoader::loadObjectAsync() {
         co_return;
     }
     NativeController::trackEvent("load_island_" + prefabName);
-    const auto request = platform::Resources::loadAsync("Islands/" + prefabName);
+    auto request = platform::Resources::loadAsync("Islands/" + prefabName);
     co_await platform::waitFor(request);
     auto prefab = std::dynamic_pointer_cast<platform::Prefab>(request->asset());
     if (!prefab) {
@@ -130,6 +130,8 @@ platform::Routine ObjectLoader::loadObjectAsync() {
         loadingInProgress = false;
         co_return;
     }
+    // The request holds the prefab too, which would keep it cached once the island is placed.
+    request.reset();
     // An island's ground is the costliest part of placing it: generate it on the loader thread
     // and hand it to the terrain as it wakes, so the frame that places the island does not.
     std::vector<TerrainShape> shapes = ProceduralTerrain::describedIn(prefab->content());
@@ -168,6 +170,10 @@ void ObjectLoader::place(std::shared_ptr<platform::Prefab> prefab, bool logCreat
     if (logCreated) platform::Log::info("island loaded: " + created->name());
     // The island brings its homes, job points and land; the radar gathers them again.
     Registry::setInt(Registry::doRadarRefresh, 1);
+    // The built island no longer needs its content tree, megabytes a flight would otherwise carry;
+    // flying back after an unload reads the file again on the loader thread.
+    loadedResource.reset();
+    platform::Resources::unloadUnusedAssets();
 }
 
 void ObjectLoader::unloadObject() {

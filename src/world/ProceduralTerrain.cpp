@@ -103,6 +103,9 @@ void ProceduralTerrain::reflect(platform::ClassBuilder<ProceduralTerrain>& b) {
     b.field("padRadius", own(&TerrainShape::padRadius));
     b.field("padBlend", own(&TerrainShape::padBlend));
     b.field("padHeight", own(&TerrainShape::padHeight));
+    b.field("valleyHeading", own(&TerrainShape::valleyHeading));
+    b.field("valleyWidth", own(&TerrainShape::valleyWidth));
+    b.field("valleyBlend", own(&TerrainShape::valleyBlend));
 }
 
 int TerrainShape::supportedResolution(int requested) { return requested > 193 ? 257 : 129; }
@@ -123,6 +126,23 @@ float TerrainShape::fractalNoise(float x, float z) const {
     return total > 0.0f ? sum / total : 0.0f;
 }
 
+// 1 on the valley's floor, 0 outside it. A little of the hills is left on the floor (heightAt),
+// so it rolls like the land either side rather than lying flat as a runway.
+float TerrainShape::valleyAt(float x, float z) const {
+    if (valleyWidth <= 0.0f) return 0.0f;
+    const float heading = glm::radians(valleyHeading);
+    const float dirX = std::sin(heading), dirZ = std::cos(heading);
+    const float px = x - padCenter.x, pz = z - padCenter.z;
+    const float along = std::max(px * dirX + pz * dirZ, 0.0f);
+    const float sideX = px - along * dirX, sideZ = pz - along * dirZ;
+    const float across = std::sqrt(sideX * sideX + sideZ * sideZ);
+    // Wider towards the sea, like a valley its river has cut.
+    const float half = 0.5f * valleyWidth * (1.0f + along / std::max(islandRadius, 1.0f));
+    if (across <= half) return 1.0f;
+    if (valleyBlend <= 0.0f || across >= half + valleyBlend) return 0.0f;
+    return 1.0f - smooth((across - half) / valleyBlend);
+}
+
 float TerrainShape::heightAt(float x, float z) const {
     const float radius = std::max(islandRadius, 1.0f);
     const float r = std::sqrt(x * x + z * z) / radius;
@@ -137,7 +157,10 @@ float TerrainShape::heightAt(float x, float z) const {
     if (peakSharpness > 0.0f) n = std::pow(n, peakSharpness);
     // The noise grows inland so the hills do not stand right on the beach.
     const float inland = std::clamp(1.0f - r, 0.0f, 1.0f);
-    const float ground = baseHeight + hillHeight * n * std::sqrt(inland);
+    float ground = baseHeight + hillHeight * n * std::sqrt(inland);
+    // The valley's floor lies a metre over the pad, low enough that a pilot lifting off sees
+    // along it to the sea.
+    ground += (padHeight + 1.0f - ground) * 0.985f * valleyAt(x, z);
     float h = -seaDepth + (ground + seaDepth) * land;
 
     // The collider interpolates between samples, so every cell the pad touches must be level,

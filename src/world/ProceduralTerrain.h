@@ -38,6 +38,13 @@ struct TerrainShape {
     float padRadius = 40.0f;       // the ground is exactly level within this distance
     float padBlend = 40.0f;        // metres over which the level area meets the noise
     float padHeight = 1.0f;
+    // A valley from the pad out to the sea, so a pad among hills still looks out over the water:
+    // the hills are all but levelled to a metre over the pad along the heading (degrees, 0
+    // towards +z, 90 towards +x), over `valleyWidth` metres across at the pad, twice that at the
+    // coast, and rise again over `valleyBlend` metres either side. A width of 0 is no valley.
+    float valleyHeading = 0.0f;
+    float valleyWidth = 0.0f;
+    float valleyBlend = 60.0f;
 
     bool operator==(const TerrainShape&) const = default;
 
@@ -50,6 +57,7 @@ struct TerrainShape {
 
 private:
     float fractalNoise(float x, float z) const;
+    float valleyAt(float x, float z) const;
 };
 
 class ProceduralTerrain : public platform::Component, public TerrainShape {

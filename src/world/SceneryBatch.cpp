@@ -37,7 +37,10 @@ bool mergeable(const MeshRenderer& renderer, int waterLayer) {
     if (waterLayer >= 0 && renderer.gameObject().layer() == waterLayer) return false;
     const Material* material = renderer.material.get();
     if (!material) return true;
-    return material->pattern == SurfacePattern::None && material->color.a >= 0.99f;
+    // A facade keeps its windows merged, each vertex carrying its box; only boxes take them.
+    const bool pattern = material->pattern == SurfacePattern::None ||
+                         (material->pattern == SurfacePattern::Facade && renderer.shape == MeshShape::Box);
+    return pattern && material->color.a >= 0.99f;
 }
 
 }  // namespace
@@ -48,6 +51,7 @@ struct SceneryBatch::Part {
     Vector3 size;
     glm::mat4 toBatch;  // the unit shape into the batch's frame
     float radius;
+    Vector3 worldSize;  // what the shape spans in world metres, for a facade's windows
 };
 
 struct SceneryBatch::Key {
@@ -92,6 +96,17 @@ private:
 };
 
 namespace {
+
+// A facade's box on each of its vertices: where on the unit box, the mottling the box gets on
+// its own, its size in world metres and its centre in the batch's frame (MergedMesh::boxes).
+void appendBoxes(MergedMesh& batch, const MeshData& shape, const Vector3& worldSize, const glm::mat4& toBatch) {
+    const float detail = surfaceDetailFor(0.8661f * std::max({worldSize.x, worldSize.y, worldSize.z}));
+    const Vector3 centre(toBatch[3]);
+    for (size_t v = 0; v + 5 < shape.vertices.size(); v += 6) {
+        batch.boxes.insert(batch.boxes.end(), {shape.vertices[v], shape.vertices[v + 1], shape.vertices[v + 2], detail,
+                                               worldSize.x, worldSize.y, worldSize.z, centre.x, centre.z});
+    }
+}
 
 void appendPart(MergedMesh& batch, const MeshData& shape, const glm::mat4& toBatch) {
     const glm::mat3 linear(toBatch);
@@ -168,17 +183,22 @@ SceneryBatch::Groups SceneryBatch::collect() {
             for (int i = 0; i < 3; ++i) {
                 if (std::abs(size[i]) < 1e-4f) size[i] = size[i] < 0.0f ? -1e-4f : 1e-4f;
             }
-            const glm::mat4 toBatch = toLocal * glm::scale(t.localToWorldMatrix(), size);
+            const glm::mat4 toWorld = glm::scale(t.localToWorldMatrix(), size);
+            const glm::mat4 toBatch = toLocal * toWorld;
+            const Vector3 worldSize{glm::length(Vector3(toWorld[0])), glm::length(Vector3(toWorld[1])),
+                                    glm::length(Vector3(toWorld[2]))};
             const float radius = 0.8661f * std::max({glm::length(Vector3(toBatch[0])), glm::length(Vector3(toBatch[1])),
                                                      glm::length(Vector3(toBatch[2]))});
             // To the millimetre: a part on a cell's edge must not fall either side of it by the
             // rounding of the island's own turn.
             const Vector3 centre = glm::round(Vector3(toBatch[3]) * 1000.0f) / 1000.0f;
             const int sizeClass = radius < kPropRadius ? 0 : (radius < kDetailRadius ? 1 : 2);
+            // A facade carries its own mottling on its vertices, so buildings of every size share a batch.
+            const bool facade = renderer->material && renderer->material->pattern == SurfacePattern::Facade;
             const Key key{renderer->material.get(), renderer->castShadows,
-                          static_cast<int>(std::lround(4.0f * surfaceDetailFor(radius))), sizeClass,
+                          facade ? 0 : static_cast<int>(std::lround(4.0f * surfaceDetailFor(radius))), sizeClass,
                           static_cast<int>(std::floor(centre.x / cell)), static_cast<int>(std::floor(centre.z / cell))};
-            groups.byKey[key].push_back({renderer, renderer->shape, renderer->size, toBatch, radius});
+            groups.byKey[key].push_back({renderer, renderer->shape, renderer->size, toBatch, radius, worldSize});
             // Claimed now, so a second merge before this one's groups are built leaves it alone.
             claimed_.insert(renderer);
         }
@@ -210,8 +230,12 @@ size_t SceneryBatch::build(const Key& key, const std::vector<Part>& parts) {
     batch->boundsMin = Vector3{1e30f};
     batch->boundsMax = Vector3{-1e30f};
     bool anyRound = false;
+    // Only boxes of a facade material are merged (mergeable), so a facade batch is all boxes.
+    const bool facades = batch->material && batch->material->pattern == SurfacePattern::Facade;
     for (const Part* part : live) {
-        appendPart(*batch, shapes_->get(part->shape, part->size, kShapeSegments), part->toBatch);
+        const MeshData& shape = shapes_->get(part->shape, part->size, kShapeSegments);
+        appendPart(*batch, shape, part->toBatch);
+        if (facades) appendBoxes(*batch, shape, part->worldSize, part->toBatch);
         batch->partRadius = std::max(batch->partRadius, part->radius);
         anyRound = anyRound || roundShape(part->shape);
     }

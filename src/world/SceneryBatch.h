@@ -8,9 +8,9 @@
 // Only plain scenery is merged: an object whose components are nothing but meshes and solid
 // colliders, under parents that are the same, up to this object. Anything with behaviour of its
 // own (a spinning roof, a beacon, traffic, a trigger) is left alone with all below it, and so are
-// hidden objects, translucent surfaces and the patterns the shader paints from a shape's own
-// size (facades, foam). The merged objects keep their colliders; only their renderers are
-// switched off.
+// hidden objects, translucent surfaces and the rings of surf and shallows. Facades are merged
+// with each vertex carrying its box, so their windows still fit every building. The merged
+// objects keep their colliders; only their renderers are switched off.
 #include <cstddef>
 #include <memory>
 #include <set>

@@ -410,7 +410,8 @@ TEST_F(RendererLooksTest, SmoothingTouchesOnlyTheEdges) {
 
 // Lit at their corners, surfaces keep the colour and brightness they have lit per pixel: a matte
 // box, a metal one (which has no diffuse light to fall back on) and a facade, each compared where
-// it fills the picture. The sea is lit per pixel either way, so its pixels do not change at all.
+// it fills the picture. The sea is lit per pixel either way, so its pixels keep their light: only
+// the widest scale of its mottling goes with the low presets, a level or two of a channel.
 TEST_F(RendererLooksTest, CornerLightingKeepsEachSurfacesLookAndLeavesTheSeaAlone) {
     GameObject* sun = GameObject::create("Sun");
     sun->transform().setRotation(math::euler({50.0f, 30.0f, 0.0f}));
@@ -451,7 +452,40 @@ TEST_F(RendererLooksTest, CornerLightingKeepsEachSurfacesLookAndLeavesTheSeaAlon
         EXPECT_NEAR(b, a, c.tolerance * a + 10) << c.name;
     }
     for (int y = 95; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) ASSERT_EQ(perPixel.pixel(x, y), atCorners.pixel(x, y)) << "sea at " << x << "," << y;
+        for (int x = 0; x < 160; ++x) {
+            const uint32_t a = perPixel.pixel(x, y), b = atCorners.pixel(x, y);
+            for (int shift : {8, 16, 24}) {
+                const int channelA = static_cast<int>((a >> shift) & 0xff), channelB = static_cast<int>((b >> shift) & 0xff);
+                ASSERT_NEAR(channelA, channelB, 3) << "sea at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// A block hanging over a wide ground casts its shadow straight down, on the corner-lit preset with
+// hard shadows and on the per-pixel one with soft shadows alike. The ground is one face 40 m
+// long, so the shadow's place is blended from corners far outside the shadow's own area: it must
+// still fall under the block and nowhere else.
+TEST_F(RendererLooksTest, AShadowFallsUnderItsCasterOnAWideFace) {
+    GameObject* sun = GameObject::create("Sun");
+    sun->transform().setRotation(math::euler({90.0f, 0.0f, 0.0f}));
+    sun->addComponent<Light>();
+    GameObject* ground = shape("Ground", MeshShape::Box, {20.0f, 0.2f, 40.0f}, SurfacePattern::None, {0.0f, -5.0f, 5.0f});
+    ground->getComponent<MeshRenderer>()->material->color = {0.35f, 0.35f, 0.33f, 1.0f};
+    shape("Block", MeshShape::Box, {3.0f, 1.0f, 3.0f}, SurfacePattern::None, {0.0f, -2.0f, 5.0f});
+    for (int preset : {2, 4}) {
+        SCOPED_TRACE(QualitySettings::levelName(preset));
+        QualitySettings::setQualityLevel(preset);
+        QualitySettings::setRenderScale(1.0f);
+        QualitySettings::setPostAntiAliasing(false);
+        const Image drawn = picture();
+        // The ground under the block, 15 m ahead and 4.9 m down, lies 34 rows below the middle;
+        // the shadow is 20 pixels across, and 40 pixels either side is 6 m of sunlit ground.
+        const int under = brightness(drawn.pixel(80, 94));
+        const int left = brightness(drawn.pixel(40, 94)), right = brightness(drawn.pixel(120, 94));
+        EXPECT_GT(left, 150) << "the ground is in the sun";
+        EXPECT_NEAR(left, right, 12) << "the sun lights both sides alike";
+        EXPECT_LT(under, left * 3 / 4) << "the block's shadow lies under it";
     }
 }
 

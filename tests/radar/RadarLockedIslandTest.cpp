@@ -40,6 +40,17 @@ TEST_F(RadarLockedIslandTest, ALockedIslandsGroundIsLockedLandAndAnOpenOnesIsNot
         if (!cell.locked) continue;
         EXPECT_LT(std::hypot(cell.centre.x - 3500.0f, cell.centre.z - 2000.0f), 1500.0f) << "locked land lies at the Port";
     }
+    // The prefab, the island's whole content tree, was read for its ground alone and is not kept;
+    // later refreshes draw the same land without reading it again.
+    EXPECT_FALSE(engine->resources().isCached("Islands/Port"));
+    const auto first = radar->land;
+    radar->refreshMarkerObjects();
+    EXPECT_FALSE(engine->resources().isCached("Islands/Port"));
+    ASSERT_EQ(radar->land.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(radar->land[i].centre, first[i].centre);
+        EXPECT_EQ(radar->land[i].locked, first[i].locked);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "../game/GameFixture.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Rendering.h"
 #include "progress/GameSettings.h"
 #include "world/FarScenery.h"
 #include "world/ObjectLoader.h"
@@ -80,6 +81,31 @@ TEST_F(FarSceneryTest, ComesBackWhenTheIslandUnloadsAndGoesWhenItReturns) {
     EXPECT_FALSE(hillShown(*far));
 }
 
+// An island placed within loading range but wholly inside the closed haze shows nothing of its
+// own: its silhouette stands in until the camera comes well within sight of its shore.
+TEST_F(FarSceneryTest, StandsInForAPlacedIslandLostInTheHaze) {
+    FarScenery* far = makeScene("Rocky", 4000.0f);
+    buildScene(R"([{"name": "Eye", "position": [0, 300, 4000], "components": [{"class": "Camera", "fields": {"farClipPlane": 5000}}]}])");
+    platform::GameObject* eye = GameObject::find("Eye");
+    platform::GameObject* aircraft = GameObject::findWithTag("Player");
+    // The haze closes at 2,376 m; the island reaches 500 m from its root.
+    platform::RenderSettings::current().fogDistance = 1800.0f;
+    struct Step {
+        float distance;
+        bool shown;
+    };
+    for (const Step& step : {Step{4000.0f, true}, {3000.0f, true}, {2700.0f, true}, {2500.0f, false}, {2700.0f, false},
+                             {3000.0f, true}}) {
+        SCOPED_TRACE(step.distance);
+        eye->transform().setPosition({0.0f, 300.0f, step.distance});
+        aircraft->transform().setPosition({0.0f, 300.0f, step.distance});
+        frames(kSilhouetteFramesPerCheck);
+        ASSERT_TRUE(GameObject::find("Island")->getComponent<ObjectLoader>()->loadedObject.get()) << "placed all along";
+        EXPECT_EQ(hillShown(*far), step.shown);
+    }
+    platform::RenderSettings::reset();
+}
+
 TEST_F(FarSceneryTest, AFarSilhouetteIsDrawnNearerAndSmallerOnTheSameLineOfSight) {
     FarScenery* far = makeScene("Rocky", 20000.0f);
     const auto roots = buildScene(R"([{"name": "Eye", "position": [0, 300, 20000], "components": [{"class": "Camera"}]}])");
@@ -94,8 +120,9 @@ TEST_F(FarSceneryTest, AFarSilhouetteIsDrawnNearerAndSmallerOnTheSameLineOfSight
     // On the line from the eye to the island: the island's pixels, not somewhere beside them.
     EXPECT_LT(glm::length(glm::cross(glm::normalize(drawn - eye), glm::normalize(home - eye))), 1e-4f);
 
-    // Hidden once the island is there, and put back where the island lies.
+    // Hidden once the island is there and in sight, and put back where the island lies.
     GameObject::findWithTag("Player")->transform().setPosition(Vector3{0.0f, 300.0f, 100.0f});
+    GameObject::find("Eye")->transform().setPosition(Vector3{0.0f, 300.0f, 100.0f});
     frames(2 * kSilhouetteFramesPerCheck);
     ASSERT_FALSE(far->shown());
     EXPECT_EQ(far->transform().position(), home);

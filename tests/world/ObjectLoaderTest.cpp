@@ -122,6 +122,22 @@ TEST_F(ObjectLoaderTest, AnIslandReachedInFlightStreamsInWithoutASecondRequest) 
     EXPECT_EQ(loader->transform().children().size(), 1u);
 }
 
+TEST_F(ObjectLoaderTest, APlacedIslandKeepsNoContentTreeOnEitherPath) {
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed in flight" : "loaded at the first check");
+        ObjectLoader* loader = makeLoader("Rocky", streamed ? kRange + 3000.0f : 100.0f);
+        frames(1);
+        if (streamed) {
+            moveAircraft(1000.0f);
+            frames(kFramesPerCheck);
+        }
+        ASSERT_TRUE(islandPlaced(*loader));
+        EXPECT_FALSE(engine->resources().isCached("Islands/Rocky")) << "the built island needs its prefab no more";
+        leaveScene();
+        frames(1);
+    }
+}
+
 TEST_F(ObjectLoaderTest, AHiddenIslandLoadsNothingUntilShownAgain) {
     ObjectLoader* loader = makeLoader("Rocky", kRange + 3000.0f);
     frames(1);

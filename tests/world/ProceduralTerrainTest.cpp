@@ -2,6 +2,7 @@
 // scenery the island generator placed on hills stands on the ground the game builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -160,6 +161,33 @@ TEST_F(ProceduralTerrainTest, AnUnsupportedResolutionIsReportedAndReplaced) {
     EXPECT_EQ(field->resolution, 129);
     EXPECT_EQ(field->heights.size(), 129u * 129u);
     EXPECT_TRUE(log.mentions("resolution 100"));
+}
+
+// A valley levels the hills along its heading from the pad out to the coast, and only there:
+// behind the pad and beyond its sides the ground is the same as without it.
+TEST_F(ProceduralTerrainTest, AValleyOpensFromThePadToTheSeaAndNowhereElse) {
+    TerrainShape hills;
+    hills.seed = 3;
+    hills.islandRadius = 500.0f;
+    hills.hillHeight = 120.0f;
+    hills.padRadius = 30.0f;
+    hills.padBlend = 60.0f;
+    TerrainShape valley = hills;
+    valley.valleyHeading = 90.0f;  // towards +x
+    valley.valleyWidth = 100.0f;
+    valley.valleyBlend = 50.0f;
+    const float floor = valley.padHeight + 1.0f;
+    float highestLevelled = 0.0f;
+    for (float x = 120.0f; x <= 400.0f; x += 20.0f) {
+        SCOPED_TRACE(x);
+        highestLevelled = std::max(highestLevelled, hills.heightAt(x, 0.0f));
+        EXPECT_NEAR(valley.heightAt(x, 0.0f), floor, 0.02f * hills.hillHeight) << "on the floor";
+        EXPECT_FLOAT_EQ(valley.heightAt(-x, 0.0f), hills.heightAt(-x, 0.0f)) << "behind the pad";
+        EXPECT_FLOAT_EQ(valley.heightAt(x, 260.0f), hills.heightAt(x, 260.0f)) << "beyond its side";
+        EXPECT_FLOAT_EQ(valley.heightAt(x, -260.0f), hills.heightAt(x, -260.0f)) << "beyond its other side";
+    }
+    EXPECT_GT(highestLevelled, floor + 15.0f) << "there were hills to level";
+    EXPECT_FLOAT_EQ(valley.heightAt(700.0f, 0.0f), -valley.seaDepth) << "out at sea it is the sea floor";
 }
 
 TEST_F(ProceduralTerrainTest, TreesRocksAndHousesStandOnTheGeneratedGround) {

@@ -2,6 +2,7 @@
 // the merged mesh draws the same picture as its parts did, and how it thins out with distance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,6 +42,21 @@ GameObject* part(const char* name, Transform* parent, MeshShape shape, Vector3 s
     return object;
 }
 
+// Pixels of two pictures of the same size whose colour differs by more than a few steps in any
+// channel.
+int differingPixels(const Image& a, const Image& b) {
+    int differing = 0;
+    for (size_t p = 0; p + 3 < a.rgba.size() && p + 3 < b.rgba.size(); p += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgba[p + c]) - int(b.rgba[p + c])) > 3) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return differing;
+}
+
 std::vector<MergedMesh*> mergedUnder(GameObject& root) {
     std::vector<MergedMesh*> out;
     root.getComponentsInChildren(out);
@@ -64,6 +80,9 @@ TEST_F(SceneryBatchTest, MergesPlainSceneryAndLeavesAnythingWithBehaviourAlone) 
     GameObject* blade = part("Blade", &spinner->transform(), MeshShape::Box, {3, 0.1f, 0.3f}, {0, 1, 0}, concrete);
     GameObject* facade = part("Facade", root, MeshShape::Box, {20, 30, 20}, {40, 15, 10},
                               plain({0.8f, 0.8f, 0.7f, 1.0f}, SurfacePattern::Facade));
+    // A facade's windows fit only a box: on any other shape it draws plain on its own.
+    GameObject* facadeDrum = part("Facade Drum", root, MeshShape::Cylinder, {20, 30, 20}, {40, 15, 40},
+                                  facade->getComponent<MeshRenderer>()->material);
     GameObject* glass = part("Glass", root, MeshShape::Box, {2, 1, 2}, {30, 0, 10}, plain({0.5f, 0.6f, 0.7f, 0.5f}));
     GameObject* hidden = part("Hidden", root, MeshShape::Box, {2, 1, 2}, {12, 0, 10}, concrete);
     hidden->setActive(false);
@@ -79,17 +98,27 @@ TEST_F(SceneryBatchTest, MergesPlainSceneryAndLeavesAnythingWithBehaviourAlone) 
         bool merged;
     };
     for (const Row& row : {Row{kerb, true}, {cap, true}, {farKerb, true}, {spinner, false}, {blade, false},
-                           {facade, false}, {glass, false}, {hidden, false}, {zone, false}}) {
+                           {facade, true}, {facadeDrum, false}, {glass, false}, {hidden, false}, {zone, false}}) {
         SCOPED_TRACE(row.object->name());
         EXPECT_EQ(row.object->getComponent<MeshRenderer>()->enabled(), !row.merged);
     }
     EXPECT_TRUE(kerb->getComponent<BoxCollider>()->enabled()) << "a merged part keeps its collider";
-    EXPECT_EQ(batch->mergedParts(), 3);
+    EXPECT_EQ(batch->mergedParts(), 4);
 
-    // One mesh per cell: the kerb and its cap together, the far kerb on its own.
-    const std::vector<MergedMesh*> merged = mergedUnder(*island);
-    ASSERT_EQ(merged.size(), 2u);
+    // One mesh per material and cell: the kerb and its cap together, the far kerb on its own,
+    // the facade on its own with its box on every vertex.
+    std::vector<MergedMesh*> merged = mergedUnder(*island);
+    ASSERT_EQ(merged.size(), 3u);
+    const auto facades = std::find_if(merged.begin(), merged.end(), [](const MergedMesh* m) { return !m->boxes.empty(); });
+    ASSERT_NE(facades, merged.end());
+    const MergedMesh& facadeBatch = **facades;
+    EXPECT_EQ(facadeBatch.boxes.size(), facadeBatch.vertices.size() / 6 * MergedMesh::kBoxFloats);
+    EXPECT_NEAR(facadeBatch.boxes[5], 30.0f, 1e-3f) << "the building's height";
+    EXPECT_NEAR(facadeBatch.boxes[7], 40.0f, 1e-3f) << "its centre in the island's frame";
+    EXPECT_NEAR(facadeBatch.boxes[8], 10.0f, 1e-3f);
+    merged.erase(facades);
     const MergedMesh* near = merged[0]->boundsMin.x < 100.0f ? merged[0] : merged[1];
+    EXPECT_TRUE(near->boxes.empty());
     // In the island's own frame, wherever the island stands and however it is turned.
     EXPECT_NEAR(near->boundsMin.x, 9.0f, 1e-3f);
     EXPECT_NEAR(near->boundsMin.y, -0.5f, 1e-3f);
@@ -146,6 +175,7 @@ protected:
     }
     void TearDown() override {
         QualitySettings::resetForTests();
+        RenderSettings::reset();
         renderer.reset();
         window.reset();
     }
@@ -178,17 +208,41 @@ TEST_F(MergedDrawingTest, AMergedMeshDrawsItsPartsInOneGo) {
     const Image merged = picture();
     EXPECT_EQ(renderer->stats().drawCalls, 1);
     EXPECT_EQ(separateDraws, 3);
-    int differing = 0;
-    for (size_t i = 0; i < merged.rgba.size(); ++i) {
-        const auto channel = [](uint32_t p, int shift) { return int((p >> shift) & 0xff); };
-        for (int shift : {8, 16, 24}) {
-            if (std::abs(channel(merged.rgba[i], shift) - channel(separate.rgba[i], shift)) > 3) {
-                ++differing;
-                break;
-            }
-        }
+    EXPECT_LT(differingPixels(merged, separate), 8) << "the merged parts look as they did one by one";
+}
+
+// Buildings merged keep their own windows: the pattern fits each box's size and the lit windows
+// at night are picked by each box's place, so a batch drawn from the island's matrix alone would
+// show other windows. By day and at night, the same picture in one draw instead of three.
+TEST_F(MergedDrawingTest, MergedFacadesKeepEachBuildingsWindows) {
+    camera->transform().setPosition({0.0f, 8.0f, -4.0f});
+    GameObject* island = GameObject::create("Island");
+    island->transform().setPosition({-16.0f, 0.0f, 24.0f});
+    island->transform().setRotation(math::euler({0.0f, 35.0f, 0.0f}));
+    Transform* root = &island->transform();
+    const auto walls = plain({0.8f, 0.75f, 0.65f, 1.0f}, SurfacePattern::Facade);
+    // One cell of the grid, of every size: tall, long and turned, small.
+    part("Tower", root, MeshShape::Box, {9, 24, 8}, {10, 12, 5}, walls);
+    part("Block", root, MeshShape::Box, {14, 10, 7}, {23, 5, 3}, walls)
+        ->transform().setLocalRotation(math::euler({0.0f, -20.0f, 0.0f}));
+    part("Shed", root, MeshShape::Box, {6, 7, 11}, {1, 3.5f, 9}, walls);
+    RenderSettings& look = RenderSettings::current();
+    look.followCamera = false;
+    std::vector<Image> separate;
+    for (float night : {0.0f, 1.0f}) {
+        look.nightLights = night;
+        separate.push_back(picture());
+        EXPECT_EQ(renderer->stats().drawCalls, 3);
     }
-    EXPECT_LT(differing, 8) << "the merged parts look as they did one by one";
+    island->addComponent<SceneryBatch>();
+    picture();
+    for (size_t i = 0; i < separate.size(); ++i) {
+        SCOPED_TRACE(i ? "night" : "day");
+        look.nightLights = i ? 1.0f : 0.0f;
+        const Image merged = picture();
+        EXPECT_EQ(renderer->stats().drawCalls, 1);
+        EXPECT_LT(differingPixels(merged, separate[i]), 8) << "the merged buildings look as they did one by one";
+    }
 }
 
 // A batch of round props thins out with distance: coarser beyond the far distance, gone past

@@ -120,8 +120,25 @@ TERRAIN_DEFAULTS = {
     "seed": 1, "resolution": 129, "size": 1200.0, "baseHeight": 3.0, "seaDepth": 12.0, "islandRadius": 500.0,
     "coastWidth": 0.15, "hillHeight": 30.0, "noiseScale": 250.0, "octaves": 4, "persistence": 0.5,
     "cliffSteepness": 0.0, "peakSharpness": 1.0, "ridge": 0.0, "padCenter": [0, 0, 0], "padRadius": 40.0,
-    "padBlend": 40.0, "padHeight": 1.0,
+    "padBlend": 40.0, "padHeight": 1.0, "valleyHeading": 0.0, "valleyWidth": 0.0, "valleyBlend": 60.0,
 }
+
+
+def valley_at(p, x, z):
+    """1 on the floor of the valley from the pad to the sea, 0 outside it (ProceduralTerrain)."""
+    if p["valleyWidth"] <= 0.0:
+        return 0.0
+    heading = math.radians(p["valleyHeading"])
+    dx, dz = math.sin(heading), math.cos(heading)
+    px, pz = x - p["padCenter"][0], z - p["padCenter"][2]
+    along = max(px * dx + pz * dz, 0.0)
+    across = math.hypot(px - along * dx, pz - along * dz)
+    half = 0.5 * p["valleyWidth"] * (1.0 + along / max(p["islandRadius"], 1.0))
+    if across <= half:
+        return 1.0
+    if p["valleyBlend"] <= 0.0 or across >= half + p["valleyBlend"]:
+        return 0.0
+    return 1.0 - _smooth((across - half) / p["valleyBlend"])
 
 
 def terrain_height(t, x, z):
@@ -150,6 +167,7 @@ def terrain_height(t, x, z):
         n = n ** p["peakSharpness"]
     inland = min(max(1.0 - r, 0.0), 1.0)
     ground = p["baseHeight"] + p["hillHeight"] * n * math.sqrt(inland)
+    ground += (p["padHeight"] + 1.0 - ground) * 0.985 * valley_at(p, x, z)
     h = -p["seaDepth"] + (ground + p["seaDepth"]) * land
     cell = p["size"] / ((257 if p["resolution"] > 193 else 129) - 1)
     level = p["padRadius"] + 1.41421356 * cell
@@ -701,11 +719,20 @@ def footing(t, x, z, w, d):
     return min(ground_height(t, x + sx * w / 2, z + sz * d / 2) for sx in (-1, 0, 1) for sz in (-1, 0, 1)) - 0.3
 
 
+# Headings from the Forest's and Rocky's pads to the City (their roots in content/World/World.json:
+# the Forest at (2500, -3500), Rocky at (-3000, -4000), the City at the origin), down which each
+# pad's valley opens, so the City's silhouette stands at its end.
+FOREST_VALLEY = round(math.degrees(math.atan2(-2500.0, 3500.0)) % 360.0, 1)
+ROCKY_VALLEY = round(math.degrees(math.atan2(3000.0, 4000.0)) % 360.0, 1)
+
+
 def forest():
     rng = random.Random(404)
     t = {"seed": 53, "resolution": 129, "size": 1600.0, "baseHeight": 3.0, "islandRadius": 700.0,
          "coastWidth": 0.18, "hillHeight": 90.0, "noiseScale": 320.0, "octaves": 5,
-         "peakSharpness": 1.3, "padRadius": 40.0, "padBlend": 160.0, "padHeight": 1.0}
+         "peakSharpness": 1.3, "padRadius": 40.0, "padBlend": 160.0, "padHeight": 1.0,
+         # The pad lies among the hills: a valley opens from it to the sea towards the City.
+         "valleyHeading": FOREST_VALLEY, "valleyWidth": 120.0, "valleyBlend": 100.0}
     objs = [terrain_object(t)]
     objs += shore(t)
     # A lake in the flattest hollow some way inland, two cabins on its shore.
@@ -798,7 +825,9 @@ def rocky():
     t = {"seed": 71, "resolution": 257, "size": 1500.0, "baseHeight": 8.0, "seaDepth": 25.0, "islandRadius": 620.0,
          "coastWidth": 0.12, "hillHeight": 420.0, "noiseScale": 260.0, "octaves": 5, "persistence": 0.55,
          "cliffSteepness": 0.85, "peakSharpness": 2.2, "ridge": 0.55, "padRadius": 60.0, "padBlend": 180.0,
-         "padHeight": 1.0}
+         "padHeight": 1.0,
+         # The pad lies in a bowl of cliffs: a gorge opens from it to the sea towards the City.
+         "valleyHeading": ROCKY_VALLEY, "valleyWidth": 140.0, "valleyBlend": 120.0}
     objs = [terrain_object(t)]
     placed = 0
     tries = 0

@@ -875,21 +875,25 @@ PcmBuffer synthesize(const ClipRecipe& recipe) {
     if (bus.anySend) {
         Reverb reverb(recipe.room, sr);
         const float wet = recipe.room.wet;
-        // A loop's room is run twice, so the reverberation of its end is heard at its start.
-        Samples wetLeft(frames), wetRight(frames);
-        const int passes = recipe.loop ? 2 : 1;
-        for (int pass = 0; pass < passes; ++pass) {
-            for (size_t i = 0; i < frames; ++i) reverb.process(bus.send[i], wetLeft[i], wetRight[i]);
+        // A loop's room is run twice, so the reverberation of its end is heard at its start: the
+        // first pass only fills the room. The room's output goes straight into the mix, since a
+        // minute of it in buffers of its own was the render's largest memory.
+        if (recipe.loop) {
+            float ignoredLeft = 0.0f, ignoredRight = 0.0f;
+            for (size_t i = 0; i < frames; ++i) reverb.process(bus.send[i], ignoredLeft, ignoredRight);
         }
         for (size_t i = 0; i < frames; ++i) {
+            float wetLeft = 0.0f, wetRight = 0.0f;
+            reverb.process(bus.send[i], wetLeft, wetRight);
             if (bus.channels == 2) {
-                bus.left[i] += wet * wetLeft[i];
-                bus.right[i] += wet * wetRight[i];
+                bus.left[i] += wet * wetLeft;
+                bus.right[i] += wet * wetRight;
             } else {
-                bus.left[i] += wet * 0.5f * (wetLeft[i] + wetRight[i]);
+                bus.left[i] += wet * 0.5f * (wetLeft + wetRight);
             }
         }
     }
+    Samples().swap(bus.send);
 
     // Sounds made of asymmetric pulses carry a little DC, which only wastes headroom.
     {

@@ -132,12 +132,18 @@ void Resources::poll() {
 }
 
 void Resources::unloadUnusedAssets() {
-    auto& cache = self().cache_;
+    Resources& r = self();
+    auto& cache = r.cache_;
+    // An island's prefab is megabytes of small blocks that take milliseconds to free, so the
+    // loader thread frees them rather than the frame.
+    // A prefab is plain data and holds no other asset, so it may go on any thread.
+    auto prefabs = std::make_shared<std::vector<std::shared_ptr<Asset>>>();
     // Dropping one asset can free the last holder of another, so repeat until nothing changes.
     for (bool changed = true; changed;) {
         changed = false;
         for (auto it = cache.begin(); it != cache.end();) {
             if (it->second.use_count() == 1) {
+                if (dynamic_cast<const Prefab*>(it->second.get())) prefabs->push_back(std::move(it->second));
                 it = cache.erase(it);
                 changed = true;
             } else {
@@ -145,6 +151,11 @@ void Resources::unloadUnusedAssets() {
             }
         }
     }
+    if (prefabs->empty()) return;
+    r.loader_.run<bool>([prefabs] {
+        prefabs->clear();
+        return true;
+    });
 }
 
 std::vector<std::string> Resources::listFolder(std::string_view folder) {

@@ -71,7 +71,7 @@ public:
         return out;
     }
     static std::shared_ptr<ResourceRequest> loadAsync(std::string_view path);
-    // Forgets cached assets that nothing else holds.
+    // Forgets cached assets that nothing else holds; prefabs are freed on the loader thread.
     static void unloadUnusedAssets();
     static std::vector<std::string> listFolder(std::string_view folder);
 
@@ -85,6 +85,7 @@ public:
     // Keeps files a background load has read, for the synchronous loads they feed.
     void adopt(std::vector<ContentFile> files);
     size_t cachedCount() const { return cache_.size(); }
+    bool isCached(const std::string& path) const { return cache_.count(path) != 0; }
 
 private:
     static Resources& self();

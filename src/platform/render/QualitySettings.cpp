@@ -30,11 +30,14 @@ struct Preset {
 // the window looks better than a stair-stepped one at 0.6). The presets without multisampling
 // light the surfaces at their corners rather than per pixel: the shading is most of what a
 // software renderer spends on a frame. The lowest two draw the picture smaller still (0.4 and
-// 0.45 of the window), which costs them detail but not the look of the scene.
+// 0.45 of the window), which costs them detail but not the look of the scene. Medium draws at
+// half the window's width and height: its shadows and full view distance already cost it twice
+// what the lowest presets spend, and each pixel of its picture costs a software renderer about
+// as much again as the rest of the frame does per pixel of the window.
 constexpr std::array<Preset, QualitySettings::levelCount> presets{{
     {"VeryLow", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, false, 0.4f, 0.4f},
     {"Low", ShadowQuality::Disable, ShadowResolution::Low, AnisotropicFiltering::Disable, 0, true, false, 0.7f, 0.45f},
-    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, true, false, 1.0f, 0.57f},
+    {"Medium", ShadowQuality::HardOnly, ShadowResolution::Low, AnisotropicFiltering::Enable, 0, true, false, 1.0f, 0.5f},
     {"MediumHigh", ShadowQuality::HardOnly, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, true, 1.0f, 1.0f},
     {"High", ShadowQuality::All, ShadowResolution::Medium, AnisotropicFiltering::Enable, 2, false, true, 1.0f, 1.0f},
     {"Best", ShadowQuality::All, ShadowResolution::High, AnisotropicFiltering::ForceEnable, 4, false, true, 1.0f, 1.0f},

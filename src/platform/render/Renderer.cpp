@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -79,10 +80,12 @@ int shadowMapSize(ShadowResolution resolution) {
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
+    GLuint boxVbo = 0;  // a merged batch of facades: each vertex's box (MergedMesh::boxes)
     GLsizei indexCount = 0;
     bool built = false;
 
-    void upload(const MeshData& data) {
+    // With `boxes`, a merged batch of facades: their per-vertex boxes go to attributes 2 to 4.
+    void upload(const MeshData& data, const std::vector<float>* boxes = nullptr) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ebo);
@@ -97,6 +100,19 @@ struct GpuMesh {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        if (boxes && !boxes->empty()) {
+            constexpr GLsizei stride = MergedMesh::kBoxFloats * sizeof(float);
+            glGenBuffers(1, &boxVbo);
+            glBindBuffer(GL_ARRAY_BUFFER, boxVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(boxes->size() * sizeof(float)), boxes->data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+            glEnableVertexAttribArray(4);
+            glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+        }
         glBindVertexArray(0);
         indexCount = static_cast<GLsizei>(data.indices.size());
         built = true;
@@ -106,6 +122,7 @@ struct GpuMesh {
         glDeleteVertexArrays(1, &vao);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ebo);
+        if (boxVbo) glDeleteBuffers(1, &boxVbo);
         *this = {};
     }
     void draw() const { draw(0, static_cast<uint32_t>(indexCount)); }
@@ -180,6 +197,8 @@ struct DrawItem {
     const MergedMesh* merged = nullptr;
     MergedGpu* mergedGpu = nullptr;
     float partRadius = 0.0f;
+    // A merged batch of facades: each vertex carries its own box for the window pattern.
+    bool boxesPerVertex = false;
 
     void draw() const {
         if (indexCount) {
@@ -216,7 +235,7 @@ bool sphereVisible(const std::array<Plane, 6>& planes, const Vector3& center, fl
 struct LitUniforms {
     GLint model, normalMatrix, viewProj, color, emission, smoothness, metallic, cameraPos, ambient, fogDensity, fogColor,
         terrainBands, detail, horizon, zenith, sunDir, sunColor, shadowMap, lightViewProj, shadowTexel,
-        shadowNormalBias, shadowDepthBias, shadowSphere, noise, nightLights;
+        shadowNormalBias, shadowDepthBias, shadowSphere, noise, nightLights, boxesPerVertex;
 };
 
 
@@ -406,6 +425,17 @@ struct Renderer::State {
     std::vector<const DrawItem*> water;
     RenderStats stats;
     int frame = 0;
+    bool passTiming = false;
+    std::chrono::steady_clock::time_point passStart{};
+
+    // With pass timing on: waits for the GPU and books the time since the last mark to `pass`.
+    void endPass(RenderPass pass) {
+        if (!passTiming) return;
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        stats.passMs[static_cast<size_t>(pass)] += std::chrono::duration<double, std::milli>(now - passStart).count();
+        passStart = now;
+    }
 
     Camera* camera = nullptr;
 
@@ -533,9 +563,16 @@ struct Renderer::State {
         MeshData data;
         data.vertices = batch.vertices;
         data.indices = batch.indices;
-        found->mesh.upload(data);
+        found->mesh.upload(data, facadeBoxes(batch) ? &batch.boxes : nullptr);
         found->revision = batch.revision;
         return found;
+    }
+
+    // A batch whose windows are drawn from each vertex's own box: a Facade material with a box
+    // for every vertex. Without them it draws plain, as a facade on any other shape does.
+    static bool facadeBoxes(const MergedMesh& batch) {
+        return batch.material && batch.material->pattern == SurfacePattern::Facade && !batch.vertices.empty() &&
+               batch.boxes.size() == batch.vertices.size() / 6 * MergedMesh::kBoxFloats;
     }
 
     void addMerged(const MergedMesh& batch) {
@@ -558,6 +595,10 @@ struct Renderer::State {
         item.partRadius = batch.partRadius > 0.0f ? batch.partRadius : item.radius;
         item.detail = std::clamp(batch.detail, 0.0f, 1.0f);
         item.surface = item.detail > 0.0f ? SurfaceMottled : SurfacePlain;
+        if (facadeBoxes(batch)) {
+            item.surface = SurfaceFacade;
+            item.boxesPerVertex = true;
+        }
         item.blend = item.color.a < 0.99f;
         // Until the camera has seen it this frame, the level it was last drawn at.
         const auto total = static_cast<uint32_t>(batch.indices.size());
@@ -788,6 +829,7 @@ struct Renderer::State {
                 shown = smoothColor;
             }
         }
+        endPass(RenderPass::Smoothing);
         glBindTexture(GL_TEXTURE_2D, 0);
         if (shown) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -801,6 +843,7 @@ struct Renderer::State {
             glDrawArrays(GL_TRIANGLES, 0, 6);
             glBindTexture(GL_TEXTURE_2D, 0);
         }
+        endPass(RenderPass::ScaleUp);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_CULL_FACE);
     }
@@ -1031,9 +1074,12 @@ struct Renderer::State {
         if (litFailed[lighting][mode]) return false;
         for (int surface = 0; surface < SurfaceCount; ++surface) {
             const size_t litAt = surface == SurfaceSea ? 0 : lighting;
+            // The corner-lit set belongs to the low presets, which also take the surfaces' noise
+            // in fewer lookups, the sea's among them.
             const std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define SHADOW_TAPS " +
                                         std::to_string(kShadowTaps[mode]) + "\n#define LIGHTING " +
-                                        std::to_string(litAt) + "\n";
+                                        std::to_string(litAt) + "\n#define LOW_DETAIL " +
+                                        std::to_string(lighting) + "\n";
             LitProgram& p = set[static_cast<size_t>(surface)][mode];
             p.program = shaders::build(shaders::kLitVertex, shaders::kLitFragment, error, defines);
             if (!p.program) {
@@ -1049,7 +1095,8 @@ struct Renderer::State {
                    at("uSmoothness"), at("uMetallic"), at("uCameraPos"), at("uAmbient"), at("uFogDensity"), at("uFogColor"),
                    at("uTerrainBands"), at("uDetail"), at("uHorizon"), at("uZenith"), at("uSunDir"), at("uSunColor"),
                    at("uShadowMap"), at("uLightViewProj"), at("uShadowTexel"), at("uShadowNormalBias"),
-                   at("uShadowDepthBias"), at("uShadowSphere"), at("uNoise"), at("uNightLights")};
+                   at("uShadowDepthBias"), at("uShadowSphere"), at("uNoise"), at("uNightLights"),
+                   at("uBoxesPerVertex")};
         }
         return true;
     }
@@ -1082,6 +1129,7 @@ struct Renderer::State {
             glUniform1f(u.metallic, item->metallic);
             glUniform1f(u.detail, item->detail);
             if (item->terrain) glUniform3fv(u.terrainBands, 1, glm::value_ptr(item->terrainBands));
+            if (item->surface == SurfaceFacade) glUniform1i(u.boxesPerVertex, item->boxesPerVertex ? 1 : 0);
             // Triangles run clockwise from outside; a mirroring matrix turns them the other way.
             glFrontFace(item->mirrored ? GL_CCW : GL_CW);
             item->draw();
@@ -1376,11 +1424,10 @@ Renderer::Renderer() : state_(std::make_unique<State>()) {
         s.windowHasDepth = type != GL_NONE && bits > 0;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     }
-    // The preset's own variants now, so that a driver that cannot build them says so at once;
-    // the other shadow modes' when a frame first draws with them.
-    const ShadowQuality preset = QualitySettings::shadows();
-    bool built = s.buildLit(preset == ShadowQuality::Disable ? 0u : preset == ShadowQuality::HardOnly ? 1u : 2u,
-                            QualitySettings::pixelLighting() ? 0u : 1u, error);
+    // The lit variants are linked when a frame first draws with them: the automatic quality
+    // usually changes the shadow mode before the first frame, and a set linked here for the
+    // preset would then hold its megabytes unused for the whole run.
+    bool built = true;
     for (size_t night = 0; night < s.sky.size() && built; ++night) {
         s.sky[night] = shaders::build(shaders::kSkyVertex, shaders::kSkyFragment, error,
                                       "#define NIGHT " + std::to_string(night) + "\n");
@@ -1465,6 +1512,7 @@ Renderer::~Renderer() {
 bool Renderer::ready() const { return state_->depth != 0; }
 const RenderStats& Renderer::stats() const { return state_->stats; }
 void Renderer::finish() { glFinish(); }
+void Renderer::setPassTiming(bool on) { state_->passTiming = on; }
 
 void Renderer::render(World& world, int width, int height) {
     State& s = *state_;
@@ -1483,15 +1531,26 @@ void Renderer::render(World& world, int width, int height) {
         return;
     }
     s.sortVisible(frame);
+    if (s.passTiming) {
+        glFinish();
+        s.passStart = std::chrono::steady_clock::now();
+    }
     s.drawShadows(frame);
+    s.endPass(RenderPass::Shadows);
     s.bindPictureTarget(frame);
     State::clearPicture(frame);
+    s.endPass(RenderPass::Clear);
     s.drawOpaque(frame);
+    s.endPass(RenderPass::Opaque);
     s.drawWater(frame);
+    s.endPass(RenderPass::Water);
     s.drawSky(frame);
+    s.endPass(RenderPass::Sky);
     s.drawTransparent(frame);
+    s.endPass(RenderPass::Blended);
     s.drawNightLights(frame);
     s.drawPuffs(frame);
+    s.endPass(RenderPass::Lights);
     s.presentPicture(frame, width, height);
     s.endFrame();
 }

@@ -26,7 +26,9 @@
 // Main thread only, with the GL context current. After the first frames of a scene, a frame
 // allocates nothing: meshes are built once per shape and once per heightfield, and the lists of
 // what to draw keep their storage.
+#include <array>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/Color.h"
 #include "platform/core/Math.h"
@@ -35,6 +37,11 @@ namespace platform {
 
 class World;
 
+// The passes of a frame in the order they run, for timing them one by one.
+enum class RenderPass { Shadows, Clear, Opaque, Water, Sky, Blended, Lights, Smoothing, ScaleUp, Count };
+constexpr std::array<std::string_view, static_cast<size_t>(RenderPass::Count)> kRenderPassNames{
+    "shadows", "clear", "opaque", "water", "sky", "blended", "lights", "smoothing", "scale_up"};
+
 struct RenderStats {
     bool cameraFound = false;
     int drawCalls = 0;        // opaque, blended and terrain
@@ -42,6 +49,9 @@ struct RenderStats {
     int shadowDrawCalls = 0;
     int culled = 0;
     int shadowMapSize = 0;    // 0 without shadows
+    // Milliseconds each pass took this frame, with the GPU waited for after each one; all 0
+    // unless Renderer::setPassTiming is on.
+    std::array<double, static_cast<size_t>(RenderPass::Count)> passMs{};
 };
 
 class Renderer {
@@ -58,6 +68,10 @@ public:
     const RenderStats& stats() const;
     // Waits until the GPU has finished the frame: for timing.
     static void finish();
+    // Waits for the GPU after every pass and times each one into stats().passMs. Waiting takes
+    // away the overlap of the driver's threads, so the passes add up to more than a frame:
+    // read them for their shares. Off by default.
+    void setPassTiming(bool on);
 
 private:
     struct State;

@@ -72,34 +72,86 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
+// Every value handed on to the pixels is interpolated for each of them, which a software
+// rasteriser pays for: a variant hands on only what its pixels read.
+#if SURFACE == 3 || SURFACE == 4
 out vec3 vLocal;  // on the unit shape, for the patterns painted from where a pixel lies on it
+#if SURFACE == 3
+// A facade's box: its own (the model matrix holds its size and place), or, in a merged batch,
+// each vertex's, since the batch's matrix is the island's.
+uniform bool uBoxesPerVertex;
+layout(location = 2) in vec4 aBoxLocal;  // where on the unit box, the box's mottling
+layout(location = 3) in vec3 aBoxSize;   // world metres
+layout(location = 4) in vec2 aBoxPlace;  // the box's centre, x and z in the batch's frame
+uniform float uDetail;
+flat out vec3 vBoxSize;
+flat out vec2 vBoxPlace;
+flat out float vBoxDetail;
+#endif
+#endif
 #if LIGHTING == 1
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
 uniform float uSmoothness;
+uniform float uFogDensity;
 )" AEROLITH_GLSL_SKY R"(
 out vec3 vSun;      // the sun's light on a diffuse surface, before its shadow
 out vec3 vFill;     // the sky's fill and the ground's bounce
+#if SURFACE != 2
+// The ground is too rough to mirror anything that shows.
 out vec4 vSky;      // the sky mirrored; alpha: the view's Fresnel term
 out vec3 vMetal;    // what a metal shows: its mirror image, blurred by its roughness
-out vec3 vFogGlow;  // the haze's glow towards the sun
+#endif
+// The haze's glow towards the sun, and how far the fog has closed (alpha). The fog thickens
+// slowly over a face's span, and is all but nothing near, where faces are large on the picture.
+out vec4 vFog;
+#endif
+#if SHADOW_TAPS > 0
+// The light's projection is orthographic, so a point's place in the shadow map, and its offset
+// from the covered sphere's centre, blend exactly across a face: worked out at the corners, they
+// spare every pixel a matrix product (the sea's corners kilometres apart as much as any).
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalBias;  // metres
+uniform vec4 uShadowSphere;
+#if LIGHTING == 0
+uniform vec3 uCameraPos;
+uniform vec3 uSunDir;
+#endif
+out vec3 vShadow;      // in the map: uv and depth, pushed off the surface along its normal
+out vec3 vFromCentre;  // from the covered sphere's centre
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+#if SURFACE == 3 || SURFACE == 4
     vLocal = aPosition;
+#if SURFACE == 3
+    if (uBoxesPerVertex) {
+        vLocal = aBoxLocal.xyz;
+        vBoxSize = aBoxSize;
+        vBoxPlace = (uModel * vec4(aBoxPlace.x, 0.0, aBoxPlace.y, 1.0)).xz;
+        vBoxDetail = aBoxLocal.w;
+    } else {
+        vBoxSize = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+        vBoxPlace = uModel[3].xz;
+        vBoxDetail = uDetail;
+    }
+#endif
+#endif
     vNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProj * world;
 #if LIGHTING == 1
     vec3 n = normalize(vNormal);
     vec3 toCamera = uCameraPos - vWorld;
-    vec3 v = toCamera * inversesqrt(max(dot(toCamera, toCamera), 1e-8));
+    float distance = length(toCamera);
+    vec3 v = toCamera / max(distance, 1e-4);
 #if SURFACE != 2
     if (dot(n, v) < -0.2) n = -n;  // thin parts seen from behind
 #endif
     vSun = uSunColor * max(dot(n, uSunDir), 0.0);
     vec3 groundLight = uAmbient * 0.4 + uSunColor * 0.0275;
     vFill = mix(groundLight, uAmbient, 0.5 + 0.5 * n.y);
+#if SURFACE != 2
     vec3 r = reflect(-v, n);
     vec3 reflection = r.y > 0.0 ? mix(uHorizon, uZenith, sqrt(r.y)) + sunGlow(r)
                                 : mix(uHorizon * 0.5, uHorizon * 0.25, min(-r.y * 3.0, 1.0));
@@ -107,8 +159,26 @@ void main() {
     vSky = vec4(reflection, e2 * e2 * e);
     float roughness = max((1.0 - uSmoothness) * (1.0 - uSmoothness), 0.03);
     vMetal = mix(reflection, vFill, clamp(roughness * 1.6, 0.0, 1.0));
+#endif
     vec3 level = vec3(-v.x, 0.0, -v.z);
-    vFogGlow = sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
+    float fogDepth = distance * uFogDensity;
+    vFog = vec4(sunGlow(level * inversesqrt(max(dot(level, level), 1e-8))), 1.0 - exp(-fogDepth * fogDepth));
+#endif
+#if SHADOW_TAPS > 0
+#if SURFACE == 5
+    const vec3 facing = vec3(0.0, 1.0, 0.0);
+#else
+    // The side of the surface the camera sees, as the lighting takes it.
+    vec3 facing = normalize(vNormal);
+#if SURFACE != 2
+    if (dot(facing, uCameraPos - vWorld) < -0.2 * length(uCameraPos - vWorld)) facing = -facing;
+#endif
+#endif
+    // Pushed off the surface along its normal, more where the light grazes it.
+    float facingLight = max(dot(facing, uSunDir), 0.0);
+    vec4 light = uLightViewProj * vec4(vWorld + facing * uShadowNormalBias * (1.0 + 2.0 * (1.0 - facingLight)), 1.0);
+    vShadow = light.xyz / light.w * 0.5 + 0.5;
+    vFromCentre = vWorld - uShadowSphere.xyz;
 #endif
 }
 )";
@@ -117,13 +187,21 @@ void main() {
 const char* const kLitFragment = AEROLITH_GLSL_NOISE_TEXTURE AEROLITH_GLSL_SKY R"(
 in vec3 vWorld;
 in vec3 vNormal;
+#if SURFACE == 3 || SURFACE == 4
 in vec3 vLocal;
+#endif
 #if LIGHTING == 1
 in vec3 vSun;
 in vec3 vFill;
+#if SURFACE != 2
 in vec4 vSky;
 in vec3 vMetal;
-in vec3 vFogGlow;
+#endif
+in vec4 vFog;
+#endif
+#if SHADOW_TAPS > 0
+in vec3 vShadow;
+in vec3 vFromCentre;
 #endif
 out vec4 fragColor;
 
@@ -146,9 +224,7 @@ uniform mat4 uModel;          // the patterns read the shape's size and place fr
 uniform float uNightLights;   // 0..1: how much the lit windows show
 
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 uniform float uShadowTexel;   // in shadow-map uv
-uniform float uShadowNormalBias;  // metres
 uniform float uShadowDepthBias;   // in shadow-map depth
 uniform vec4 uShadowSphere;   // where the map covers: centre and radius
 
@@ -157,9 +233,11 @@ const float PI = 3.14159265;
 vec3 srgb(vec3 c) { return pow(c, vec3(2.2)); }
 
 #if SURFACE == 2
-vec3 terrainColor(vec3 world, vec3 n) {
+// The ground's colour bands; its two noise scales are handed back for the mottling to reuse.
+vec3 terrainColor(vec3 world, vec3 n, out float large, out float small) {
     float seaLevel = uTerrainBands.x, snowLine = uTerrainBands.y;
-    float large = noise(world.xz * 0.013), small = noise(world.xz * 0.11);
+    large = noise(world.xz * 0.013);
+    small = noise(world.xz * 0.11);
     float variation = 0.65 * large + 0.35 * small;
     vec3 grass = mix(srgb(vec3(0.33, 0.47, 0.21)), srgb(vec3(0.48, 0.56, 0.27)), variation);
     vec3 sand = srgb(vec3(0.83, 0.76, 0.57));
@@ -191,9 +269,13 @@ float cheapHash(vec2 p) {
     return fract((q.x + q.y) * q.z);
 }
 
+flat in vec3 vBoxSize;
+flat in vec2 vBoxPlace;
+flat in float vBoxDetail;
+
 Facade facade(vec3 n) {
     Facade f = Facade(0.0, 0.0, vec3(0.0));
-    vec3 size = vec3(length(uModel[0].xyz), length(uModel[1].xyz), length(uModel[2].xyz));
+    vec3 size = vBoxSize;
     vec3 a = abs(vLocal);
     // Roofs and floors carry no windows; the top metre is a parapet.
     if (a.y > 0.499) return f;
@@ -224,7 +306,7 @@ Facade facade(vec3 n) {
         frame = 0.0;
     }
     // Which windows are lit tonight: its own per building, floor, column and wall.
-    vec2 place = floor(uModel[3].xz);
+    vec2 place = floor(vBoxPlace);
     vec2 id = floor(cell) + vec2(alongZ ? 0.0 : 53.0, (alongZ ? vLocal.x : vLocal.z) > 0.0 ? 17.0 : 0.0);
     float pick = cheapHash(id + cheapHash(place) * 97.0);
     float tint = fract(pick * 13.7);
@@ -248,28 +330,40 @@ Facade facade(vec3 n) {
 float foam() {
     float across = length(uModel[0].xyz);
     float fromEdge = (0.5 - length(vLocal.xy)) * across;
+#if LOW_DETAIL
+    // One scale of streaks between the two: the low presets' picture is too coarse for the finer.
+    float streak = mix(0.5, noise(vWorld.xz * 0.2 + 7.0), uDetail);
+#else
     float streak = mix(0.5, noise(vWorld.xz * 0.45) * 0.6 + noise(vWorld.xz * 0.09 + 7.0) * 0.4, uDetail);
+#endif
     float reach = mix(16.0, 7.0, uDetail);
     return smoothstep(0.0, reach, fromEdge - 3.0 * (streak - 0.5)) * mix(1.0, 0.55 + 0.45 * streak, uDetail);
 }
 #endif
 
-// Mottling in world space, so that wide plain surfaces show speed and height to a pilot.
-float mottle(vec3 p, vec3 n) {
-    vec2 q = abs(n.y) > 0.6 ? p.xz : (abs(n.x) > abs(n.z) ? p.zy : p.xy);
-    float v = 0.45 * noise(q * 0.5) + 0.35 * noise(q * 0.11 + 17.0) + 0.2 * noise(q * 0.023 + 41.0);
+// Mottling in world space, so that wide plain surfaces show speed and height to a pilot. The
+// low presets (LOW_DETAIL) leave out the widest of its three scales: every lookup is paid for
+// every pixel, and the two finer ones are what shows speed and height.
+float mottleOf(float v, vec3 n) {
     // Ground, roofs and roads get it; walls stay clean.
     return mix(1.0, 0.84 + 0.32 * v, smoothstep(0.5, 0.9, abs(n.y)));
 }
+float mottle(vec3 p, vec3 n) {
+    vec2 q = abs(n.y) > 0.6 ? p.xz : (abs(n.x) > abs(n.z) ? p.zy : p.xy);
+#if LOW_DETAIL
+    float v = 0.56 * noise(q * 0.5) + 0.44 * noise(q * 0.11 + 17.0);
+#else
+    float v = 0.45 * noise(q * 0.5) + 0.35 * noise(q * 0.11 + 17.0) + 0.2 * noise(q * 0.023 + 41.0);
+#endif
+    return mottleOf(v, n);
+}
 
 #if SHADOW_TAPS > 0
-float shadowAt(vec3 world, vec3 n, float nDotL) {
-    float fromCentre = length(world - uShadowSphere.xyz);
+// Where the corners put the pixel in the map.
+float shadowAt() {
+    float fromCentre = length(vFromCentre);
     if (fromCentre > uShadowSphere.w) return 1.0;
-    // Push the lookup off the surface along its normal, more where the light grazes it.
-    vec3 offset = n * uShadowNormalBias * (1.0 + 2.0 * (1.0 - nDotL));
-    vec4 light = uLightViewProj * vec4(world + offset, 1.0);
-    vec3 p = light.xyz / light.w * 0.5 + 0.5;
+    vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - uShadowDepthBias;
     float lit;
@@ -301,9 +395,9 @@ void main() {
 #else
     vec3 n = normalize(vNormal);
 #endif
+#if LIGHTING == 0
     vec3 toCamera = uCameraPos - vWorld;
     float distance = length(toCamera);
-#if LIGHTING == 0
     vec3 v = toCamera / max(distance, 1e-4);
 #if SURFACE != 2 && SURFACE != 5
     if (dot(n, v) < -0.2) n = -n;  // thin parts seen from behind
@@ -319,14 +413,22 @@ void main() {
     float metallic = uMetallic;
 #endif
 #if SURFACE == 2
-    albedo = terrainColor(vWorld, n) * mix(1.0, mottle(vWorld, n), 0.7);
+    float large, small;
+    albedo = terrainColor(vWorld, n, large, small);
+#if LOW_DETAIL
+    // The colour bands' own two scales stand in for the mottling's coarser two: one lookup
+    // instead of three.
+    albedo *= mix(1.0, mottleOf(0.45 * noise(vWorld.xz * 0.5) + 0.35 * small + 0.2 * large, n), 0.7);
+#else
+    albedo *= mix(1.0, mottle(vWorld, n), 0.7);
+#endif
     smoothness = 0.08;
     metallic = 0.0;
 #elif SURFACE == 1 || SURFACE == 5
     albedo *= mix(1.0, mottle(vWorld, n), uDetail);
 #elif SURFACE == 3
     Facade wall = facade(n);
-    albedo *= mix(1.0, mottle(vWorld, n), uDetail);
+    albedo *= mix(1.0, mottle(vWorld, n), vBoxDetail);
     // Tinted glass, glossy but not a mirror: seen from above, a mirror shows the pale ground
     // and the windows vanish into the wall.
     vec3 glassColor = srgb(vec3(0.11, 0.17, 0.25));
@@ -336,7 +438,7 @@ void main() {
 #endif
     float nDotL = max(dot(n, l), 0.0);
 #if SHADOW_TAPS > 0
-    float shadow = nDotL > 0.0 ? shadowAt(vWorld, n, nDotL) : 0.0;
+    float shadow = nDotL > 0.0 ? shadowAt() : 0.0;
 #else
     float shadow = 1.0;
 #endif
@@ -346,9 +448,10 @@ void main() {
     // The corners' light blended across the face: no highlight, the sky's reflection and a
     // metal's mirror image as the corners saw them.
     vec3 color = (1.0 - metallic) * albedo * (vSun * shadow + vFill);
+#if SURFACE != 2
     vec3 skySpecular = (f0 + (max(vec3(smoothness), f0) - f0) * vSky.a) * vSky.rgb * (smoothness * smoothness);
     color += mix(skySpecular, vMetal * f0, metallic) * (0.35 + 0.65 * shadow);
-    vec3 fogGlow = vFogGlow;
+#endif
 #else
     float roughness = max((1.0 - smoothness) * (1.0 - smoothness), 0.03);
     float a2 = roughness * roughness;
@@ -401,6 +504,8 @@ void main() {
     // The haze towards the sun glows as the sky behind it does.
     vec3 level = vec3(-v.x, 0.0, -v.z);
     vec3 fogGlow = sunGlow(level * inversesqrt(max(dot(level, level), 1e-8)));
+    float fogDepth = distance * uFogDensity;
+    vec4 fogged = vec4(fogGlow, 1.0 - exp(-fogDepth * fogDepth));
 #endif
     color += uEmission;
 #if SURFACE == 3
@@ -412,9 +517,10 @@ void main() {
     color = mix(color, uFogColor * 0.82, smoothstep(0.5, 4.0, uTerrainBands.x - vWorld.y));
 #endif
 
-    float fogDepth = distance * uFogDensity;
-    float fog = 1.0 - exp(-fogDepth * fogDepth);
-    color = mix(color, uFogColor + fogGlow, fog);
+#if LIGHTING == 1
+    vec4 fogged = vFog;
+#endif
+    color = mix(color, uFogColor + fogged.rgb, fogged.a);
 #if SURFACE == 4
     fragColor = vec4(toDisplay(color), uColor.a * foam());
 #else

@@ -90,12 +90,20 @@ inline float surfaceDetailFor(float radius) { return std::clamp((radius - 10.0f)
 // `drawDistance` (0: no limit) nothing is drawn, and the whole batch goes once `partRadius`,
 // its largest part's bounding radius, would be smaller than a pixel, as each part would on its
 // own. Built in code, never read from content.
+//
+// Boxes of a Facade material keep their windows: the pattern is drawn from each box's own size
+// and place, so every vertex carries them in `boxes` (kBoxFloats a vertex, in step with
+// `vertices`): where the vertex lies on its unit box (xyz), the mottling its box would get on its
+// own, the box's size in world metres (xyz) and its centre's x and z in the object's frame.
+// Empty for every other batch.
 class MergedMesh : public Component {
 public:
+    static constexpr size_t kBoxFloats = 9;
     std::shared_ptr<Material> material;
     bool castShadows = true;
     float detail = 0.0f;                // the mottling its parts would get (surfaceDetailFor)
     std::vector<float> vertices;        // position xyz, normal xyz
+    std::vector<float> boxes;           // see above; empty unless the batch is of facades
     std::vector<uint32_t> indices;
     uint32_t nearIndexCount = 0;
     float farDistance = 0.0f;
