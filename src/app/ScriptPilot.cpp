@@ -350,8 +350,7 @@ Aerolith::RingCourse courseOf(const CheckpointScript& ring) {
         course.halfHeight = 0.5f * std::fabs(size.y);
     }
     const std::string& name = ring.gameObject().name();
-    course.laidOut = name.rfind("Checkpoint ", 0) == 0;
-    if (!course.laidOut) return course;
+    if (name.rfind("Checkpoint ", 0) != 0) return course;
     const std::string next = "Checkpoint " + std::to_string(std::atoi(name.c_str() + 11) + 1);
     std::vector<CheckpointScript*> rings;
     platform::findObjectsOfType(rings);

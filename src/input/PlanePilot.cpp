@@ -119,9 +119,9 @@ void PlanePilot::flyTo(const Vector3& target, float speed, const PlaneReading& r
     alongAxis_ = false;
     hasCourse_ = ring_ && course != nullptr;
     if (hasCourse_) course_ = *course;
-    // A line is planned through a laid-out course's rings; a random chain's ring is come at the
-    // plain way.
-    onLine_ = hasCourse_ && course->laidOut;
+    // A line is planned through every ring: a random chain's ring faces the ways its spawn point
+    // is come to, so it is met as squarely as a laid-out course's, with no ring after it known.
+    onLine_ = hasCourse_;
     ringLine_ = RingLine{};
     onRunway_ = runway != nullptr;
     if (runway) takeoffRunway_ = *runway;

@@ -95,9 +95,6 @@ enum class PlaneProgress { Working, Arrived, Landed };
 struct RingCourse {
     platform::Vector3 after{0.0f};
     bool hasAfter = false;
-    // A ring of a laid-out course (the last one has none after it), not one a random chain put
-    // up: the ways between a chain's rings are not planned, so its rings are come at directly.
-    bool laidOut = true;
     float halfWidth = 18.0f;
     float halfHeight = 18.0f;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -140,6 +141,28 @@ void judge(const json& root, const json& level, const Level& record) {
                 }
             }
             EXPECT_EQ(static_cast<int>(reached.size()), c.bornPoints - c.starters) << "every point can be reached";
+            // A ring born at a point takes the point's facing: faced along the world's axes instead
+            // of the ways into it, most rings would be met edge-on. Each is met, on the average of
+            // the points that lead to it, well inside square-on to its face.
+            std::map<const json*, std::vector<double>> arrivals;
+            for (const json& object : level["children"]) {
+                const json* born = component(object, "CheckpointBornPositionScript");
+                if (!born || born->at("fields").value("isStarter", false)) continue;
+                for (const json& near : born->at("fields")["nearPositions"]) {
+                    const json* target = resolve(root, near.get<std::string>());
+                    if (!target) continue;
+                    const json& a = object["position"];
+                    const json& b = (*target)["position"];
+                    arrivals[target].push_back(std::atan2(b[0].get<double>() - a[0].get<double>(), b[2].get<double>() - a[2].get<double>()) *
+                                               180.0 / 3.14159265358979);
+                }
+            }
+            for (const auto& [target, headings] : arrivals) {
+                const double yaw = target->contains("rotation") ? (*target)["rotation"][1].get<double>() : 0.0;
+                double off = 0.0;
+                for (double h : headings) off += std::fabs(std::remainder(h - yaw, 180.0));
+                EXPECT_LE(off / static_cast<double>(headings.size()), 50.0) << (*target)["name"] << " is met edge-on";
+            }
             break;
         }
         case Level::GameType::FinalPosition:

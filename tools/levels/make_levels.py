@@ -28,7 +28,8 @@ A level object holds:
                    for TAKEOFF 2, on a strip for the small-runway levels. Tagged StartPosition,
                    so the islands stream in around it before the aircraft exists.
   Checkpoint N     fixed checkpoints (tag Checkpoint, a trigger and a ring), in flying order
-  Born Point N     the spawn points of a random chain, one of them the starter
+  Born Point N     the spawn points of a random chain, one of them the starter; each faces the
+                   ways into it, as the ring born there takes its facing
   Finish, Finish Reverse   on the runway a landing level ends on: one zone for each way a pilot
                    may land, both covering the runway
   and, where a level's text asks for it, scenery of its own (the Stone Circle, the Meteor
@@ -323,8 +324,8 @@ def finish_zones(runway):
     return zones
 
 
-def born_point(name, pos, near, starter=False):
-    return {"name": name, "position": vec(*pos),
+def born_point(name, pos, near, starter=False, yaw=0.0):
+    return {"name": name, "position": vec(*pos), "rotation": vec(0, yaw, 0),
             "components": [mesh("Sphere", (6, 6, 6), "BornPoint"),
                            {"class": "CheckpointBornPositionScript", "fields": {
                                "checkpointPrefab": "Levels/Checkpoint", "nearPositions": near, "isStarter": starter}}]}
@@ -561,6 +562,16 @@ def chain_points(centre, rng, count, radius, heights, keep_off=()):
     return lift(pts)
 
 
+def facing_arrivals(headings):
+    """The yaw of a ring met from several ways: a ring is flown through either way, so the axis
+    that leaves the widest of those ways the least off it."""
+    if not headings:
+        return 0.0
+    def off(axis, h):
+        return abs((h - axis + 90.0) % 180.0 - 90.0)
+    return min(range(180), key=lambda a: (max(off(a, h) for h in headings), sum(off(a, h) for h in headings)))
+
+
 def chain_level(row, runway, seed, count, radius, heights, hop, reverse=False, centre=None, first_at=None):
     """A random chain: the starter at the runway's far end, its neighbours on the climb-out, and a
     web of spawn points over and around the field, each linked to those within a hop of it."""
@@ -590,9 +601,16 @@ def chain_level(row, runway, seed, count, radius, heights, hop, reverse=False, c
     children = [start_obj]
     starter_at = runway.along(runway.length / 2 - 40.0, reverse, 30.0)
     children.append(born_point("Born Point Start", starter_at,
-                               [row["name"] + "/Born Point %d" % (i + 1) for i in starter_near], starter=True))
+                               [row["name"] + "/Born Point %d" % (i + 1) for i in starter_near], starter=True,
+                               yaw=runway.yaw(reverse)))
+    # A ring born here takes this point's facing: it faces the ways a pilot comes to it from the
+    # points that can lead here (the first ones straight off the runway), not whatever way the
+    # world's axes happen to run, which would show most rings edge-on.
     for i, p in enumerate(pts):
-        children.append(born_point("Born Point %d" % (i + 1), p, [row["name"] + "/Born Point %d" % (j + 1) for j in near[i]]))
+        arrivals = [runway.yaw(reverse)] if i in starter_near else []
+        arrivals += [yaw_between(pts[k], p) for k in range(n) if i in near[k]]
+        children.append(born_point("Born Point %d" % (i + 1), p, [row["name"] + "/Born Point %d" % (j + 1) for j in near[i]],
+                                   yaw=facing_arrivals(arrivals)))
     return children
 
 
