@@ -98,7 +98,6 @@ private:
     platform::Vector2 lastLeftStick_{0.0f, 0.0f};
     float lastThrottleStick_ = 0.0f;
     bool keysRolled_ = false;  // the keys wrote roll and pitch themselves last frame
-    bool yokeShown_ = false;   // the yoke was drawn last frame
 };
 
 }  // namespace Aerolith
