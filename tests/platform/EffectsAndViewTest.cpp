@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
+#include "RendererWindowFixture.h"
 #include "platform/content/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -162,25 +162,14 @@ TEST(TerrainMesh, LevelsFollowDistanceAndHoldAtTheBoundary) {
 }
 
 // A real GL context, as the windowed driver has one; skipped where none can be made.
-class RendererListsTest : public testing_support::EngineTest {
+class RendererListsTest : public testing_support::RendererWindowTest {
 protected:
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::string whyNot;
-        window = Window::open({160, 120, false, 0, true, "lists"}, whyNot);
-        if (!window) GTEST_SKIP() << "no OpenGL 3.3 window here: " << whyNot;
-        renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->ready());
+        openWindow("lists");
+        if (!renderer) return;
         GameObject* camera = GameObject::create("Camera");
         camera->transform().setPosition({0.0f, 0.0f, -10.0f});
         camera->addComponent<Camera>();
-    }
-    void TearDown() override {
-        renderer.reset();
-        window.reset();
     }
     int drawn() {
         engine.frame(0.02);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/EngineFixture.h"
+#include "../platform/RendererWindowFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"
@@ -156,18 +156,11 @@ TEST_F(SceneryBatchTest, MergesAFewGroupsAFrameAndSkipsWhatWasHiddenMeanwhile) {
 
 // The same few parts drawn one by one and merged: the same picture, in fewer draws. The island
 // is turned and one part is mirrored, so a wrong frame, winding or normal would show.
-class MergedDrawingTest : public testing_support::EngineTest {
+class MergedDrawingTest : public testing_support::RendererWindowTest {
 protected:
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::string whyNot;
-        window = Window::open({160, 120, false, 0, true, "merged"}, whyNot);
-        if (!window) GTEST_SKIP() << "no OpenGL 3.3 window here: " << whyNot;
-        renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->ready());
+        openWindow("merged");
+        if (!renderer) return;
         QualitySettings::setRenderScale(1.0f);
         QualitySettings::setPostAntiAliasing(false);
         camera = GameObject::create("Camera");
@@ -176,8 +169,7 @@ protected:
     void TearDown() override {
         QualitySettings::resetForTests();
         RenderSettings::reset();
-        renderer.reset();
-        window.reset();
+        RendererWindowTest::TearDown();
     }
     Image picture() {
         engine.frame(0.02);
